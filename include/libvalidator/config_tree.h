@@ -1,0 +1,151 @@
+#ifndef LIBVALIDATOR_CONFIG_TREE_H_
+#define LIBVALIDATOR_CONFIG_TREE_H_
+
+// Configuration tree API: the JSON-like trees that hold configurations,
+// specifications and the device's data files.
+//
+// Ownership: trees returned by cfg_load_config_file, cfg_parse_buffer,
+// cfg_get_empty, cfg_get_empty_array and cfg_deep_copy belong to the caller
+// and end with cfg_release. Every other node or text reached through a query
+// belongs to its tree and lives as long as the node it came from.
+//
+// Every query accepts a null node and then answers null, 0 or false.
+
+#include <cstddef>
+#include <functional>
+
+#include "libvalidator/export.h"
+
+// Opaque tree node. A query returns the node inside the tree, never a copy,
+// so two queries for the same member give the same pointer.
+typedef struct lcw_data lcw_data_t;
+
+// Kind of a node. A null node, a missing member and a JSON null are none of
+// the three and report ELEMENT_NONE.
+enum element_type {
+  ELEMENT_NONE = -1,
+  ELEMENT_OBJECT = 0,
+  ELEMENT_ARRAY = 1,
+  ELEMENT_SIMPLE = 2,
+};
+
+// Member callback: (key, child node, context). Element callback: (element,
+// context). A nonzero result stops the walk.
+typedef int (*cfg_object_callback)(char const* key, void* child, void* context);
+typedef int (*cfg_array_callback)(void* element, void* context);
+
+// Deepest nesting of objects and arrays that the parsers accept; a deeper
+// document is refused like a syntax error.
+#define CFG_MAX_DEPTH 128
+
+// Where a parse failed, for messages that point into the text.
+struct cfg_parse_error {
+  int line;    // 1-based; 0 when the failure has no position (e.g. I/O)
+  int column;  // 1-based
+  char message[128];
+};
+
+// Loading and releasing.
+// Whole JSON document from a file; null when the file is missing, unreadable,
+// not JSON, has text after the document or nests deeper than CFG_MAX_DEPTH.
+LIBVALIDATOR_EXPORT lcw_data_t* cfg_load_config_file(char const* path);
+// The same for a NUL-terminated text.
+LIBVALIDATOR_EXPORT lcw_data_t* cfg_parse_buffer(char const* text);
+// The same for a text of `length` bytes; fills `error` (may be null) on failure.
+LIBVALIDATOR_EXPORT lcw_data_t* cfg_parse_buffer_ex(char const* text, size_t length,
+                                                    cfg_parse_error* error);
+LIBVALIDATOR_EXPORT lcw_data_t* cfg_load_config_file_ex(char const* path, cfg_parse_error* error);
+LIBVALIDATOR_EXPORT void cfg_release(lcw_data_t* node);
+LIBVALIDATOR_EXPORT lcw_data_t* cfg_get_empty();        // new empty object
+LIBVALIDATOR_EXPORT lcw_data_t* cfg_get_empty_array();  // new empty array
+LIBVALIDATOR_EXPORT lcw_data_t* cfg_deep_copy(lcw_data_t const* node);
+
+// Kinds.
+LIBVALIDATOR_EXPORT element_type cfg_get_type(lcw_data_t const* node);
+LIBVALIDATOR_EXPORT element_type cfg_get_child_type(lcw_data_t const* node, char const* key);
+
+// Queries by key on an object.
+// Nonzero when the object has a member `key` (a JSON null member counts).
+LIBVALIDATOR_EXPORT int cfg_contain_param(lcw_data_t const* node, char const* key);
+// Text of a simple member, or null for a missing, object, array or null member.
+LIBVALIDATOR_EXPORT char const* cfg_get_param(lcw_data_t* node, char const* key);
+// The member converted as cfg_object_to_int does; 0 when missing or not convertible.
+LIBVALIDATOR_EXPORT int cfg_get_int_param(lcw_data_t* node, char const* key);
+// 1 for a JSON true or the text "true", else 0.
+LIBVALIDATOR_EXPORT int cfg_get_boolean_param(lcw_data_t* node, char const* key);
+// A JSON number, or a text that is a whole decimal number; else 0.
+LIBVALIDATOR_EXPORT double cfg_get_double_param(lcw_data_t* node, char const* key);
+// Member that is an object or an array; null for a simple or missing member.
+LIBVALIDATOR_EXPORT lcw_data_t* cfg_get_subtree(lcw_data_t* node, char const* key);
+// Member of any kind; null when missing or JSON null.
+LIBVALIDATOR_EXPORT lcw_data_t* cfg_get_child(lcw_data_t* node, char const* key);
+
+// Queries by absolute path: "/" separated member names from `root`; empty
+// components are skipped, "/" alone names the root, and a component that is a
+// decimal number indexes an array.
+LIBVALIDATOR_EXPORT lcw_data_t* cfg_get_subtree_from_path(lcw_data_t* root, char const* path);
+// Text of the simple node at the path, or null.
+LIBVALIDATOR_EXPORT char const* cfg_get_param_from_path(lcw_data_t* root, char const* path);
+
+// Simple values.
+// Text of a string, integer, double or boolean node ("true"/"false"); null for
+// objects, arrays and null nodes. The text belongs to the node.
+LIBVALIDATOR_EXPORT char const* cfg_object_to_string(lcw_data_t* node);
+// Nonzero on success: a JSON integer in the 32-bit range, or a text of an
+// optional "-" followed by decimal digits whose value is in that range.
+// Doubles, booleans, blanks, "+" and overflow fail.
+LIBVALIDATOR_EXPORT int cfg_object_to_int(lcw_data_t* node, int* out);
+
+// Arrays. Length 0 for anything that is not an array.
+LIBVALIDATOR_EXPORT int cfg_get_array_length(lcw_data_t const* node);
+LIBVALIDATOR_EXPORT lcw_data_t* cfg_get_array_element(lcw_data_t* node, int index);
+
+// Walks in the tree's order (object members in insertion order). The result is
+// nonzero when a callback stopped the walk.
+LIBVALIDATOR_EXPORT int cfg_iterate_objects(lcw_data_t* node, cfg_object_callback callback,
+                                            void* context);
+LIBVALIDATOR_EXPORT int cfg_iterate_array(lcw_data_t* node, cfg_array_callback callback,
+                                          void* context);
+
+// Changes. Inserting replaces a member of the same name in place (its position
+// is kept); on an array a null key appends. Results: 0 on success, -1 on failure.
+// cfg_insert_child inserts a deep copy of `child`; the caller keeps `child`.
+LIBVALIDATOR_EXPORT int cfg_insert_child(lcw_data_t* parent, char const* key, lcw_data_t const* child);
+LIBVALIDATOR_EXPORT int cfg_insert_child_string(lcw_data_t* parent, char const* key, char const* text);
+LIBVALIDATOR_EXPORT int cfg_insert_child_int(lcw_data_t* parent, char const* key, int value);
+// New empty object / array member; returns it, or null.
+LIBVALIDATOR_EXPORT lcw_data_t* cfg_insert_empty_subtree(lcw_data_t* parent, char const* key);
+LIBVALIDATOR_EXPORT lcw_data_t* cfg_insert_empty_array(lcw_data_t* parent, char const* key);
+LIBVALIDATOR_EXPORT int cfg_set_param(lcw_data_t* node, char const* key, char const* text);
+LIBVALIDATOR_EXPORT int cfg_set_int_param(lcw_data_t* node, char const* key, int value);
+LIBVALIDATOR_EXPORT int cfg_set_boolean_param(lcw_data_t* node, char const* key, int value);
+LIBVALIDATOR_EXPORT int cfg_del_child(lcw_data_t* node, char const* key);
+
+// Merging the members of `source` (an object) into `destination` (an object):
+// a member that is an object on both sides is merged recursively; any other
+// member of the source replaces the destination's member of the same name, or
+// is appended. The source is left as it was. `error` (may be null) becomes
+// nonzero when either side is not an object or memory runs out. The two
+// functions behave alike; both names are kept for their callers.
+LIBVALIDATOR_EXPORT void cfg_merge(lcw_data_t* destination, lcw_data_t const* source, int* error);
+LIBVALIDATOR_EXPORT void cfg_merge_copy(lcw_data_t* destination, lcw_data_t const* source, int* error);
+
+// Compact JSON text of the node; it belongs to the node and stays valid until
+// the node changes or is released. Null for a null node.
+LIBVALIDATOR_EXPORT char const* cfg_serialize_compact(lcw_data_t* node);
+// Indented JSON text, for people; same ownership.
+LIBVALIDATOR_EXPORT char const* cfg_serialize_pretty(lcw_data_t* node);
+
+namespace Lcw {
+
+enum IteratorAction { Continue = 0, Stop = 1 };
+
+// The same walks with closures; JSON null elements of an array are passed over.
+LIBVALIDATOR_EXPORT int cfg_iterate_objects(
+    lcw_data_t* node, const std::function<IteratorAction(const char*, lcw_data_t*)>& callback);
+LIBVALIDATOR_EXPORT int cfg_iterate_array(lcw_data_t& node,
+                                          const std::function<IteratorAction(lcw_data_t&)>& callback);
+
+}  // namespace Lcw
+
+#endif  // LIBVALIDATOR_CONFIG_TREE_H_

@@ -1,0 +1,81 @@
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace libvalidator {
+namespace testing {
+
+Tree Json(char const* text) {
+  cfg_parse_error error{};
+  lcw_data_t* node = cfg_parse_buffer_ex(text, std::char_traits<char>::length(text), &error);
+  EXPECT_NE(node, nullptr) << "fixture does not parse (" << error.line << ":" << error.column
+                           << " " << error.message << "): " << text;
+  return Tree(node);
+}
+
+std::string DataPath(std::string const& relative) {
+  return std::string(LIBVALIDATOR_TEST_DATA_DIR) + "/" + relative;
+}
+
+DeviceRoot::DeviceRoot() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "libvalidator-root-XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  EXPECT_NE(made, nullptr);
+  dir_ = pattern;
+  if (char const* old = std::getenv("LIBVALIDATOR_TEST_ROOT")) {
+    had_root_ = true;
+    saved_root_ = old;
+  }
+  if (char const* old = std::getenv("LIMIT_FILE")) {
+    had_limit_file_ = true;
+    saved_limit_file_ = old;
+  }
+  setenv("LIBVALIDATOR_TEST_ROOT", dir_.c_str(), 1);
+  unsetenv("LIMIT_FILE");
+}
+
+DeviceRoot::~DeviceRoot() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+  if (had_root_)
+    setenv("LIBVALIDATOR_TEST_ROOT", saved_root_.c_str(), 1);
+  else
+    unsetenv("LIBVALIDATOR_TEST_ROOT");
+  if (had_limit_file_) setenv("LIMIT_FILE", saved_limit_file_.c_str(), 1);
+}
+
+std::string DeviceRoot::Path(std::string const& device_path) const { return dir_ + device_path; }
+
+std::string DeviceRoot::Write(std::string const& device_path, std::string const& content) {
+  std::filesystem::path real = Path(device_path);
+  std::filesystem::create_directories(real.parent_path());
+  std::ofstream out(real, std::ios::binary | std::ios::trunc);
+  out << content;
+  EXPECT_TRUE(out.good()) << "cannot write " << real;
+  return real.string();
+}
+
+ScopedEnv::ScopedEnv(char const* name, char const* value) : name_(name) {
+  if (char const* old = std::getenv(name)) {
+    had_ = true;
+    saved_ = old;
+  }
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_)
+    setenv(name_.c_str(), saved_.c_str(), 1);
+  else
+    unsetenv(name_.c_str());
+}
+
+}  // namespace testing
+}  // namespace libvalidator

@@ -1,0 +1,71 @@
+#ifndef LIBVALIDATOR_TESTS_SUPPORT_TEST_SUPPORT_H_
+#define LIBVALIDATOR_TESTS_SUPPORT_TEST_SUPPORT_H_
+
+// Small pieces every test binary shares: owned trees, JSON fixtures and a
+// temporary device root for the library's fixed paths.
+
+#include <memory>
+#include <string>
+
+#include "libvalidator/config_tree.h"
+
+namespace libvalidator {
+namespace testing {
+
+struct TreeDeleter {
+  void operator()(lcw_data_t* node) const { cfg_release(node); }
+};
+using Tree = std::unique_ptr<lcw_data_t, TreeDeleter>;
+
+// Parses JSON text; fails the current test (and returns null) when it does
+// not parse.
+Tree Json(char const* text);
+inline Tree Json(std::string const& text) { return Json(text.c_str()); }
+
+// Path of a file under tests/data.
+std::string DataPath(std::string const& relative);
+
+// A temporary directory that stands for the device's file system root for as
+// long as the object lives: the library's fixed paths ("/defaults/...",
+// "/etc/iproute2/rt_tables", the board device) are looked up below it.
+// LIMIT_FILE is unset while it lives, so "/defaults/limits.json" is used.
+class DeviceRoot {
+ public:
+  DeviceRoot();
+  ~DeviceRoot();
+  DeviceRoot(DeviceRoot const&) = delete;
+  DeviceRoot& operator=(DeviceRoot const&) = delete;
+
+  // Writes `content` to `device_path` (e.g. "/defaults/limits.json") below
+  // the root, creating the directories; returns the real path.
+  std::string Write(std::string const& device_path, std::string const& content);
+  // Real path for a device path.
+  std::string Path(std::string const& device_path) const;
+  std::string const& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+  std::string saved_root_;
+  bool had_root_ = false;
+  std::string saved_limit_file_;
+  bool had_limit_file_ = false;
+};
+
+// Sets an environment variable for the object's life, restoring it after.
+class ScopedEnv {
+ public:
+  ScopedEnv(char const* name, char const* value);
+  ~ScopedEnv();
+  ScopedEnv(ScopedEnv const&) = delete;
+  ScopedEnv& operator=(ScopedEnv const&) = delete;
+
+ private:
+  std::string name_;
+  std::string saved_;
+  bool had_ = false;
+};
+
+}  // namespace testing
+}  // namespace libvalidator
+
+#endif  // LIBVALIDATOR_TESTS_SUPPORT_TEST_SUPPORT_H_

@@ -1,0 +1,64 @@
+// validator: the library's checks from the command line.
+
+#include <cstdio>
+#include <cstring>
+
+#include "commands.h"
+
+namespace validator_tool {
+
+// Subcommands are linked in as their families land; a missing one is null.
+int cmd_check(int, char**) __attribute__((weak));
+int cmd_param(int, char**) __attribute__((weak));
+int cmd_values(int, char**) __attribute__((weak));
+int cmd_spec(int, char**) __attribute__((weak));
+int cmd_convert(int, char**) __attribute__((weak));
+int cmd_monitor(int, char**) __attribute__((weak));
+int cmd_encrypt(int, char**) __attribute__((weak));
+int cmd_decrypt(int, char**) __attribute__((weak));
+int cmd_channels(int, char**) __attribute__((weak));
+
+namespace {
+
+const Command kCommands[] = {
+    {"check", cmd_check, "check a configuration against a specification"},
+    {"param", cmd_param, "check one parameter value given as text"},
+    {"values", cmd_values, "list the valid values of a parameter"},
+    {"spec", cmd_spec, "show the specification of a configuration path"},
+    {"convert", cmd_convert, "rewrite a configuration's booleans"},
+    {"monitor", cmd_monitor, "check a monitoring document"},
+    {"encrypt", cmd_encrypt, "encrypt the secrets of a configuration"},
+    {"decrypt", cmd_decrypt, "decrypt the secrets of a configuration"},
+    {"channels", cmd_channels, "show the allowed channels of a regulatory plan"},
+};
+
+void usage(FILE* out) {
+  std::fprintf(out, "usage: validator COMMAND [OPTIONS] ...\n\ncommands:\n");
+  for (Command const& command : kCommands)
+    if (command.run) std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
+  std::fprintf(out, "\n'validator COMMAND --help' describes a command.\n");
+}
+
+}  // namespace
+}  // namespace validator_tool
+
+int main(int argc, char** argv) {
+  using namespace validator_tool;
+  if (argc < 2) {
+    usage(stderr);
+    return 2;
+  }
+  if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+    usage(stdout);
+    return 0;
+  }
+  if (!std::strcmp(argv[1], "--version")) {
+    std::printf("validator %s\n", LIBVALIDATOR_VERSION);
+    return 0;
+  }
+  for (Command const& command : kCommands)
+    if (command.run && !std::strcmp(argv[1], command.name)) return command.run(argc - 1, argv + 1);
+  std::fprintf(stderr, "validator: unknown command '%s'\n", argv[1]);
+  usage(stderr);
+  return 2;
+}

@@ -1,0 +1,442 @@
+// Strict JSON reader building json-c nodes. It is iterative, bounds the
+// nesting at CFG_MAX_DEPTH and refuses what json-c's own reader lets through
+// (single quotes, NaN and Infinity, "1.", raw control characters).
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "config_tree/tree_internal.h"
+
+using libvalidator::tree::release_tree;
+using libvalidator::tree::to_node;
+
+namespace {
+
+constexpr char kEndOfText[] = "unexpected end of text";
+constexpr char kUnexpected[] = "unexpected character";
+constexpr char kBadEscape[] = "invalid escape in string";
+constexpr char kNoMemory[] = "out of memory";
+
+void set_error(cfg_parse_error* error, int line, int column, char const* message) {
+  if (!error) return;
+  error->line = line;
+  error->column = column;
+  std::snprintf(error->message, sizeof error->message, "%s", message);
+}
+
+// Fills `error` with the 1-based line and column of `at` in the text.
+void locate(char const* begin, char const* at, char const* message, cfg_parse_error* error) {
+  int line = 1;
+  int column = 1;
+  for (char const* c = begin; c < at; ++c) {
+    if (*c == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  set_error(error, line, column, message);
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void append_utf8(std::string& out, uint32_t code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+class Reader {
+ public:
+  Reader(char const* text, size_t length) : begin_(text), p_(text), end_(text + length) {}
+
+  // The document's root; null with `failed()` false for a JSON null document.
+  json_object* read();
+  bool failed() const { return message_ != nullptr; }
+  void report(cfg_parse_error* error) const;
+
+ private:
+  struct Frame {
+    json_object* container;
+    bool object;
+  };
+  enum class State { Value, Key, AfterValue };
+
+  void fail(char const* at, char const* message) {
+    if (message_) return;
+    at_ = at;
+    message_ = message;
+  }
+  void skip_blanks() {
+    while (p_ < end_ && is_blank(*p_)) ++p_;
+  }
+  bool read_string(std::string& out);
+  bool read_escape(std::string& out);
+  bool read_hex4(uint32_t* code);
+  json_object* read_number();
+  bool read_literal(char const* word);
+  bool attach(json_object* value);
+
+  char const* begin_;
+  char const* p_;
+  char const* end_;
+  char const* at_ = nullptr;
+  char const* message_ = nullptr;
+  std::vector<Frame> stack_;
+  json_object* root_ = nullptr;
+  std::string key_;
+  std::string text_;
+};
+
+void Reader::report(cfg_parse_error* error) const { locate(begin_, at_, message_, error); }
+
+bool Reader::read_hex4(uint32_t* code) {
+  if (end_ - p_ < 4) return false;
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    int const digit = hex_value(p_[i]);
+    if (digit < 0) return false;
+    value = value * 16 + static_cast<uint32_t>(digit);
+  }
+  p_ += 4;
+  *code = value;
+  return true;
+}
+
+// At the character after a backslash.
+bool Reader::read_escape(std::string& out) {
+  char const* at = p_ - 1;
+  if (p_ == end_) {
+    fail(p_, kEndOfText);
+    return false;
+  }
+  char const c = *p_++;
+  switch (c) {
+    case '"': out.push_back('"'); return true;
+    case '\\': out.push_back('\\'); return true;
+    case '/': out.push_back('/'); return true;
+    case 'b': out.push_back('\b'); return true;
+    case 'f': out.push_back('\f'); return true;
+    case 'n': out.push_back('\n'); return true;
+    case 'r': out.push_back('\r'); return true;
+    case 't': out.push_back('\t'); return true;
+    case 'u': break;
+    default:
+      fail(at, kBadEscape);
+      return false;
+  }
+  uint32_t code = 0;
+  if (!read_hex4(&code)) {
+    fail(at, kBadEscape);
+    return false;
+  }
+  if (code >= 0xD800 && code <= 0xDBFF) {
+    uint32_t low = 0;
+    if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') {
+      fail(at, kBadEscape);
+      return false;
+    }
+    p_ += 2;
+    if (!read_hex4(&low) || low < 0xDC00 || low > 0xDFFF) {
+      fail(at, kBadEscape);
+      return false;
+    }
+    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+  } else if (code >= 0xDC00 && code <= 0xDFFF) {
+    fail(at, kBadEscape);
+    return false;
+  }
+  // A NUL would cut the text that readers see short of the stored one.
+  if (code == 0) {
+    fail(at, "NUL character in string");
+    return false;
+  }
+  append_utf8(out, code);
+  return true;
+}
+
+// At the opening quote.
+bool Reader::read_string(std::string& out) {
+  out.clear();
+  ++p_;
+  for (;;) {
+    char const* run = p_;
+    while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
+    out.append(run, p_);
+    if (p_ == end_) {
+      fail(p_, kEndOfText);
+      return false;
+    }
+    char const c = *p_;
+    if (c == '"') {
+      ++p_;
+      return true;
+    }
+    if (c != '\\') {
+      fail(p_, "control character in string");
+      return false;
+    }
+    ++p_;
+    if (!read_escape(out)) return false;
+  }
+}
+
+// -?(0|[1-9]D*)(.D+)?([eE][+-]?D+)?; integers beyond 64 bits become doubles
+// that keep their text.
+json_object* Reader::read_number() {
+  char const* start = p_;
+  bool whole = true;
+  bool negative_exponent = false;
+  if (*p_ == '-') ++p_;
+  if (p_ == end_ || !is_digit(*p_)) {
+    fail(p_, "invalid number");
+    return nullptr;
+  }
+  if (*p_ == '0') {
+    ++p_;
+    if (p_ < end_ && is_digit(*p_)) {
+      fail(p_, "invalid number");
+      return nullptr;
+    }
+  } else {
+    while (p_ < end_ && is_digit(*p_)) ++p_;
+  }
+  if (p_ < end_ && *p_ == '.') {
+    whole = false;
+    ++p_;
+    if (p_ == end_ || !is_digit(*p_)) {
+      fail(p_, "invalid number");
+      return nullptr;
+    }
+    while (p_ < end_ && is_digit(*p_)) ++p_;
+  }
+  if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+    whole = false;
+    ++p_;
+    if (p_ < end_ && (*p_ == '+' || *p_ == '-')) negative_exponent = *p_++ == '-';
+    if (p_ == end_ || !is_digit(*p_)) {
+      fail(p_, "invalid number");
+      return nullptr;
+    }
+    while (p_ < end_ && is_digit(*p_)) ++p_;
+  }
+  if (whole) {
+    int64_t value = 0;
+    auto const result = std::from_chars(start, p_, value);
+    if (result.ec == std::errc() && result.ptr == p_) return json_object_new_int64(value);
+  }
+  // from_chars ignores the locale, unlike strtod.
+  double value = 0;
+  auto const result = std::from_chars(start, p_, value);
+  if (result.ec == std::errc::result_out_of_range) {
+    double const magnitude = negative_exponent ? 0.0 : HUGE_VAL;
+    value = *start == '-' ? -magnitude : magnitude;
+  }
+  text_.assign(start, p_);
+  return json_object_new_double_s(value, text_.c_str());
+}
+
+bool Reader::read_literal(char const* word) {
+  size_t const length = std::strlen(word);
+  if (static_cast<size_t>(end_ - p_) < length || std::memcmp(p_, word, length) != 0) {
+    // Point at the first character that differs.
+    char const* at = p_;
+    while (at < end_ && *word && *at == *word) ++at, ++word;
+    fail(at, at == end_ ? kEndOfText : kUnexpected);
+    return false;
+  }
+  p_ += length;
+  return true;
+}
+
+bool Reader::attach(json_object* value) {
+  if (stack_.empty()) {
+    root_ = value;
+    return true;
+  }
+  Frame const& top = stack_.back();
+  // A repeated key replaces the earlier member in place.
+  int const added = top.object ? json_object_object_add(top.container, key_.c_str(), value)
+                               : json_object_array_add(top.container, value);
+  if (added == 0) return true;
+  release_tree(value);
+  fail(p_, kNoMemory);
+  return false;
+}
+
+json_object* Reader::read() {
+  State state = State::Value;
+  while (!failed()) {
+    skip_blanks();
+    if (state == State::AfterValue && stack_.empty()) {
+      if (p_ != end_) fail(p_, "text after the document");
+      break;
+    }
+    if (p_ == end_) {
+      fail(p_, kEndOfText);
+      break;
+    }
+    char const c = *p_;
+    if (state == State::Key) {
+      if (c != '"') {
+        fail(p_, kUnexpected);
+        break;
+      }
+      if (!read_string(key_)) break;
+      skip_blanks();
+      if (p_ == end_ || *p_ != ':') {
+        fail(p_, p_ == end_ ? kEndOfText : kUnexpected);
+        break;
+      }
+      ++p_;
+      state = State::Value;
+      continue;
+    }
+    if (state == State::AfterValue) {
+      Frame const top = stack_.back();
+      if (c == ',') {
+        ++p_;
+        state = top.object ? State::Key : State::Value;
+      } else if (c == (top.object ? '}' : ']')) {
+        ++p_;
+        stack_.pop_back();
+      } else {
+        fail(p_, kUnexpected);
+      }
+      continue;
+    }
+    // A value.
+    json_object* value = nullptr;
+    bool opens = false;
+    bool is_null = false;
+    char const* at = p_;
+    if (c == '{' || c == '[') {
+      if (stack_.size() >= CFG_MAX_DEPTH) {
+        fail(p_, "nesting too deep");
+        break;
+      }
+      ++p_;
+      value = c == '{' ? json_object_new_object() : json_object_new_array();
+      opens = true;
+    } else if (c == '"') {
+      if (!read_string(text_)) break;
+      value = json_object_new_string_len(text_.data(), static_cast<int>(text_.size()));
+    } else if (c == '-' || is_digit(c)) {
+      value = read_number();
+      if (failed()) break;
+    } else if (c == 't' || c == 'f') {
+      if (!read_literal(c == 't' ? "true" : "false")) break;
+      value = json_object_new_boolean(c == 't');
+    } else if (c == 'n') {
+      if (!read_literal("null")) break;
+      is_null = true;
+    } else {
+      fail(p_, kUnexpected);
+      break;
+    }
+    if (!value && !is_null) {
+      fail(at, kNoMemory);
+      break;
+    }
+    if (!attach(value)) break;
+    state = State::AfterValue;
+    if (opens) {
+      stack_.push_back({value, c == '{'});
+      skip_blanks();
+      if (p_ < end_ && *p_ == (c == '{' ? '}' : ']')) {
+        ++p_;
+        stack_.pop_back();
+      } else {
+        state = c == '{' ? State::Key : State::Value;
+      }
+    }
+  }
+  if (failed()) {
+    release_tree(root_);
+    root_ = nullptr;
+  }
+  return root_;
+}
+
+lcw_data_t* parse(char const* text, size_t length, cfg_parse_error* error) {
+  set_error(error, 0, 0, "");
+  if (!text) {
+    set_error(error, 0, 0, "no text");
+    return nullptr;
+  }
+  if (void const* nul = std::memchr(text, '\0', length)) {
+    locate(text, static_cast<char const*>(nul), "NUL byte in text", error);
+    return nullptr;
+  }
+  Reader reader(text, length);
+  json_object* root = reader.read();
+  if (reader.failed()) {
+    reader.report(error);
+    return nullptr;
+  }
+  if (!root) set_error(error, 1, 1, "the document is null");
+  return to_node(root);
+}
+
+}  // namespace
+
+lcw_data_t* cfg_parse_buffer(char const* text) {
+  return text ? parse(text, std::strlen(text), nullptr) : nullptr;
+}
+
+lcw_data_t* cfg_parse_buffer_ex(char const* text, size_t length, cfg_parse_error* error) {
+  return parse(text, length, error);
+}
+
+lcw_data_t* cfg_load_config_file_ex(char const* path, cfg_parse_error* error) {
+  set_error(error, 0, 0, "");
+  if (!path) {
+    set_error(error, 0, 0, "no file name");
+    return nullptr;
+  }
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) {
+    set_error(error, 0, 0, "cannot open file");
+    return nullptr;
+  }
+  std::string content;
+  char buffer[8192];
+  size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, count);
+  bool const read_failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (read_failed) {
+    set_error(error, 0, 0, "cannot read file");
+    return nullptr;
+  }
+  return parse(content.data(), content.size(), error);
+}
+
+lcw_data_t* cfg_load_config_file(char const* path) { return cfg_load_config_file_ex(path, nullptr); }

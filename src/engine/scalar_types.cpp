@@ -1,0 +1,148 @@
+// "integer", "boolean" and "enum", and the digit tests other types share.
+// Values are checked through their text form, so 5 and "5" are alike.
+
+#include <cstring>
+
+#include "libvalidator/scalar_types.h"
+
+namespace libvalidator {
+
+bool is_digit_string(char const* text, int) {
+  if (!text) return false;
+  for (char const* p = text; *p; ++p)
+    if (*p < '0' || *p > '9') return false;
+  return true;
+}
+
+bool is_digit_string2(char const* text, int) {
+  if (!text) return false;
+  if (text[0] == '0') return false;
+  return is_digit_string(text, 0);
+}
+
+bool is_integer_param(lcw_data_t* node, char const* name) {
+  char const* text = cfg_get_param(node, name);
+  return !text || is_digit_string(text, 0);
+}
+
+bool is_unsig_integer_val(lcw_data_t* node) {
+  char const* text = cfg_object_to_string(node);
+  return !text || is_digit_string(text, 0);
+}
+
+bool is_sig_integer_val(lcw_data_t* node) {
+  char const* text = cfg_object_to_string(node);
+  if (!text || !*text) return false;
+  if (*text == '-') ++text;
+  return *text && is_digit_string(text, 0);
+}
+
+bool validate_integer(lcw_data_t* value, lcw_data_t* spec, lcw_data_t*, lcw_data_t*, char const*, bool,
+                      Cause& cause) {
+  if (!is_sig_integer_val(value)) {
+    cause.reason = "invalid integer parameter value";
+    return false;
+  }
+  lcw_data_t* range = cfg_get_subtree(spec, "range");
+  if (!range) return true;
+  int number = 0, minimum = 0, maximum = 0;
+  if (!cfg_object_to_int(value, &number) || !cfg_object_to_int(cfg_get_array_element(range, 0), &minimum) ||
+      !cfg_object_to_int(cfg_get_array_element(range, 1), &maximum)) {
+    cause.reason = "invalid integer parameter range specification";
+    return false;
+  }
+  if (minimum <= number && number <= maximum) return true;
+  cause.set_reason_fmt("invalid integer parameter value - out of range [%d..%d]", minimum, maximum);
+  return false;
+}
+
+bool __validate_boolean(lcw_data_t* value, lcw_data_t*, lcw_data_t*, Cause& cause) {
+  char const* text = cfg_object_to_string(value);
+  if (text && (!std::strcmp(text, "true") || !std::strcmp(text, "false"))) return true;
+  cause.reason = "invalid boolean parameter value";
+  return false;
+}
+
+void convert_string_to_boolean(lcw_data_t* object, char const* name) {
+  if (!object || !name) return;
+  cfg_set_boolean_param(object, name, cfg_get_boolean_param(object, name));
+}
+
+void convert_boolean_to_string(lcw_data_t* object, char const* name) {
+  if (!object || !name) return;
+  cfg_set_param(object, name, cfg_get_boolean_param(object, name) ? "true" : "false");
+}
+
+bool validate_boolean(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
+                      char const* name, bool, Cause& cause) {
+  if (!__validate_boolean(value, spec, root, cause)) return false;
+  // The member is rewritten in place; `value` must not be used afterwards.
+  if (cause.bool_conversion == 1)
+    convert_string_to_boolean(parent, name);
+  else if (cause.bool_conversion == 2)
+    convert_boolean_to_string(parent, name);
+  return true;
+}
+
+int validate_enum_iterator(char const* name, void*, void* text) {
+  return name && text && !std::strcmp(name, static_cast<char const*>(text)) ? 1 : 0;
+}
+
+bool validate_enum(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t*, char const*, bool,
+                   Cause& cause) {
+  char const* text = cfg_object_to_string(value);
+  if (cfg_contain_param(spec, "$ref")) {
+    if (!root) return true;
+    if (cfg_get_int_param(spec, "can-be-empty") != 0 && text && !*text) return true;
+    lcw_data_t* target = cfg_get_subtree_from_path(root, cfg_get_param(spec, "$ref"));
+    if (!target) return true;
+    if (text && cfg_iterate_objects(target, validate_enum_iterator, const_cast<char*>(text))) return true;
+    cause.reason = "invalid enum parameter value";
+    return false;
+  }
+  lcw_data_t* range = cfg_get_subtree(spec, "range");
+  if (!range) {
+    cause.reason = "invalid enum parameter range specification";
+    return false;
+  }
+  int const count = cfg_get_array_length(range);
+  for (int i = 0; i < count; ++i) {
+    char const* allowed = cfg_object_to_string(cfg_get_array_element(range, i));
+    if (!allowed) {
+      cause.reason = "invalid enum parameter specification";
+      return false;
+    }
+    if (text && !std::strcmp(allowed, text)) return true;
+  }
+  cause.reason = "invalid enum parameter value";
+  return false;
+}
+
+lcw_data_t* get_valid_values_for_spec_integer(lcw_data_t*, lcw_data_t*, lcw_data_t* spec, Cause&) {
+  lcw_data_t* answer = cfg_get_empty();
+  if (lcw_data_t* range = cfg_get_subtree(spec, "range"))
+    cfg_insert_child(answer, "integer", range);
+  else
+    cfg_set_param(answer, "description", "integer");
+  return answer;
+}
+
+lcw_data_t* get_valid_values_for_spec_bool(lcw_data_t*, lcw_data_t*, lcw_data_t*, Cause&) {
+  lcw_data_t* answer = cfg_get_empty();
+  lcw_data_t* range = cfg_insert_empty_array(answer, "range");
+  cfg_insert_child_string(range, nullptr, "true");
+  cfg_insert_child_string(range, nullptr, "false");
+  return answer;
+}
+
+lcw_data_t* get_valid_values_for_spec_enum(lcw_data_t*, lcw_data_t*, lcw_data_t* spec, Cause&) {
+  lcw_data_t* answer = cfg_get_empty();
+  // Without a "range" the answer holds an empty one.
+  if (lcw_data_t* range = cfg_get_subtree(spec, "range"))
+    cfg_insert_child(answer, "range", range);
+  else
+    cfg_insert_empty_array(answer, "range");
+  return answer;
+}
+
+}  // namespace libvalidator

@@ -1,0 +1,160 @@
+#include "libvalidator/strings.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/pattern.h"
+#include "libvalidator/crypto.h"
+
+namespace libvalidator {
+namespace {
+
+// Limits from the specification are signed; they are compared with byte
+// counts as unsigned sizes, so a negative minimum rejects every text that is
+// not accepted as empty, and a negative maximum never rejects.
+size_t length_limit(lcw_data_t* spec, char const* key) {
+  return static_cast<size_t>(static_cast<int64_t>(cfg_get_int_param(spec, key)));
+}
+
+// Opened secrets are wiped before their memory goes back to the allocator.
+void wipe_and_free(char* text) {
+  if (text == nullptr) return;
+  explicit_bzero(text, strlen(text));
+  free(text);
+}
+
+}  // namespace
+
+bool validate_string(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
+                     char const* name, bool strong, Cause& cause) {
+  return __validate_string(value, spec, root, cause);
+}
+
+bool __validate_string(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, Cause& cause) {
+  char const* text = cfg_object_to_string(value);
+
+  if (cfg_contain_param(spec, "can-be-empty") && text != nullptr && text[0] == '\0') return true;
+
+  if (cfg_contain_param(spec, "fraction-digits")) return validate_decimal64_string(text, spec, cause);
+
+  if (cfg_contain_param(spec, "$ref")) {
+    if (root == nullptr) return true;
+    char const* ref = cfg_get_param(spec, "$ref");
+    lcw_data_t* node = ref ? cfg_get_subtree_from_path(root, ref) : nullptr;
+    if (node == nullptr) return true;
+    if (text != nullptr &&
+        cfg_iterate_objects(node, validate_string_iterator, const_cast<char*>(text)) != 0) {
+      return true;
+    }
+    cause.reason = "invalid string parameter value";
+    return false;
+  }
+
+  if (!cfg_contain_param(spec, "pattern")) return true;
+
+  CryptMode mode = text ? get_crypto()->get_encrypted_value_mode(text) : crypt_none;
+  if (mode == crypt_none) return validate_with_pattern(text, spec, cause);
+
+  // A stored secret: its limits and pattern apply to the plain text.
+  char* plain = nullptr;
+  int32_t opened = get_crypto()->decrypt_value(text, &plain, mode, crypt_force_encrypted);
+  if (opened < 0 || plain == nullptr) {
+    wipe_and_free(plain);
+    cause.reason = "decryption failed (cannot open board dev)";
+    return false;
+  }
+  bool valid = validate_with_pattern(plain, spec, cause);
+  wipe_and_free(plain);
+  return valid;
+}
+
+int validate_string_iterator(char const* name, void* child, void* text) {
+  if (name == nullptr || text == nullptr) return 0;
+  return strcmp(name, static_cast<char const*>(text)) == 0 ? 1 : 0;
+}
+
+bool validate_with_pattern(char const* text, lcw_data_t* spec, Cause& cause) {
+  size_t minimum = length_limit(spec, "minimal-length");
+  size_t maximum = length_limit(spec, "maximal-length");
+
+  if (text == nullptr) return true;
+  size_t length = strlen(text);
+  if (minimum == 0 && length == 0) return true;
+
+  if (length < minimum) {
+    cause.set_reason_fmt("invalid string length, minimal-length is %zu%s", minimum,
+                         cfg_contain_param(spec, "can-be-empty") ? " or 0" : "");
+    return false;
+  }
+  if (maximum != 0 && length > maximum) {
+    cause.set_reason_fmt("invalid string length, maximal-length is %zu", maximum);
+    return false;
+  }
+
+  char const* regexp = cfg_get_param(spec, "pattern");
+  if (regexp == nullptr || regexp[0] == '\0') return true;
+
+  switch (pattern::match(regexp, text)) {
+    case pattern::Match::yes:
+      return true;
+    case pattern::Match::bad_pattern:
+      cause.reason = "can't compile regular expression";
+      return false;
+    case pattern::Match::no:
+    case pattern::Match::undecided:
+      break;
+  }
+  cause.reason = "invalid string parameter value (pattern not matching)";
+  return false;
+}
+
+bool validate_with_fixed_pattern(char const* text, lcw_data_t* spec, lcw_data_t* pattern) {
+  size_t minimum = length_limit(spec, "minimal-length");
+
+  if (text == nullptr) return true;
+  size_t length = strlen(text);
+  if (minimum == 0 && length == 0) return true;
+  if (length < minimum) return false;
+
+  return pattern::matches(reinterpret_cast<char const*>(pattern), text);
+}
+
+bool validate_decimal64_string(char const* text, lcw_data_t* spec, Cause& cause) {
+  char* end = nullptr;
+  double number = 0;
+  if (text != nullptr) {
+    number = strtod(text, &end);
+  }
+  if (text == nullptr || end == text || *end != '\0') {
+    cause.reason = "must be a decimal number";
+    return false;
+  }
+
+  char const* point = strchr(text, '.');
+  if (point != nullptr) {
+    long long allowed =
+        cfg_contain_param(spec, "fraction-digits") ? cfg_get_int_param(spec, "fraction-digits") : 1;
+    long long digits = static_cast<long long>(strlen(point + 1));
+    if (digits > allowed) {
+      cause.set_reason_fmt("too many decimal places, maximum is %d", static_cast<int>(allowed));
+      return false;
+    }
+  }
+
+  lcw_data_t* range = cfg_get_subtree(spec, "range");
+  if (range == nullptr) return true;
+
+  int minimum = 0;
+  int maximum = 0;
+  if (!cfg_object_to_int(cfg_get_array_element(range, 0), &minimum) ||
+      !cfg_object_to_int(cfg_get_array_element(range, 1), &maximum)) {
+    cause.reason = "invalid decimal parameter range specification";
+    return false;
+  }
+  if (minimum <= number && number <= maximum) return true;
+  cause.set_reason_fmt("invalid decimal parameter value - out of range [%d..%d]", minimum, maximum);
+  return false;
+}
+
+}  // namespace libvalidator

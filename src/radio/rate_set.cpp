@@ -1,0 +1,47 @@
+// Rate-set objects: the "supported" and "basic" sets of legacy rates.
+
+#include "libvalidator/rates.h"
+#include "libvalidator/walk.h"
+
+namespace libvalidator {
+
+namespace {
+
+const char* const kLegacyRates[] = {
+    "rate-1",  "rate-2",  "rate-5",  "rate-11", "rate-6",  "rate-9",
+    "rate-12", "rate-18", "rate-24", "rate-36", "rate-48", "rate-54",
+};
+
+}  // namespace
+
+bool validate_rate_set_object(char const* key, lcw_data_t* node, lcw_data_t* previous,
+                              lcw_data_t* spec, lcw_data_t* root, Cause& cause) {
+  if (!__validate_object(key, node, previous, spec, root, cause)) return false;
+
+  if (!cfg_contain_param(node, "supported") || !cfg_contain_param(node, "basic")) {
+    cause.reason = "nested supported or basic rate sets not exist";
+    return false;
+  }
+  lcw_data_t* supported = cfg_get_child(node, "supported");
+  lcw_data_t* basic = cfg_get_child(node, "basic");
+
+  bool any_basic = false;
+  bool any_supported = false;
+  for (char const* rate : kLegacyRates) {
+    bool const is_basic = cfg_get_boolean_param(basic, rate) != 0;
+    bool const is_supported = cfg_get_boolean_param(supported, rate) != 0;
+    if (is_basic && !is_supported) {
+      cause.reason = "invalid rate set - all basic rates must be supported rates";
+      return false;
+    }
+    any_basic = any_basic || is_basic;
+    any_supported = any_supported || is_supported;
+  }
+  if (!any_basic || !any_supported) {
+    cause.reason = "invalid rate set - at least one basic and supported rates required";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace libvalidator

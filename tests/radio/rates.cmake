@@ -1,0 +1,3 @@
+libvalidator_add_test(radio_rates_test
+  ${CMAKE_CURRENT_LIST_DIR}/rates_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rate_set_test.cpp)

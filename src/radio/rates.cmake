@@ -2,4 +2,6 @@
 target_sources(validator PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/rates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rate_set.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mcs.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/mcs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/owe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vap_naming.cpp)

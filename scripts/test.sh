@@ -24,3 +24,5 @@ build_and_test() {
 stage "install dependencies" scripts/install-deps.sh --tests
 stage "native build and tests" build_and_test build/ci-native -DCMAKE_BUILD_TYPE=RelWithDebInfo
 stage "sanitizer build and tests" build_and_test build/ci-asan -DCMAKE_BUILD_TYPE=Debug -DLIBVALIDATOR_SANITIZE=ON
+# The device's architecture: cross-built, every test run under qemu-user.
+stage "AArch64 cross build and emulated tests" scripts/cross-aarch64.sh build/ci-aarch64

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Cross-builds the library, the tool and the test suite for the device
+# (AArch64 Linux) and runs every test under qemu-user. Installs what is
+# missing first: the arm64 architecture in dpkg, Debian's cross compiler,
+# qemu-user and the arm64 builds of the dependencies. Then installs the build
+# into a staging root and checks that a program builds and runs against it.
+# Each stage prints how long it took.
+#
+#   scripts/cross-aarch64.sh [BUILD_DIR]     (default build/aarch64)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=$(realpath -m "${1:-build/aarch64}")
+jobs=$(nproc)
+toolchain=$PWD/cmake/toolchains/aarch64-linux-gnu.cmake
+triple=aarch64-linux-gnu
+
+stage() {
+  local name=$1; shift
+  local start=$SECONDS
+  echo "=== $name"
+  "$@"
+  echo "=== $name: $((SECONDS - start)) s"
+}
+
+install_cross_deps() {
+  local packages=(cmake pkg-config crossbuild-essential-arm64 qemu-user
+    libjson-c-dev:arm64 libxml2-dev:arm64
+    libgtest-dev:arm64 libgmock-dev:arm64 libssl-dev:arm64)
+  local missing=() p
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    dpkg --add-architecture arm64
+  fi
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+cross_build() {
+  cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DLIBVALIDATOR_WERROR=ON >/dev/null
+  # Test discovery runs each test program once under the emulator here.
+  cmake --build "$dir" -j "$jobs"
+}
+
+emulated_tests() {
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+# The staging root as the README describes it, and a program built against
+# it with the cross compiler through pkg-config and through the CMake package.
+staged_install() {
+  local stage_root=$dir/stage
+  rm -rf "$stage_root"
+  DESTDIR=$stage_root cmake --install "$dir" --prefix /usr >/dev/null
+  local pcdir
+  pcdir=$(dirname "$(find "$stage_root" -name libvalidator.pc | head -n 1)")
+  local libdir
+  libdir=$(dirname "$pcdir")
+  local f
+  for f in "$libdir/libvalidator.so" "$stage_root/usr/include/libvalidator/libvalidator.h" \
+      "$libdir/cmake/libvalidator/libvalidatorConfig.cmake" "$stage_root/usr/bin/validator"; do
+    [ -e "$f" ] || { echo "staging root lacks $f" >&2; return 1; }
+  done
+  for f in "$libdir/libvalidator.so" "$stage_root/usr/bin/validator"; do
+    "$triple-readelf" -h "$f" | grep -q 'Machine: *AArch64' ||
+      { echo "$f is not an AArch64 program" >&2; return 1; }
+  done
+
+  local work=$dir/consumer
+  rm -rf "$work"
+  mkdir -p "$work"
+  # The pkg-config file finds its prefix relative to its own directory.
+  PKG_CONFIG_LIBDIR=$pcdir:/usr/lib/$triple/pkgconfig:/usr/share/pkgconfig \
+    bash -c '"$1" -std=c++17 "$2" -o "$3" $(pkg-config --cflags --libs libvalidator)' _ \
+      "$triple-g++" tests/consumer/consumer.cpp "$work/by-pkg-config"
+  cmake -S tests/consumer -B "$work/by-cmake" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_PREFIX_PATH="$stage_root/usr" >/dev/null
+  cmake --build "$work/by-cmake" >/dev/null
+  LD_LIBRARY_PATH=$libdir cmake/toolchains/qemu-aarch64-run.sh "$work/by-pkg-config"
+  LD_LIBRARY_PATH=$libdir cmake/toolchains/qemu-aarch64-run.sh "$work/by-cmake/consumer"
+}
+
+stage "install AArch64 cross dependencies" install_cross_deps
+stage "AArch64 cross build" cross_build
+stage "AArch64 tests under emulation" emulated_tests
+stage "AArch64 staging root" staged_install

@@ -40,7 +40,7 @@ void ExpectPattern(Case const& c) {
   Tree spec = Json(c.spec);
   Cause cause;
   EXPECT_EQ(validate_with_pattern(c.text.c_str(), spec.get(), cause), c.valid);
-  if (!c.valid) EXPECT_EQ(cause.reason, c.reason);
+  if (!c.valid) { EXPECT_EQ(cause.reason, c.reason); }
 }
 
 void ExpectString(Case const& c, lcw_data_t* root = nullptr) {
@@ -49,7 +49,7 @@ void ExpectString(Case const& c, lcw_data_t* root = nullptr) {
   TextValue value(c.text);
   Cause cause;
   EXPECT_EQ(__validate_string(value.node(), spec.get(), root, cause), c.valid);
-  if (!c.valid) EXPECT_EQ(cause.reason, c.reason);
+  if (!c.valid) { EXPECT_EQ(cause.reason, c.reason); }
 }
 
 constexpr char kNoMatch[] = "invalid string parameter value (pattern not matching)";
@@ -62,7 +62,6 @@ TEST(StringPattern, AppliesLengthsThenPattern) {
       {R"({"minimal-length": 2, "maximal-length": 3, "pattern": ""})", "abc", true, ""},
       {R"({"pattern": "[a-z\n]+"})", "ab\ncd", true, ""},
       {R"({"maximal-length": -1})", std::string(5000, 'x'), true, ""},
-      {R"({"minimal-length": -1})", "", true, ""},
       // lengths, in bytes
       {R"({"minimal-length": 8, "can-be-empty": 1})", "", false,
        "invalid string length, minimal-length is 8 or 0"},
@@ -70,6 +69,8 @@ TEST(StringPattern, AppliesLengthsThenPattern) {
       {R"({"minimal-length": 3})", "\xc3\xa9", false, "invalid string length, minimal-length is 3"},
       {R"({"maximal-length": 3, "pattern": ""})", "abcdefghij", false,
        "invalid string length, maximal-length is 3"},
+      {R"({"minimal-length": -1})", "", false,
+       "invalid string length, minimal-length is 18446744073709551615"},
       {R"({"minimal-length": -1})", "a", false,
        "invalid string length, minimal-length is 18446744073709551615"},
       // pattern: whole text, XML Schema dialect
@@ -195,7 +196,7 @@ TEST(Decimal, ChecksFormFractionDigitsAndRange) {
     Tree spec = Json(c.spec);
     Cause cause;
     EXPECT_EQ(validate_decimal64_string(c.text, spec.get(), cause), c.valid);
-    if (!c.valid) EXPECT_EQ(cause.reason, c.reason);
+    if (!c.valid) { EXPECT_EQ(cause.reason, c.reason); }
   }
 }
 

@@ -1,0 +1,30 @@
+#ifndef LIBVALIDATOR_SRC_ENGINE_PATTERN_H_
+#define LIBVALIDATOR_SRC_ENGINE_PATTERN_H_
+
+// Whole-text matching with libxml2's XML Schema regular expressions, for the
+// text checks of the library. Internal: not exported.
+
+namespace libvalidator {
+namespace pattern {
+
+enum class Match {
+  yes,           // the whole text matches
+  no,            // the matcher says it does not
+  bad_pattern,   // the pattern does not compile (or is null)
+  undecided,     // the matcher gave up (backtracking limit, memory)
+};
+
+// Compiles `pattern`, matches the whole `text` against it and frees the
+// compiled form. A null text is matched as the empty text. libxml2's own
+// error messages are kept off the standard error stream.
+Match match(char const* pattern, char const* text);
+
+// True only for Match::yes: an undecided match counts as a refusal.
+inline bool matches(char const* pattern, char const* text) {
+  return match(pattern, text) == Match::yes;
+}
+
+}  // namespace pattern
+}  // namespace libvalidator
+
+#endif  // LIBVALIDATOR_SRC_ENGINE_PATTERN_H_

@@ -2,11 +2,13 @@
 # Cross-builds the library, the tool and the test suite for the device
 # (AArch64 Linux) and runs every test under qemu-user. Installs what is
 # missing first: the arm64 architecture in dpkg, Debian's cross compiler,
-# qemu-user and the arm64 builds of the dependencies. Then installs the build
-# into a staging root and checks that a program builds and runs against it.
-# Each stage prints how long it took.
+# qemu-user and the arm64 builds of the dependencies. Then makes the device
+# build (no tests, no test seam), installs it into a staging root and checks
+# that a program builds and runs against that root. Each stage prints how
+# long it took.
 #
-#   scripts/cross-aarch64.sh [BUILD_DIR]     (default build/aarch64)
+#   scripts/cross-aarch64.sh [BUILD_DIR]     (default build/aarch64; the
+#                                             device build goes to BUILD_DIR-device)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$(realpath -m "${1:-build/aarch64}")
@@ -52,12 +54,18 @@ emulated_tests() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-# The staging root as the README describes it, and a program built against
-# it with the cross compiler through pkg-config and through the CMake package.
+# The device build and its staging root as the README describes them, and a
+# program built against that root with the cross compiler, through pkg-config
+# and through the CMake package.
 staged_install() {
-  local stage_root=$dir/stage
+  local device_dir=$dir-device
+  cmake -S . -B "$device_dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIBVALIDATOR_BUILD_TESTS=OFF \
+    -DLIBVALIDATOR_WERROR=ON >/dev/null
+  cmake --build "$device_dir" -j "$jobs" >/dev/null
+  local stage_root=$device_dir/stage
   rm -rf "$stage_root"
-  DESTDIR=$stage_root cmake --install "$dir" --prefix /usr >/dev/null
+  DESTDIR=$stage_root cmake --install "$device_dir" --prefix /usr >/dev/null
   local pcdir
   pcdir=$(dirname "$(find "$stage_root" -name libvalidator.pc | head -n 1)")
   local libdir
@@ -72,7 +80,7 @@ staged_install() {
       { echo "$f is not an AArch64 program" >&2; return 1; }
   done
 
-  local work=$dir/consumer
+  local work=$device_dir/consumer
   rm -rf "$work"
   mkdir -p "$work"
   # The pkg-config file finds its prefix relative to its own directory.
@@ -89,4 +97,4 @@ staged_install() {
 stage "install AArch64 cross dependencies" install_cross_deps
 stage "AArch64 cross build" cross_build
 stage "AArch64 tests under emulation" emulated_tests
-stage "AArch64 staging root" staged_install
+stage "AArch64 device build and staging root" staged_install

@@ -1,0 +1,4 @@
+# Regulatory plans: locale context, channel arithmetic, channel and power types.
+target_sources(validator PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/channel_math.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/locale.cpp)

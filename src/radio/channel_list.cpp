@@ -1,0 +1,179 @@
+// "channel-list" and "limit-channels": a radio's channels against its
+// regulatory plan.
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <libxml/xmlregexp.h>
+
+#include "libvalidator/channels.h"
+#include "libvalidator/helpers.h"
+
+namespace libvalidator {
+
+namespace {
+
+constexpr char kLimitChannelsPattern[] = "((([0-9]?[0-9]?[0-9] )*[0-9]?[0-9]?[0-9])|())";
+
+// The radio settings a plan is chosen by, as read from the radio object.
+struct RadioSetting {
+  LocaleContext::RadioBand band;
+  LocaleContext::RadioBandwidth bandwidth;
+  char const* control_sideband;  // null when missing
+  bool extended_channels;
+  bool center_frequency;
+  bool dfs;
+  char const* country;  // null when missing
+};
+
+bool dfs_enabled(lcw_data_t* radio) {
+  char const* dfs = cfg_get_param(radio, "dfs");
+  return dfs && (!std::strcmp(dfs, "auto") || !std::strcmp(dfs, "forced"));
+}
+
+bool extended_channels(lcw_data_t* radio, Cause const& cause) {
+  return cause.force_extended_channels || cfg_get_boolean_param(radio, "extended-channels");
+}
+
+RadioSetting read_channel_radio(lcw_data_t* spec, lcw_data_t* radio, Cause const& cause) {
+  return {extract_band(spec, radio),
+          static_cast<LocaleContext::RadioBandwidth>(cfg_get_int_param(radio, "bandwidth")),
+          cfg_get_param(radio, "control-sideband"),
+          extended_channels(radio, cause),
+          cfg_get_boolean_param(radio, "center-frequency") != 0,
+          dfs_enabled(radio),
+          cfg_get_param(radio, "country")};
+}
+
+// The limit list is checked with the radio's width and DFS mode only while
+// automatic selection is limited to it.
+bool limit_list_in_force(lcw_data_t* radio) {
+  return cfg_get_boolean_param(radio, "use-limit-channels") &&
+         cfg_get_boolean_param(radio, "auto-channel");
+}
+
+RadioSetting read_limit_radio(lcw_data_t* spec, lcw_data_t* radio, Cause const& cause) {
+  bool const in_force = limit_list_in_force(radio);
+  return {extract_band(spec, radio),
+          in_force ? static_cast<LocaleContext::RadioBandwidth>(cfg_get_int_param(radio, "bandwidth"))
+                   : LocaleContext::BW_20,
+          cfg_get_param(radio, "control-sideband"),
+          extended_channels(radio, cause),
+          cfg_get_boolean_param(radio, "center-frequency") != 0,
+          in_force ? dfs_enabled(radio) : true,
+          extract_locale(spec, radio)};
+}
+
+std::shared_ptr<LocaleContext> create_context(RadioSetting const& radio, Cause& cause) {
+  // A radio object without a sideband is treated as "lower".
+  char const* sideband = radio.control_sideband ? radio.control_sideband : "lower";
+  return LocaleContext::create(radio.band, radio.bandwidth, sideband, radio.center_frequency,
+                               radio.extended_channels, radio.country ? radio.country : "RU",
+                               radio.dfs, cause);
+}
+
+}  // namespace
+
+int __extract_band(lcw_data_t* first, lcw_data_t* second) {
+  if (first && cfg_contain_param(first, "band")) return cfg_get_int_param(first, "band");
+  if (second && cfg_contain_param(second, "band")) return cfg_get_int_param(second, "band");
+  return 2;
+}
+
+LocaleContext::RadioBand extract_band(lcw_data_t* first, lcw_data_t* second) {
+  return LocaleContext::int2band(__extract_band(first, second));
+}
+
+char const* extract_locale(lcw_data_t*, lcw_data_t* second) {
+  char const* country = cfg_get_param(second, "country");
+  return country ? country : "ALL";
+}
+
+bool validate_channel_list(lcw_data_t* value, lcw_data_t* spec, lcw_data_t*, lcw_data_t* parent,
+                           char const*, bool, Cause& cause) {
+  RadioSetting radio = read_channel_radio(spec, parent, cause);
+  if (!radio.control_sideband) radio.control_sideband = "lower";
+  if (!radio.country || !*radio.country) radio.country = "RU";
+
+  int channel = 0;
+  if (!cfg_object_to_int(value, &channel)) {
+    cause.reason = "invalid channel value";
+    return false;
+  }
+  if (cfg_get_boolean_param(parent, "auto-channel")) radio.bandwidth = LocaleContext::BW_20;
+
+  auto context = create_context(radio, cause);
+  if (!context) return false;
+  return context->validate_channel_for_locale(channel, cause);
+}
+
+lcw_data_t* get_valid_values_for_spec_chanlist(lcw_data_t*, lcw_data_t* parent, lcw_data_t* spec,
+                                               Cause& cause) {
+  auto context = create_context(read_channel_radio(spec, parent, cause), cause);
+  if (!context) return nullptr;
+
+  lcw_data_t* result = cfg_get_empty();
+  lcw_data_t* range = context->channel_list_raw();
+  if (!result || !range || cfg_insert_child(result, "range", range) != 0) {
+    cfg_release(result);
+    cfg_release(range);
+    return nullptr;
+  }
+  cfg_release(range);
+  return result;
+}
+
+bool is_limit_channels(unsigned char const* value, Cause& cause) {
+  xmlRegexpPtr regexp = xmlRegexpCompile(reinterpret_cast<xmlChar const*>(kLimitChannelsPattern));
+  if (!regexp) {
+    cause.reason = "can't compile regular expression";
+    return false;
+  }
+  bool const matches = value && xmlRegexpExec(regexp, value) == 1;
+  xmlRegFreeRegexp(regexp);
+  if (!matches) {
+    cause.reason = "regex failed: string must appearance like this:'<c> <c> ... <c>'";
+    return false;
+  }
+  return true;
+}
+
+bool validate_limit_channels(lcw_data_t* value, lcw_data_t* spec, lcw_data_t*, lcw_data_t* parent,
+                             char const*, bool, Cause& cause) {
+  RadioSetting const radio = read_limit_radio(spec, parent, cause);
+  char const* text = cfg_object_to_string(value);
+  if (!is_limit_channels(reinterpret_cast<unsigned char const*>(text), cause)) return false;
+
+  auto context = create_context(radio, cause);
+  // Without a plan the list only fails while it is in force.
+  if (!context) return !limit_list_in_force(parent);
+
+  for (std::string const& piece : split_string(text, ' '))
+    if (!context->validate_channel_for_locale(std::atoi(piece.c_str()), cause)) return false;
+  return true;
+}
+
+lcw_data_t* get_valid_values_for_spec_limit_channels(lcw_data_t*, lcw_data_t* parent,
+                                                     lcw_data_t* spec, Cause& cause) {
+  auto context = create_context(read_limit_radio(spec, parent, cause), cause);
+  if (!context) return nullptr;
+
+  lcw_data_t* channels = context->channel_list_raw();
+  if (!channels) return nullptr;
+  char const* serialized = cfg_serialize_compact(channels);
+  std::string const text =
+      std::string("list of channels separated by whitespaces, channels is in ") +
+      (serialized ? serialized : "[]");
+  cfg_release(channels);
+
+  lcw_data_t* result = cfg_get_empty();
+  if (result && cfg_set_param(result, "description", text.c_str()) != 0) {
+    cfg_release(result);
+    return nullptr;
+  }
+  return result;
+}
+
+}  // namespace libvalidator

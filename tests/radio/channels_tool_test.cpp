@@ -1,0 +1,115 @@
+// `validator channels` as a user runs it, against the test limits file.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "libvalidator/config_tree.h"
+#include "support/test_support.h"
+
+namespace libvalidator {
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string output;  // standard output and error together
+};
+
+ToolRun Channels(std::string const& arguments) {
+  std::string const command = std::string("'") + VALIDATOR_TOOL + "' channels --limits '" +
+                              testing::DataPath("radio/limits.json") + "' " + arguments + " 2>&1";
+  ToolRun run{-1, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
+  int const status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(ChannelsTool, ListsChannelsWithCentreAndRange) {
+  ToolRun const run = Channels("--country RU --band 5 --bandwidth 80 --dfs");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output,
+            "RU, 5 GHz, 80 MHz, DFS on: 16 channels\n"
+            "channel  centre  frequency (MHz)\n"
+            "     36      42  5170-5250\n"
+            "     40      42  5170-5250\n"
+            "     44      42  5170-5250\n"
+            "     48      42  5170-5250\n"
+            "     52      58  5250-5330    DFS\n"
+            "     56      58  5250-5330    DFS\n"
+            "     60      58  5250-5330    DFS\n"
+            "     64      58  5250-5330    DFS\n"
+            "    132     138  5650-5730    DFS\n"
+            "    136     138  5650-5730    DFS\n"
+            "    140     138  5650-5730    DFS\n"
+            "    144     138  5650-5730    DFS\n"
+            "    149     155  5735-5815\n"
+            "    153     155  5735-5815\n"
+            "    157     155  5735-5815\n"
+            "    161     155  5735-5815\n");
+}
+
+TEST(ChannelsTool, LeavesOutDfsChannelsAndHonoursSideband) {
+  ToolRun const run = Channels("--country=RU --band=5 --bandwidth=40 --sideband upper");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output,
+            "RU, 5 GHz, 40 MHz, upper sideband, DFS off: 4 channels\n"
+            "channel  centre  frequency (MHz)\n"
+            "     40      38  5170-5210\n"
+            "     48      46  5210-5250\n"
+            "    153     151  5735-5775\n"
+            "    161     159  5775-5815\n");
+}
+
+TEST(ChannelsTool, JsonFormIsMachineReadable) {
+  ToolRun const run = Channels("--country ALL --band 6 --bandwidth 320 --sideband upper --json");
+  ASSERT_EQ(run.status, 0) << run.output;
+  testing::Tree doc(cfg_parse_buffer(run.output.c_str()));
+  ASSERT_NE(doc, nullptr) << run.output;
+  EXPECT_STREQ(cfg_get_param(doc.get(), "country"), "ALL");
+  EXPECT_EQ(cfg_get_int_param(doc.get(), "band"), 6);
+  lcw_data_t* channels = cfg_get_subtree(doc.get(), "channels");
+  ASSERT_EQ(cfg_get_array_length(channels), 2);
+  EXPECT_STREQ(cfg_serialize_compact(cfg_get_array_element(channels, 1)),
+               R"({"channel":37,"center-channel":31,"low":5945,"high":6265,"dfs":false})");
+}
+
+TEST(ChannelsTool, MissingPlanAndBadArguments) {
+  struct {
+    char const* arguments;
+    int status;
+    char const* first_line;
+  } const cases[] = {
+      {"--country XX --band 5 --bandwidth 20",
+       1, "validator channels: unsupported configuration: bw 20MHz band 5 GHz locale XX (DFS Off)"},
+      {"--country RU --band 5 --bandwidth 7", 1,
+       "validator channels: unsupported configuration: bw 7MHz band 5 GHz locale RU (DFS Off)"},
+      {"--country RU --band 3 --bandwidth 20", 2, "validator channels: --band must be 2, 5 or 6, not '3'"},
+      {"--country RU --band 5 --bandwidth wide", 2,
+       "validator channels: --bandwidth must be a number of MHz, not 'wide'"},
+      {"--country RU --band 5 --bandwidth 99999999999", 2,
+       "validator channels: --bandwidth must be a number of MHz, not '99999999999'"},
+      {"--band 5 --bandwidth 20", 2, "validator channels: --country is required"},
+      {"--country RU --band 5 --bandwidth 40 --sideband middle", 2,
+       "validator channels: --sideband must be lower or upper, not 'middle'"},
+      {"--country RU --band 5 --bandwidth 20 --bogus", 2, "validator channels: unknown option '--bogus'"},
+      {"--country RU --band 5 --bandwidth", 2, "validator channels: missing value for '--bandwidth'"},
+      {"--country RU --band 5 --bandwidth 20 --limits /nonexistent/limits.json", 2,
+       "validator channels: cannot read limits file '/nonexistent/limits.json'"},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    ToolRun const run = Channels(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n')), c.first_line);
+  }
+}
+
+}  // namespace
+}  // namespace libvalidator

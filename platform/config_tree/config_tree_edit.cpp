@@ -19,33 +19,37 @@ json_object* member(json_object* object, char const* key) {
 
 void release_tree(json_object* root) {
   if (!root) return;
-  std::vector<json_object*> pending{root};
-  while (!pending.empty()) {
-    json_object* node = pending.back();
-    pending.pop_back();
-    // Detach the child containers so that freeing this node recurses one
-    // level at most; the detached ones are freed in later rounds.
-    if (json_object_is_type(node, json_type_object)) {
-      lh_entry* entry;
-      lh_foreach(json_object_get_object(node), entry) {
-        auto* child = static_cast<json_object*>(lh_entry_v(entry));
-        if (is_container(child)) {
-          lh_entry_set_val(entry, nullptr);
+  std::vector<json_object*> pending;
+  try {
+    pending.push_back(root);
+    while (!pending.empty()) {
+      json_object* node = pending.back();
+      pending.pop_back();
+      // Detach the child containers so that freeing this node recurses one
+      // level at most; the detached ones are freed in later rounds.
+      if (json_object_is_type(node, json_type_object)) {
+        lh_entry* entry;
+        lh_foreach(json_object_get_object(node), entry) {
+          auto* child = static_cast<json_object*>(lh_entry_v(entry));
+          if (!is_container(child)) continue;
           pending.push_back(child);
+          lh_entry_set_val(entry, nullptr);
         }
-      }
-    } else if (json_object_is_type(node, json_type_array)) {
-      size_t const length = json_object_array_length(node);
-      for (size_t i = 0; i < length; ++i) {
-        json_object* child = json_object_array_get_idx(node, i);
-        if (is_container(child)) {
+      } else if (json_object_is_type(node, json_type_array)) {
+        size_t const length = json_object_array_length(node);
+        for (size_t i = 0; i < length; ++i) {
+          json_object* child = json_object_array_get_idx(node, i);
+          if (!is_container(child)) continue;
+          pending.push_back(child);
           json_object_get(child);
           json_object_array_put_idx(node, i, nullptr);
-          pending.push_back(child);
         }
       }
+      json_object_put(node);
     }
-    json_object_put(node);
+  } catch (...) {
+    // Out of memory for the work list: json-c's own (recursive) release.
+    for (json_object* node : pending) json_object_put(node);
   }
 }
 
@@ -61,7 +65,8 @@ json_object* copy_simple(json_object* source) {
       return json_object_new_int64(json_object_get_int64(source));
     case json_type_double:
       // The text form of a parsed double is the text as written.
-      return json_object_new_double_s(json_object_get_double(source), json_object_get_string(source));
+      return json_object_new_double_s(json_object_get_double(source),
+                                      json_object_get_string(source));
     case json_type_boolean:
       return json_object_new_boolean(json_object_get_boolean(source));
     default:
@@ -85,29 +90,35 @@ json_object* copy_tree(json_object* root) {
   std::vector<std::pair<json_object*, json_object*>> pending;
   if (is_container(root)) pending.emplace_back(root, result);
   bool ok = true;
-  // Adds a copy of `child` (null key: array element) and queues its children.
-  auto attach = [&pending](json_object* target, char const* key, json_object* child) {
-    json_object* copy = nullptr;
-    if (child && !(copy = new_like(child))) return false;
-    int const added = key ? json_object_object_add(target, key, copy) : json_object_array_add(target, copy);
-    if (added != 0) {
-      json_object_put(copy);
-      return false;
-    }
-    if (is_container(child)) pending.emplace_back(child, copy);
-    return true;
-  };
-  while (ok && !pending.empty()) {
-    auto [source, target] = pending.back();
-    pending.pop_back();
-    if (json_object_is_type(source, json_type_object)) {
-      json_object_object_foreach(source, key, child) {
-        if (!(ok = attach(target, key, child))) break;
+  try {
+    // Adds a copy of `child` (null key: array element) and queues its children.
+    auto attach = [&pending](json_object* target, char const* key, json_object* child) {
+      json_object* copy = nullptr;
+      if (child && !(copy = new_like(child))) return false;
+      int const added =
+          key ? json_object_object_add(target, key, copy) : json_object_array_add(target, copy);
+      if (added != 0) {
+        json_object_put(copy);
+        return false;
       }
-    } else {
-      size_t const length = json_object_array_length(source);
-      for (size_t i = 0; ok && i < length; ++i) ok = attach(target, nullptr, json_object_array_get_idx(source, i));
+      if (is_container(child)) pending.emplace_back(child, copy);
+      return true;
+    };
+    while (ok && !pending.empty()) {
+      auto [source, target] = pending.back();
+      pending.pop_back();
+      if (json_object_is_type(source, json_type_object)) {
+        json_object_object_foreach(source, key, child) {
+          if (!(ok = attach(target, key, child))) break;
+        }
+      } else {
+        size_t const length = json_object_array_length(source);
+        for (size_t i = 0; ok && i < length; ++i)
+          ok = attach(target, nullptr, json_object_array_get_idx(source, i));
+      }
     }
+  } catch (...) {
+    ok = false;
   }
   if (ok) return result;
   release_tree(result);
@@ -168,22 +179,36 @@ void merge(lcw_data_t* destination, lcw_data_t const* source, int* error) {
   // Pending pairs hold a reference on both sides, so a member replaced on
   // the way (the source may sit inside the destination) stays readable.
   std::vector<std::pair<json_object*, json_object*>> pending;
+  try {
+    pending.reserve(16);
+  } catch (...) {
+    if (error) *error = 1;
+    return;
+  }
   pending.emplace_back(json_object_get(root_target), json_object_get(root_source));
-  while (!pending.empty()) {
-    auto [target, from] = pending.back();
-    pending.pop_back();
-    json_object_object_foreach(from, key, value) {
-      json_object* present = member(target, key);
-      if (json_object_is_type(present, json_type_object) &&
-          json_object_is_type(value, json_type_object)) {
-        pending.emplace_back(json_object_get(present), json_object_get(value));
-        continue;
+  try {
+    while (!pending.empty()) {
+      auto [target, from] = pending.back();
+      pending.pop_back();
+      json_object_object_foreach(from, key, value) {
+        json_object* present = member(target, key);
+        if (json_object_is_type(present, json_type_object) &&
+            json_object_is_type(value, json_type_object)) {
+          pending.emplace_back(json_object_get(present), json_object_get(value));
+          continue;
+        }
+        json_object* copy = copy_tree(value);
+        if ((value && !copy) || set_member(target, key, copy) != 0) failed = 1;
       }
-      json_object* copy = copy_tree(value);
-      if ((value && !copy) || set_member(target, key, copy) != 0) failed = 1;
+      json_object_put(from);
+      json_object_put(target);
     }
-    json_object_put(from);
-    json_object_put(target);
+  } catch (...) {
+    failed = 1;
+    for (auto const& [target, from] : pending) {
+      json_object_put(from);
+      json_object_put(target);
+    }
   }
   if (error) *error = failed;
 }

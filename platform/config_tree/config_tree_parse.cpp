@@ -76,8 +76,12 @@ void append_utf8(std::string& out, uint32_t code) {
 class Reader {
  public:
   Reader(char const* text, size_t length) : begin_(text), p_(text), end_(text + length) {}
+  ~Reader() { release_tree(root_); }
+  Reader(Reader const&) = delete;
+  Reader& operator=(Reader const&) = delete;
 
-  // The document's root; null with `failed()` false for a JSON null document.
+  // The document's root, handed to the caller; null with `failed()` false
+  // for a JSON null document.
   json_object* read();
   bool failed() const { return message_ != nullptr; }
   void report(cfg_parse_error* error) const;
@@ -139,15 +143,32 @@ bool Reader::read_escape(std::string& out) {
   }
   char const c = *p_++;
   switch (c) {
-    case '"': out.push_back('"'); return true;
-    case '\\': out.push_back('\\'); return true;
-    case '/': out.push_back('/'); return true;
-    case 'b': out.push_back('\b'); return true;
-    case 'f': out.push_back('\f'); return true;
-    case 'n': out.push_back('\n'); return true;
-    case 'r': out.push_back('\r'); return true;
-    case 't': out.push_back('\t'); return true;
-    case 'u': break;
+    case '"':
+      out.push_back('"');
+      return true;
+    case '\\':
+      out.push_back('\\');
+      return true;
+    case '/':
+      out.push_back('/');
+      return true;
+    case 'b':
+      out.push_back('\b');
+      return true;
+    case 'f':
+      out.push_back('\f');
+      return true;
+    case 'n':
+      out.push_back('\n');
+      return true;
+    case 'r':
+      out.push_back('\r');
+      return true;
+    case 't':
+      out.push_back('\t');
+      return true;
+    case 'u':
+      break;
     default:
       fail(at, kBadEscape);
       return false;
@@ -378,11 +399,10 @@ json_object* Reader::read() {
       }
     }
   }
-  if (failed()) {
-    release_tree(root_);
-    root_ = nullptr;
-  }
-  return root_;
+  if (failed()) return nullptr;
+  json_object* root = root_;
+  root_ = nullptr;
+  return root;
 }
 
 lcw_data_t* parse(char const* text, size_t length, cfg_parse_error* error) {
@@ -395,10 +415,16 @@ lcw_data_t* parse(char const* text, size_t length, cfg_parse_error* error) {
     locate(text, static_cast<char const*>(nul), "NUL byte in text", error);
     return nullptr;
   }
-  Reader reader(text, length);
-  json_object* root = reader.read();
-  if (reader.failed()) {
-    reader.report(error);
+  json_object* root = nullptr;
+  try {
+    Reader reader(text, length);
+    root = reader.read();
+    if (reader.failed()) {
+      reader.report(error);
+      return nullptr;
+    }
+  } catch (...) {
+    set_error(error, 0, 0, kNoMemory);
     return nullptr;
   }
   if (!root) set_error(error, 1, 1, "the document is null");
@@ -429,8 +455,15 @@ lcw_data_t* cfg_load_config_file_ex(char const* path, cfg_parse_error* error) {
   std::string content;
   char buffer[8192];
   size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, count);
-  bool const read_failed = std::ferror(file) != 0;
+  bool read_failed = false;
+  try {
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, count);
+    read_failed = std::ferror(file) != 0;
+  } catch (...) {
+    std::fclose(file);
+    set_error(error, 0, 0, kNoMemory);
+    return nullptr;
+  }
   std::fclose(file);
   if (read_failed) {
     set_error(error, 0, 0, "cannot read file");
@@ -439,4 +472,6 @@ lcw_data_t* cfg_load_config_file_ex(char const* path, cfg_parse_error* error) {
   return parse(content.data(), content.size(), error);
 }
 
-lcw_data_t* cfg_load_config_file(char const* path) { return cfg_load_config_file_ex(path, nullptr); }
+lcw_data_t* cfg_load_config_file(char const* path) {
+  return cfg_load_config_file_ex(path, nullptr);
+}

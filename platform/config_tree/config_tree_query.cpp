@@ -78,27 +78,34 @@ json_object* resolve(json_object* root, char const* path) {
   if (!root || !path) return nullptr;
   json_object* node = root;
   std::string component;
-  char const* p = path;
-  while (*p) {
-    if (*p == '/') {
-      ++p;
-      continue;
+  try {
+    char const* p = path;
+    while (*p) {
+      if (*p == '/') {
+        ++p;
+        continue;
+      }
+      char const* end = std::strchr(p, '/');
+      if (!end) end = p + std::strlen(p);
+      component.assign(p, end);
+      p = end;
+      if (json_object_is_type(node, json_type_object)) {
+        node = member(node, component.c_str());
+      } else if (json_object_is_type(node, json_type_array)) {
+        size_t index = 0;
+        auto const result =
+            std::from_chars(component.data(), component.data() + component.size(), index);
+        if (result.ec != std::errc() || result.ptr != component.data() + component.size())
+          return nullptr;
+        node = index < json_object_array_length(node) ? json_object_array_get_idx(node, index)
+                                                      : nullptr;
+      } else {
+        return nullptr;
+      }
+      if (!node) return nullptr;
     }
-    char const* end = std::strchr(p, '/');
-    if (!end) end = p + std::strlen(p);
-    component.assign(p, end);
-    p = end;
-    if (json_object_is_type(node, json_type_object)) {
-      node = member(node, component.c_str());
-    } else if (json_object_is_type(node, json_type_array)) {
-      size_t index = 0;
-      auto const result = std::from_chars(component.data(), component.data() + component.size(), index);
-      if (result.ec != std::errc() || result.ptr != component.data() + component.size()) return nullptr;
-      node = index < json_object_array_length(node) ? json_object_array_get_idx(node, index) : nullptr;
-    } else {
-      return nullptr;
-    }
-    if (!node) return nullptr;
+  } catch (...) {
+    return nullptr;
   }
   return node;
 }
@@ -141,7 +148,8 @@ double cfg_get_double_param(lcw_data_t* node, char const* key) {
     return json_object_get_double(child);
   }
   double value = 0;
-  if (json_object_is_type(child, json_type_string) && text_to_double(json_object_get_string(child), &value)) {
+  if (json_object_is_type(child, json_type_string) &&
+      text_to_double(json_object_get_string(child), &value)) {
     return value;
   }
   return 0;
@@ -152,7 +160,9 @@ lcw_data_t* cfg_get_subtree(lcw_data_t* node, char const* key) {
   return libvalidator::tree::is_container(child) ? to_node(child) : nullptr;
 }
 
-lcw_data_t* cfg_get_child(lcw_data_t* node, char const* key) { return to_node(member(to_json(node), key)); }
+lcw_data_t* cfg_get_child(lcw_data_t* node, char const* key) {
+  return to_node(member(to_json(node), key));
+}
 
 lcw_data_t* cfg_get_subtree_from_path(lcw_data_t* root, char const* path) {
   return to_node(resolve(to_json(root), path));
@@ -185,8 +195,8 @@ int cfg_object_to_int(lcw_data_t* node, int* out) {
     if (wide < INT32_MIN || wide > INT32_MAX) return 0;
     value = static_cast<int>(wide);
   } else if (json_object_is_type(object, json_type_string)) {
-    if (!text_to_int(json_object_get_string(object), static_cast<size_t>(json_object_get_string_len(object)),
-                     &value)) {
+    if (!text_to_int(json_object_get_string(object),
+                     static_cast<size_t>(json_object_get_string_len(object)), &value)) {
       return 0;
     }
   } else {
@@ -249,7 +259,8 @@ int cfg_iterate_objects(lcw_data_t* node, cfg_object_callback callback, void* co
 
 int cfg_iterate_array(lcw_data_t* node, cfg_array_callback callback, void* context) {
   if (!callback) return 0;
-  return walk_elements(to_json(node), [&](lcw_data_t* element) { return callback(element, context) != 0; });
+  return walk_elements(to_json(node),
+                       [&](lcw_data_t* element) { return callback(element, context) != 0; });
 }
 
 namespace Lcw {
@@ -262,7 +273,8 @@ int cfg_iterate_objects(lcw_data_t* node,
   });
 }
 
-int cfg_iterate_array(lcw_data_t& node, const std::function<IteratorAction(lcw_data_t&)>& callback) {
+int cfg_iterate_array(lcw_data_t& node,
+                      const std::function<IteratorAction(lcw_data_t&)>& callback) {
   if (!callback) return 0;
   return walk_elements(to_json(&node), [&](lcw_data_t* element) {
     return element && callback(*element) != Continue;

@@ -36,13 +36,27 @@ void write_string(std::string& out, char const* text, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     auto const c = static_cast<unsigned char>(text[i]);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";
@@ -59,14 +73,16 @@ void write_string(std::string& out, char const* text, size_t length) {
 void write_simple(std::string& out, json_object* value) {
   switch (json_object_get_type(value)) {
     case json_type_string:
-      write_string(out, json_object_get_string(value), static_cast<size_t>(json_object_get_string_len(value)));
+      write_string(out, json_object_get_string(value),
+                   static_cast<size_t>(json_object_get_string_len(value)));
       break;
     case json_type_boolean:
       out += json_object_get_boolean(value) ? "true" : "false";
       break;
     case json_type_int: {
       char digits[24];
-      auto const result = std::to_chars(digits, digits + sizeof digits, json_object_get_int64(value));
+      auto const result =
+          std::to_chars(digits, digits + sizeof digits, json_object_get_int64(value));
       out.append(digits, result.ptr);
       break;
     }
@@ -99,18 +115,21 @@ void write_tree(std::string& out, json_object* root, bool pretty) {
     }
     bool const object = json_object_is_type(value, json_type_object);
     out.push_back(object ? '{' : '[');
-    bool const empty = object ? json_object_object_length(value) == 0 : json_object_array_length(value) == 0;
+    bool const empty =
+        object ? json_object_object_length(value) == 0 : json_object_array_length(value) == 0;
     if (empty) {
       out.push_back(object ? '}' : ']');
       return;
     }
-    stack.push_back({value, object ? lh_table_head(json_object_get_object(value)) : nullptr, 0, true});
+    stack.push_back(
+        {value, object ? lh_table_head(json_object_get_object(value)) : nullptr, 0, true});
   };
   emit(root);
   while (!stack.empty()) {
     Frame& top = stack.back();
     bool const object = json_object_is_type(top.node, json_type_object);
-    bool const done = object ? top.entry == nullptr : top.index >= json_object_array_length(top.node);
+    bool const done =
+        object ? top.entry == nullptr : top.index >= json_object_array_length(top.node);
     if (done) {
       if (pretty) newline(stack.size() - 1);
       out.push_back(object ? '}' : ']');
@@ -144,7 +163,11 @@ char const* serialize(lcw_data_t* node, bool pretty) {
   if (!texts) return nullptr;
   std::string& out = pretty ? texts->pretty : texts->compact;
   out.clear();
-  write_tree(out, object, pretty);
+  try {
+    write_tree(out, object, pretty);
+  } catch (...) {
+    return nullptr;
+  }
   return out.c_str();
 }
 

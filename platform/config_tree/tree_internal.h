@@ -19,7 +19,8 @@ inline json_object* to_json(lcw_data_t const* node) {
 inline lcw_data_t* to_node(json_object* object) { return reinterpret_cast<lcw_data_t*>(object); }
 
 inline bool is_container(json_object* object) {
-  return json_object_is_type(object, json_type_object) || json_object_is_type(object, json_type_array);
+  return json_object_is_type(object, json_type_object) ||
+         json_object_is_type(object, json_type_array);
 }
 
 // Member `key` of an object, or null (also for a JSON null member).

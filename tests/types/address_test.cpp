@@ -342,6 +342,45 @@ TEST(AddressTypes, RefuseValuesWithoutText) {
   }
 }
 
+TEST(AddressTypes, CheckNumbersAndBooleansByTheirText) {
+  Tree parent = Json(R"({"i": 10, "z": 0, "d": 1.5, "b": true})");
+  struct {
+    Validator validate;
+    char const* member;
+    bool valid;
+    char const* reason;
+  } const cases[] = {
+      {validate_ip_address, "i", false, kIp},
+      {validate_netmask, "z", true, ""},
+      {validate_netmask, "i", false, "invalid netmask bit order"},
+      {validate_domain_name, "d", true, ""},
+      {validate_hostname, "b", true, ""},
+      {validate_ipv6_address, "i", false, kIpv6},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.member);
+    Cause cause;
+    EXPECT_EQ(c.validate(cfg_get_child(parent.get(), c.member), nullptr, nullptr, parent.get(),
+                         c.member, true, cause),
+              c.valid);
+    if (!c.valid) {
+      EXPECT_EQ(cause.reason, c.reason);
+    }
+  }
+}
+
+TEST(AddressTypes, RefuseMegabyteTexts) {
+  std::string const digits(1 << 20, '1');
+  std::string const colons = "1:" + std::string(1 << 20, ':');
+  Expect(validate_ip_address, {digits, false, kIp});
+  Expect(validate_ipv6_address, {colons, false, kIpv6});
+  Expect(validate_ipv6_address_no_zone, {colons, false, kIpv6});
+  Expect(validate_ipv6_prefix, {colons + "/64", false, kPrefix});
+  Expect(validate_hostname, {digits, false, "hostname must be less than 253 characters"});
+  Expect(validate_host, {digits, false, kHost});
+  Expect(validate_netmask, {digits, false, "invalid netmask format"});
+}
+
 TEST(AddressTypes, ValidateThroughTheRegistry) {
   struct {
     char const* type;

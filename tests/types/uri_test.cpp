@@ -168,6 +168,19 @@ TEST(RedirectUrl, ChecksSchemeHostThenWildcards) {
   for (RedirectCase const& c : cases) ExpectRedirect(c);
 }
 
+TEST(RedirectUrl, HandlesMegabyteTexts) {
+  std::string const host(1 << 20, 'a');
+  ExpectRedirect({("http://" + host + "/").c_str(), nullptr, false,
+                  ("invalid host '" + host + "'").c_str()});
+  std::string wildcards = "http://portal/?";
+  while (wildcards.size() < (1u << 20)) wildcards += "<SSID>";
+  ExpectRedirect({wildcards.c_str(), "external-portal", true, ""});
+  ExpectRedirect({(wildcards + "<>").c_str(), "external-portal", false,
+                  "empty wildcard is not supported"});
+  std::string const long_path = "http://portal/?" + std::string(1 << 20, 'x') + "=<SSID>";
+  ExpectRedirect({long_path.c_str(), "external-portal", true, ""});
+}
+
 TEST(RedirectUrl, RefusesValueWithoutText) {
   Tree parent = Json(R"({"url": {"a": 1}})");
   Cause cause;

@@ -48,10 +48,16 @@ struct cfg_parse_error {
 // Loading and releasing.
 // Whole JSON document from a file; null when the file is missing, unreadable,
 // not JSON, has text after the document or nests deeper than CFG_MAX_DEPTH.
+// The reader is strict JSON: no comments, single quotes, NaN/Infinity, "1.",
+// trailing commas or raw control characters in strings; a "\u0000" escape is
+// refused too, so that every text reads whole. A document that is a single
+// value ("5", "\"x\"") gives a simple node; the document "null" gives null.
 LIBVALIDATOR_EXPORT lcw_data_t* cfg_load_config_file(char const* path);
 // The same for a NUL-terminated text.
 LIBVALIDATOR_EXPORT lcw_data_t* cfg_parse_buffer(char const* text);
-// The same for a text of `length` bytes; fills `error` (may be null) on failure.
+// The same for a text of `length` bytes, which must hold no NUL byte; fills
+// `error` (may be null) on failure with the 1-based line and byte column of
+// the offending character and a short message.
 LIBVALIDATOR_EXPORT lcw_data_t* cfg_parse_buffer_ex(char const* text, size_t length,
                                                     cfg_parse_error* error);
 LIBVALIDATOR_EXPORT lcw_data_t* cfg_load_config_file_ex(char const* path, cfg_parse_error* error);
@@ -73,7 +79,8 @@ LIBVALIDATOR_EXPORT char const* cfg_get_param(lcw_data_t* node, char const* key)
 LIBVALIDATOR_EXPORT int cfg_get_int_param(lcw_data_t* node, char const* key);
 // 1 for a JSON true or the text "true", else 0.
 LIBVALIDATOR_EXPORT int cfg_get_boolean_param(lcw_data_t* node, char const* key);
-// A JSON number, or a text that is a whole decimal number; else 0.
+// A JSON number, or a text that is wholly a decimal number in JSON form
+// ("2.5", "-3", "1e3"); else 0.
 LIBVALIDATOR_EXPORT double cfg_get_double_param(lcw_data_t* node, char const* key);
 // Member that is an object or an array; null for a simple or missing member.
 LIBVALIDATOR_EXPORT lcw_data_t* cfg_get_subtree(lcw_data_t* node, char const* key);
@@ -83,6 +90,7 @@ LIBVALIDATOR_EXPORT lcw_data_t* cfg_get_child(lcw_data_t* node, char const* key)
 // Queries by absolute path: "/" separated member names from `root`; empty
 // components are skipped, "/" alone names the root, and a component that is a
 // decimal number indexes an array.
+// Node at the path, of any kind; null when a component is missing or a JSON null.
 LIBVALIDATOR_EXPORT lcw_data_t* cfg_get_subtree_from_path(lcw_data_t* root, char const* path);
 // Text of the simple node at the path, or null.
 LIBVALIDATOR_EXPORT char const* cfg_get_param_from_path(lcw_data_t* root, char const* path);
@@ -101,15 +109,21 @@ LIBVALIDATOR_EXPORT int cfg_get_array_length(lcw_data_t const* node);
 LIBVALIDATOR_EXPORT lcw_data_t* cfg_get_array_element(lcw_data_t* node, int index);
 
 // Walks in the tree's order (object members in insertion order). The result is
-// nonzero when a callback stopped the walk.
+// nonzero when a callback stopped the walk. A JSON null member or element is
+// passed as a null node. A callback may replace or delete the member it is
+// given, but no other member of the walked object.
 LIBVALIDATOR_EXPORT int cfg_iterate_objects(lcw_data_t* node, cfg_object_callback callback,
                                             void* context);
 LIBVALIDATOR_EXPORT int cfg_iterate_array(lcw_data_t* node, cfg_array_callback callback,
                                           void* context);
 
 // Changes. Inserting replaces a member of the same name in place (its position
-// is kept); on an array a null key appends. Results: 0 on success, -1 on failure.
-// cfg_insert_child inserts a deep copy of `child`; the caller keeps `child`.
+// is kept; the old member is released); on an array a null key appends. A key
+// on an array, a null key on an object, a simple or null parent, or a null
+// text fail. Results: 0 on success, -1 on failure. The cfg_set_* functions
+// follow the same rules.
+// cfg_insert_child inserts a deep copy of `child` (which may even be the
+// parent or the member it replaces); the caller keeps `child`.
 LIBVALIDATOR_EXPORT int cfg_insert_child(lcw_data_t* parent, char const* key, lcw_data_t const* child);
 LIBVALIDATOR_EXPORT int cfg_insert_child_string(lcw_data_t* parent, char const* key, char const* text);
 LIBVALIDATOR_EXPORT int cfg_insert_child_int(lcw_data_t* parent, char const* key, int value);
@@ -119,6 +133,7 @@ LIBVALIDATOR_EXPORT lcw_data_t* cfg_insert_empty_array(lcw_data_t* parent, char 
 LIBVALIDATOR_EXPORT int cfg_set_param(lcw_data_t* node, char const* key, char const* text);
 LIBVALIDATOR_EXPORT int cfg_set_int_param(lcw_data_t* node, char const* key, int value);
 LIBVALIDATOR_EXPORT int cfg_set_boolean_param(lcw_data_t* node, char const* key, int value);
+// Removes and releases a member; -1 when the object has no such member.
 LIBVALIDATOR_EXPORT int cfg_del_child(lcw_data_t* node, char const* key);
 
 // Merging the members of `source` (an object) into `destination` (an object):
@@ -130,10 +145,12 @@ LIBVALIDATOR_EXPORT int cfg_del_child(lcw_data_t* node, char const* key);
 LIBVALIDATOR_EXPORT void cfg_merge(lcw_data_t* destination, lcw_data_t const* source, int* error);
 LIBVALIDATOR_EXPORT void cfg_merge_copy(lcw_data_t* destination, lcw_data_t const* source, int* error);
 
-// Compact JSON text of the node; it belongs to the node and stays valid until
-// the node changes or is released. Null for a null node.
+// Compact JSON text of the node ("/" is not escaped); it belongs to the node
+// and stays valid until the same form is asked of that node again or the node
+// is released. Null for a null node.
 LIBVALIDATOR_EXPORT char const* cfg_serialize_compact(lcw_data_t* node);
-// Indented JSON text, for people; same ownership.
+// JSON text indented by two spaces, for people; same ownership, kept apart
+// from the compact text.
 LIBVALIDATOR_EXPORT char const* cfg_serialize_pretty(lcw_data_t* node);
 
 namespace Lcw {

@@ -1,0 +1,1 @@
+target_sources(validator PRIVATE ${CMAKE_CURRENT_LIST_DIR}/walk.cpp)

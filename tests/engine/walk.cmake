@@ -1,0 +1,1 @@
+libvalidator_add_test(walk_test ${CMAKE_CURRENT_LIST_DIR}/walk_test.cpp)

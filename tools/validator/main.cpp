@@ -33,10 +33,13 @@ const Command kCommands[] = {
 };
 
 void usage(FILE* out) {
-  std::fprintf(out, "usage: validator COMMAND [OPTIONS] ...\n\ncommands:\n");
+  std::fprintf(out, "usage: validator COMMAND [OPTIONS] ...\n       validator --version\n\ncommands:\n");
   for (Command const& command : kCommands)
     if (command.run) std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
-  std::fprintf(out, "\n'validator COMMAND --help' describes a command.\n");
+  std::fprintf(out,
+               "\n'validator COMMAND --help' describes a command. A file named '-' is read\n"
+               "from standard input. Exit status: 0 valid or done, 1 invalid, 2 usage\n"
+               "errors and unreadable or unparsable input.\n");
 }
 
 }  // namespace

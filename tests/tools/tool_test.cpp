@@ -1,0 +1,318 @@
+// Runs the `validator` tool as a user would, on the bundled examples and on
+// small files written here.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+using libvalidator::testing::DeviceRoot;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(std::string const& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Example(char const* name) {
+  return std::string(LIBVALIDATOR_SOURCE_DIR) + "/examples/" + name;
+}
+
+class Tool : public ::testing::Test {
+ protected:
+  // Runs the tool with `args`, feeding `input` on standard input.
+  Result Run(std::vector<std::string> const& args, std::string const& input = "") {
+    std::string in_path = root_.Write("/tool/stdin", input);
+    std::string out_path = root_.Path("/tool/stdout");
+    std::string err_path = root_.Path("/tool/stderr");
+    pid_t pid = fork();
+    if (pid == 0) {
+      int in = open(in_path.c_str(), O_RDONLY);
+      int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(err, 2);
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(VALIDATOR_TOOL));
+      for (std::string const& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(VALIDATOR_TOOL, argv.data());
+      _exit(127);
+    }
+    Result result;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = ReadFile(out_path);
+    result.err = ReadFile(err_path);
+    return result;
+  }
+
+  std::string Temp(char const* name, std::string const& content) {
+    return root_.Write(std::string("/work/") + name, content);
+  }
+
+  std::vector<std::string> Limits() {
+    std::string limits = Example("limits.json");
+    if (access(limits.c_str(), R_OK) == 0) return {"--limits", limits};
+    return {};
+  }
+
+  DeviceRoot root_;  // keeps the tool off the device's own files
+};
+
+TEST_F(Tool, ChecksBundledExamples) {
+  std::vector<std::string> args = {"check", Example("config.json"), "--spec", Example("spec.json")};
+  for (std::string const& arg : Limits()) args.push_back(arg);
+  Result ok = Run(args);
+  EXPECT_EQ(ok.status, 0) << ok.out << ok.err;
+  EXPECT_EQ(ok.out, "valid\n");
+
+  args[1] = Example("config-broken.json");
+  Result broken = Run(args);
+  EXPECT_EQ(broken.status, 1) << broken.err;
+  EXPECT_EQ(broken.out,
+            "vlans/guest/id: invalid integer parameter value - out of range [1..4094]\n"
+            "You should enter value from 1 to 4094\n");
+
+  args.push_back("--json");
+  Result json = Run(args);
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.out,
+            "{\"valid\": false, \"path\": \"vlans/guest/id\", \"reason\": \"invalid integer "
+            "parameter value - out of range [1..4094]\", \"description\": \"You should enter value "
+            "from 1 to 4094\"}\n");
+}
+
+TEST_F(Tool, CheckReadsStandardInputAndPreviousConfiguration) {
+  std::string spec = Temp("spec.json", R"({"serial": {"mode": "value", "type": "integer",
+      "immutable": "serial cannot change"}, "kind": {"mode": "value", "type": "enum",
+      "range": ["a", "b"]}})");
+  std::string previous = Temp("previous.json", R"({"serial": 1})");
+  Result changed = Run({"check", "-", "--spec", spec, "--previous", previous}, R"({"serial": 2})");
+  EXPECT_EQ(changed.status, 1) << changed.err;
+  EXPECT_EQ(changed.out, "serial: serial cannot change\n");
+
+  Result enum_failure = Run({"check", "-", "--spec", spec, "--json"}, R"({"kind": "c"})");
+  EXPECT_EQ(enum_failure.status, 1);
+  EXPECT_NE(enum_failure.out.find("\"description\": \"You should enter value from a/b/\""),
+            std::string::npos)
+      << enum_failure.out;
+}
+
+TEST_F(Tool, UnreadableAndUnparsableInputExitWithTwo) {
+  std::string spec = Temp("spec.json", "{}");
+  std::string bad = Temp("bad.json", "{\n  \"a\": 1,\n  \"b\": ]\n}\n");
+  std::string array = Temp("array.json", "[1, 2]");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // expected at the start of standard error
+  } const cases[] = {
+      {{"check", bad, "--spec", spec}, "validator: " + bad + ":3:"},
+      {{"check", root_.Path("/work/missing.json"), "--spec", spec},
+       "validator: " + root_.Path("/work/missing.json") + ": No such file or directory"},
+      {{"check", spec, "--spec", bad}, "validator: " + bad + ":3:"},
+      {{"check", array, "--spec", spec}, "validator: " + array + ": the configuration is not a JSON object"},
+      {{"check", spec, "--spec", array}, "validator: " + array + ": the specification is not a JSON object"},
+      {{"check", spec, "--spec", spec, "--limits", bad}, "validator: " + bad + ":3:"},
+      {{"check", "-", "--spec", "-"}, "validator: <stdin>: standard input can be read only once"},
+      {{"check", spec}, "validator check: --spec SPEC is required"},
+      {{"check", "--spec", spec}, "validator check: expected one CONFIG file"},
+      {{"check", spec, "--spec", spec, "--bogus"}, "validator check: unknown option '--bogus'"},
+      {{"check", spec, "--spec"}, "validator check: option '--spec' needs a value"},
+      {{"frobnicate"}, "validator: unknown command 'frobnicate'"},
+      {{}, "usage: validator"},
+  };
+  for (Case const& c : cases) {
+    std::string joined;
+    for (std::string const& arg : c.args) joined += arg + " ";
+    SCOPED_TRACE(joined);
+    Result result = Run(c.args, "{}");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.compare(0, c.message.size(), c.message), 0) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST_F(Tool, HelpAndVersion) {
+  for (char const* command : {"check", "param", "values", "spec", "convert", "monitor"}) {
+    SCOPED_TRACE(command);
+    Result help = Run({command, "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.compare(0, 17 + std::strlen(command), std::string("usage: validator ") + command), 0)
+        << help.out;
+  }
+  Result help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("check"), std::string::npos);
+  Result version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.compare(0, 10, "validator "), 0);
+}
+
+TEST_F(Tool, TraceIndentsEveryElementOnce) {
+  std::string spec = Temp("spec.json", R"({"o": {"mode": "object", "attributes": {
+      "n": {"mode": "value", "type": "integer"},
+      "l": {"mode": "value-list", "$item": {"mode": "value", "type": "boolean"}}}}})");
+  Result result = Run({"check", "-", "--spec", spec, "--trace"}, R"({"o": {"n": 1, "l": [true], "x": 2}})");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "o (object)\n"
+            "  n = \"1\" (integer)\n"
+            "  l (value-list)\n"
+            "    [] = \"true\" (boolean)\n"
+            "  x = \"2\" (no specification)\n"
+            "valid\n");
+}
+
+TEST_F(Tool, ParamChecksOneValueInItsContext) {
+  std::vector<std::string> base = {"param", "--spec", Example("spec.json"), "--config",
+                                   Example("config.json")};
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  } const cases[] = {
+      {{"vlans/guest/id", "300"}, 0, "valid\n"},
+      {{"vlans/guest/id", "0"}, 1,
+       "vlans/guest/id: invalid integer parameter value - out of range [1..4094]\n"
+       "You should enter value from 1 to 4094\n"},
+      // switch-type reads the sibling band of the same radio
+      {{"wlan/radios/radio0/bandwidth", "80"}, 1, ""},
+      {{"wlan/radios/radio1/bandwidth", "80"}, 0, "valid\n"},
+      // "$ref" reads the configuration's VLAN names
+      {{"wlan/vaps/guest/vlan", "staff"}, 0, "valid\n"},
+      {{"wlan/vaps/guest/vlan", "nope"}, 1, "wlan/vaps/guest/vlan: invalid enum parameter value\n"},
+      // a value-list path checks one element
+      {{"wlan/vaps/guest/allowed-vlans", "5000"}, 1, ""},
+      {{"wlan/radios/radio0/band", "5GHz", "--previous", "2.4GHz"}, 1,
+       "wlan/radios/radio0/band: the band of a radio cannot be changed\n"
+       "You should enter value from 2.4GHz/5GHz/6GHz/\n"},
+  };
+  for (Case const& c : cases) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    Result result = Run(args);
+    EXPECT_EQ(result.status, c.status) << result.out << result.err;
+    if (!c.out.empty()) {
+      EXPECT_EQ(result.out, c.out);
+    }
+  }
+
+  for (char const* path : {"vlans", "vlans/guest", "wlan", "nothing/here", "vlans/guest/id/x", "/"}) {
+    SCOPED_TRACE(path);
+    Result result = Run({"param", "--spec", Example("spec.json"), path, "1"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.compare(0, 16, "validator param:"), 0) << result.err;
+  }
+}
+
+TEST_F(Tool, ValuesAndSpecPrintJson) {
+  Result values = Run({"values", "--spec", Example("spec.json"), "--config", Example("config.json"),
+                       "wlan/vaps/guest/vlan"});
+  EXPECT_EQ(values.status, 0) << values.err;
+  EXPECT_NE(values.out.find("\"management\""), std::string::npos) << values.out;
+  EXPECT_NE(values.out.find("\"guest\""), std::string::npos) << values.out;
+
+  Result none = Run({"values", "--spec", Example("spec.json"), "vlans"});
+  EXPECT_EQ(none.status, 1);
+
+  Result spec = Run({"spec", "--spec", Example("spec.json"), "vlans/any/id"});
+  EXPECT_EQ(spec.status, 0) << spec.err;
+  EXPECT_NE(spec.out.find("4094"), std::string::npos) << spec.out;
+  Result missing = Run({"spec", "--spec", Example("spec.json"), "vlans/any/nothing"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+}
+
+TEST_F(Tool, ConvertWritesCompletelyOrNotAtAll) {
+  std::string spec = Temp("spec.json", R"({"a": {"mode": "value", "type": "boolean"},
+      "b": {"mode": "value", "type": "boolean"}})");
+  std::string config = Temp("config.json", R"({"a": "true", "b": "false"})");
+  std::string out = root_.Path("/work/out.json");
+
+  Result to_booleans = Run({"convert", "--to", "booleans", "--spec", spec, config, "-o", out});
+  EXPECT_EQ(to_booleans.status, 0) << to_booleans.err;
+  EXPECT_EQ(to_booleans.out, "");
+  Result printed = Run({"check", out, "--spec", spec});  // the output parses
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  std::string written = ReadFile(out);
+  EXPECT_NE(written.find("true"), std::string::npos);
+  EXPECT_EQ(written.find("\"true\""), std::string::npos) << written;
+
+  // In place, back to texts.
+  Result in_place = Run({"convert", "--to=strings", "--spec", spec, out, "--output", out});
+  EXPECT_EQ(in_place.status, 0) << in_place.err;
+  EXPECT_NE(ReadFile(out).find("\"true\""), std::string::npos);
+
+  // A failing run leaves the input as it was.
+  std::string broken = Temp("broken.json", R"({"a": "true", "b": "yes"})");
+  std::string before = ReadFile(broken);
+  Result partial = Run({"convert", "--to", "booleans", "--spec", spec, broken});
+  EXPECT_EQ(partial.status, 1);
+  EXPECT_NE(partial.err.find("b: invalid boolean parameter value"), std::string::npos)
+      << partial.err;
+  EXPECT_EQ(ReadFile(broken), before);
+  std::string unparsable = Temp("unparsable.json", R"({"a": "true",)");
+  Result bad = Run({"convert", "--to", "booleans", "--spec", spec, unparsable, "-o", unparsable});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(ReadFile(unparsable), R"({"a": "true",)");
+
+  Result no_dir = Run({"convert", "--to", "booleans", "--spec", spec, config, "-o",
+                       root_.Path("/work/no/such/dir/out.json")});
+  EXPECT_EQ(no_dir.status, 2);
+  Result wrong = Run({"convert", "--to", "yaml", "--spec", spec, config});
+  EXPECT_EQ(wrong.status, 2);
+}
+
+TEST_F(Tool, ConvertKeepsPermissionsOfReplacedFile) {
+  std::string spec = Temp("spec.json", R"({"a": {"mode": "value", "type": "boolean"}})");
+  std::string config = Temp("config.json", R"({"a": "true"})");
+  ASSERT_EQ(chmod(config.c_str(), 0640), 0);
+  Result result = Run({"convert", "--to", "booleans", "--spec", spec, config, "-o", config});
+  EXPECT_EQ(result.status, 0) << result.err;
+  struct stat info;
+  ASSERT_EQ(stat(config.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(Tool, MonitorChecksDocumentOrNode) {
+  std::string spec = Temp("spec.json", R"({"radio": {"mode": "object", "attributes": {
+      "band": {"mode": "value", "type": "integer", "range": [1, 3]}}}})");
+  std::string doc = Temp("doc.json", R"({"radio": {"band": 2, "noise": -90}, "extra": 1})");
+  std::string bad = Temp("bad.json", R"({"radio": {"band": 7}})");
+  EXPECT_EQ(Run({"monitor", doc, "--spec", spec}).status, 0);
+  Result whole = Run({"monitor", bad, "--spec", spec});
+  EXPECT_EQ(whole.status, 1);
+  EXPECT_EQ(whole.out,
+            "radio/band: invalid integer parameter value - out of range [1..3]\n"
+            "You should enter value from 1 to 3\n");
+  Result node = Run({"monitor", bad, "--spec", spec, "--path", "/radio/band"});
+  EXPECT_EQ(node.status, 1);
+  EXPECT_EQ(node.out, "radio/band: invalid integer parameter value - out of range [1..3]\n");
+  EXPECT_EQ(Run({"monitor", doc, "--spec", spec, "--path", "radio"}).status, 0);
+  EXPECT_EQ(Run({"monitor", doc, "--spec", spec, "--path", "/radio/none"}).status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// validator convert: a configuration's booleans rewritten as JSON booleans
+// or as texts.
+
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "libvalidator/services.h"
+#include "libvalidator/walk.h"
+#include "tool_common.h"
+
+namespace validator_tool {
+
+namespace {
+
+constexpr char kHelp[] =
+    "usage: validator convert --to booleans|strings --spec SPEC CONFIG [-o OUT]\n"
+    "\n"
+    "Rewrites every \"boolean\" parameter of CONFIG as a JSON boolean\n"
+    "(--to booleans) or as the text \"true\"/\"false\" (--to strings) and prints\n"
+    "the result, or writes it to OUT (completely or not at all; OUT may be\n"
+    "CONFIG itself). Booleans inside value lists keep their form.\n"
+    "\n"
+    "The conversion stops at the first parameter that fails its check; the\n"
+    "failure is reported on standard error, the partly converted configuration\n"
+    "is still written, and the exit status is 1.\n"
+    "\n"
+    "  --limits FILE  the device's limits file (ports, locales)\n"
+    "\n"
+    "Exit status: 0 converted, 1 converted up to an invalid parameter, 2 usage\n"
+    "errors, unreadable input or an output that cannot be written.\n";
+
+}  // namespace
+
+int cmd_convert(int argc, char** argv) {
+  Args args;
+  std::string error;
+  if (!parse_args(argc, argv,
+                  {{"--to", true}, {"--spec", true}, {"--limits", true}, {"--output", true, "-o"}},
+                  args, error))
+    return usage_error("convert", error);
+  if (args.help) {
+    std::fputs(kHelp, stdout);
+    return kExitValid;
+  }
+  if (args.positional.size() != 1) return usage_error("convert", "expected one CONFIG file");
+  if (!args.has("--spec")) return usage_error("convert", "--spec SPEC is required");
+  std::string to = args.value("--to");
+  if (to != "booleans" && to != "strings")
+    return usage_error("convert", "--to must be 'booleans' or 'strings'");
+
+  init_library();
+  if (args.has("--limits") && !use_limits_file(args.value("--limits"))) return kExitUsage;
+  Tree spec = load_json_object(args.value("--spec"), "specification");
+  if (spec == nullptr) return kExitUsage;
+  Tree config = load_json_object(args.positional[0], "configuration");
+  if (config == nullptr) return kExitUsage;
+
+  // The conversion itself does not say where it stopped; the same walk over a
+  // copy does.
+  Tree probe(cfg_deep_copy(config.get()));
+  libvalidator::Cause cause;
+  cause.init_attrs();
+  bool valid = libvalidator::__validate_config(probe.get(), nullptr, spec.get(), probe.get(), cause);
+  libvalidator::stack_print_to_cause(cause);
+
+  if (to == "booleans")
+    libvalidator::convert_strings_to_boolean(config.get(), spec.get());
+  else
+    libvalidator::convert_booleans_to_string(config.get(), spec.get());
+
+  std::string out = args.value("--output", "-");
+  if (!write_output(out, to_json(config.get()), error)) {
+    std::fprintf(stderr, "validator convert: %s: %s\n", out.c_str(), error.c_str());
+    return kExitUsage;
+  }
+  if (!valid) {
+    std::fprintf(stderr, "validator convert: stopped at %s: %s\n",
+                 cause.path_string.empty() ? "/" : cause.path_string.c_str(),
+                 cause.reason.c_str());
+    return kExitInvalid;
+  }
+  return kExitValid;
+}
+
+}  // namespace validator_tool

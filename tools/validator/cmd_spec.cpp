@@ -1,0 +1,49 @@
+// validator spec: the specification node of a configuration path, as JSON.
+
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "libvalidator/services.h"
+#include "tool_common.h"
+
+namespace validator_tool {
+
+namespace {
+
+constexpr char kHelp[] =
+    "usage: validator spec --spec SPEC PATH\n"
+    "\n"
+    "Prints as JSON the specification of the configuration element at PATH\n"
+    "(keys separated by '/', object-list items by their key; '/' for the\n"
+    "whole specification).\n"
+    "\n"
+    "Exit status: 0 printed, 1 no specification for PATH, 2 usage errors and\n"
+    "unreadable input.\n";
+
+}  // namespace
+
+int cmd_spec(int argc, char** argv) {
+  Args args;
+  std::string error;
+  if (!parse_args(argc, argv, {{"--spec", true}}, args, error)) return usage_error("spec", error);
+  if (args.help) {
+    std::fputs(kHelp, stdout);
+    return kExitValid;
+  }
+  if (args.positional.size() != 1) return usage_error("spec", "expected one PATH");
+  if (!args.has("--spec")) return usage_error("spec", "--spec SPEC is required");
+
+  Tree spec = load_json_object(args.value("--spec"), "specification");
+  if (spec == nullptr) return kExitUsage;
+  lcw_data_t* node = libvalidator::get_spec_for_path(spec.get(), args.positional[0].c_str());
+  if (node == nullptr) {
+    std::fprintf(stderr, "validator spec: no specification for '%s'\n",
+                 args.positional[0].c_str());
+    return kExitInvalid;
+  }
+  std::fputs(to_json(node).c_str(), stdout);
+  return kExitValid;
+}
+
+}  // namespace validator_tool

@@ -1,0 +1,307 @@
+#include "tool_common.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "libvalidator/crypto.h"
+
+namespace validator_tool {
+
+namespace {
+
+bool stdin_taken = false;
+
+OptionSpec const* find_option(std::vector<OptionSpec> const& options, std::string const& name) {
+  for (OptionSpec const& option : options)
+    if (name == option.name || (option.alias != nullptr && name == option.alias)) return &option;
+  return nullptr;
+}
+
+// Reads a whole file (or standard input for "-") into `text`.
+bool read_all(std::string const& path, std::string& text, std::string& error) {
+  int fd = 0;
+  if (path == "-") {
+    if (stdin_taken) {
+      error = "standard input can be read only once";
+      return false;
+    }
+    stdin_taken = true;
+  } else {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+  }
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = std::strerror(errno);
+      if (fd != 0) ::close(fd);
+      return false;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  if (fd != 0) ::close(fd);
+  return true;
+}
+
+std::string display_name(std::string const& path) { return path == "-" ? "<stdin>" : path; }
+
+bool write_all(int fd, std::string const& content) {
+  size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void init_library() { libvalidator::init_global_config(); }
+
+bool Args::has(std::string const& name) const {
+  if (values.count(name)) return true;
+  for (std::string const& flag : flags)
+    if (flag == name) return true;
+  return false;
+}
+
+std::string Args::value(std::string const& name, std::string const& fallback) const {
+  auto found = values.find(name);
+  return found == values.end() ? fallback : found->second;
+}
+
+bool parse_args(int argc, char** argv, std::vector<OptionSpec> const& options, Args& args,
+                std::string& error) {
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (options_done || arg == "-" || arg.empty() || arg[0] != '-') {
+      args.positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_done = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      args.help = true;
+      continue;
+    }
+    std::string name = arg;
+    std::string inline_value;
+    bool has_inline = false;
+    size_t equals = arg.find('=');
+    if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+      name = arg.substr(0, equals);
+      inline_value = arg.substr(equals + 1);
+      has_inline = true;
+    }
+    OptionSpec const* option = find_option(options, name);
+    if (option == nullptr) {
+      error = "unknown option '" + name + "'";
+      return false;
+    }
+    if (!option->takes_value) {
+      if (has_inline) {
+        error = "option '" + name + "' takes no value";
+        return false;
+      }
+      args.flags.push_back(option->name);
+      continue;
+    }
+    if (!has_inline) {
+      if (i + 1 >= argc) {
+        error = "option '" + name + "' needs a value";
+        return false;
+      }
+      inline_value = argv[++i];
+    }
+    args.values[option->name] = inline_value;
+  }
+  return true;
+}
+
+int usage_error(char const* command, std::string const& message) {
+  std::fprintf(stderr, "validator %s: %s\ntry 'validator %s --help'\n", command, message.c_str(),
+               command);
+  return kExitUsage;
+}
+
+Tree load_json(std::string const& path) {
+  std::string text;
+  std::string error;
+  if (!read_all(path, text, error)) {
+    std::fprintf(stderr, "validator: %s: %s\n", display_name(path).c_str(), error.c_str());
+    return nullptr;
+  }
+  cfg_parse_error parse_error{};
+  Tree tree(cfg_parse_buffer_ex(text.data(), text.size(), &parse_error));
+  if (tree == nullptr) {
+    char const* message = parse_error.message[0] ? parse_error.message : "not a JSON document";
+    if (parse_error.line > 0)
+      std::fprintf(stderr, "validator: %s:%d:%d: %s\n", display_name(path).c_str(),
+                   parse_error.line, parse_error.column, message);
+    else
+      std::fprintf(stderr, "validator: %s: %s\n", display_name(path).c_str(), message);
+  }
+  return tree;
+}
+
+Tree load_json_object(std::string const& path, char const* what) {
+  Tree tree = load_json(path);
+  if (tree != nullptr && cfg_get_type(tree.get()) != ELEMENT_OBJECT) {
+    std::fprintf(stderr, "validator: %s: the %s is not a JSON object\n",
+                 display_name(path).c_str(), what);
+    return nullptr;
+  }
+  return tree;
+}
+
+bool use_limits_file(std::string const& path) {
+  if (path == "-") {
+    std::fprintf(stderr, "validator: the limits file cannot be read from standard input\n");
+    return false;
+  }
+  if (load_json_object(path, "limits file") == nullptr) return false;
+  ::setenv("LIMIT_FILE", path.c_str(), 1);
+  return true;
+}
+
+bool write_output(std::string const& path, std::string const& content, std::string& error) {
+  if (path == "-") {
+    if (std::fwrite(content.data(), 1, content.size(), stdout) != content.size() ||
+        std::fflush(stdout) != 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    return true;
+  }
+
+  // Write beside the real file, so that the rename stays on one file system
+  // and a symbolic link keeps pointing at the result.
+  std::string target = path;
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) != nullptr) target = resolved;
+  mode_t mode = 0666;
+  struct stat existing;
+  bool exists = ::stat(target.c_str(), &existing) == 0;
+  if (exists) {
+    mode = existing.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode &= ~mask;
+  }
+
+  std::string temp = target + ".XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, content) && ::fsync(fd) == 0;
+  if (!ok) error = std::strerror(errno);
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = std::strerror(errno);
+  }
+  if (ok && ::rename(name.data(), target.c_str()) != 0) {
+    ok = false;
+    error = std::strerror(errno);
+  }
+  if (!ok) ::unlink(name.data());
+  return ok;
+}
+
+std::string fill_description(lcw_data_t* description) {
+  char const* key = cfg_get_param(description, "key");
+  if (key == nullptr) return "";
+  lcw_data_t* params = cfg_get_subtree(description, "params");
+  std::string out;
+  for (char const* p = key; *p;) {
+    if (p[0] == '#' && p[1] == 'p' && p[2] >= '0' && p[2] <= '9') {
+      char const* end = p + 2;
+      while (*end >= '0' && *end <= '9') ++end;
+      std::string name(p, static_cast<size_t>(end - p));
+      char const* value = cfg_get_param(params, name.c_str());
+      if (value != nullptr) {
+        out += value;
+        p = end;
+        continue;
+      }
+    }
+    out += *p++;
+  }
+  return out;
+}
+
+std::string json_quote(std::string const& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+          out += escaped;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string to_json(lcw_data_t* node) {
+  char const* text = cfg_serialize_pretty(node);
+  return std::string(text ? text : "null") + "\n";
+}
+
+int report_result(bool valid, libvalidator::Cause const& cause, bool json) {
+  std::string description = fill_description(cause.description);
+  if (json) {
+    std::string out = "{\"valid\": ";
+    out += valid ? "true" : "false";
+    out += ", \"path\": " + (valid ? std::string("null") : json_quote(cause.path_string));
+    out += ", \"reason\": " + (valid ? std::string("null") : json_quote(cause.reason));
+    out += ", \"description\": " +
+           (valid || description.empty() ? std::string("null") : json_quote(description));
+    out += "}\n";
+    std::fputs(out.c_str(), stdout);
+    return valid ? kExitValid : kExitInvalid;
+  }
+  if (valid) {
+    std::printf("valid\n");
+    return kExitValid;
+  }
+  std::printf("%s: %s\n", cause.path_string.empty() ? "/" : cause.path_string.c_str(),
+              cause.reason.c_str());
+  if (!description.empty()) std::printf("%s\n", description.c_str());
+  return kExitInvalid;
+}
+
+}  // namespace validator_tool

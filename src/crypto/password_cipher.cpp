@@ -41,6 +41,15 @@ int lower_hex_value(char c) { return (c >= 'A' && c <= 'F') ? -1 : hex_value(c);
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+// The text of a member that is a JSON string; null for numbers, booleans and
+// everything else, which the tree would also show as text.
+char const* text_member(lcw_data_t* object, char const* key) {
+  lcw_data_t* member = cfg_get_child(object, key);
+  if (cfg_get_type(member) != ELEMENT_SIMPLE) return nullptr;
+  char const* json = cfg_serialize_compact(member);
+  return json && json[0] == '"' ? cfg_object_to_string(member) : nullptr;
+}
+
 }  // namespace
 
 PasswordCipherSettings const& password_cipher_settings() { return settings; }
@@ -48,14 +57,12 @@ PasswordCipherSettings const& password_cipher_settings() { return settings; }
 void reset_password_cipher_settings() { settings = defaults(); }
 
 void apply_password_cipher_settings(lcw_data_t* library_config) {
-  if (cfg_get_child_type(library_config, "password-cipher-key") == ELEMENT_SIMPLE) {
-    char const* key = cfg_get_param(library_config, "password-cipher-key");
+  if (char const* key = text_member(library_config, "password-cipher-key")) {
     bool valid = key && std::strlen(key) == 16;
     for (int i = 0; valid && i < 16; ++i) valid = key[i] >= 0x20 && key[i] <= 0x7e;
     if (valid) std::memcpy(settings.key, key, 16);
   }
-  if (cfg_get_child_type(library_config, "password-cipher-iv") == ELEMENT_SIMPLE) {
-    char const* iv = cfg_get_param(library_config, "password-cipher-iv");
+  if (char const* iv = text_member(library_config, "password-cipher-iv")) {
     bool valid = iv && std::strlen(iv) == 32;
     unsigned char bytes[16];
     for (int i = 0; valid && i < 16; ++i) {

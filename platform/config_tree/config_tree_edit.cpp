@@ -129,17 +129,25 @@ namespace {
 
 // Sets member `key` of an object to `value` (taken over; may be a JSON null),
 // keeping the position of a member it replaces. The old member is freed
-// iteratively. 0 on success, -1 on failure (`value` is then freed).
-int set_member(json_object* object, char const* key, json_object* value) {
+// (iteratively), or handed to `retired` when given. 0 on success, -1 on
+// failure (`value` is then freed).
+int set_member(json_object* object, char const* key, json_object* value,
+               std::vector<json_object*>* retired = nullptr) {
   json_object* old = nullptr;
-  bool const existed = json_object_object_get_ex(object, key, &old);
-  if (existed && old) json_object_get(old);
+  json_object_object_get_ex(object, key, &old);
+  if (old) {
+    if (retired) retired->push_back(old);
+    json_object_get(old);
+  }
   if (json_object_object_add(object, key, value) != 0) {
-    if (existed && old) json_object_put(old);
+    if (old) {
+      json_object_put(old);
+      if (retired) retired->pop_back();
+    }
     release_tree(value);
     return -1;
   }
-  release_tree(old);
+  if (!retired) release_tree(old);
   return 0;
 }
 
@@ -176,17 +184,11 @@ void merge(lcw_data_t* destination, lcw_data_t const* source, int* error) {
     if (error) *error = 1;
     return;
   }
-  // Pending pairs hold a reference on both sides, so a member replaced on
-  // the way (the source may sit inside the destination) stays readable.
-  std::vector<std::pair<json_object*, json_object*>> pending;
+  // Replaced members are freed only at the end: the source may sit inside
+  // the destination, even inside a member that the merge replaces.
+  std::vector<json_object*> retired;
   try {
-    pending.reserve(16);
-  } catch (...) {
-    if (error) *error = 1;
-    return;
-  }
-  pending.emplace_back(json_object_get(root_target), json_object_get(root_source));
-  try {
+    std::vector<std::pair<json_object*, json_object*>> pending{{root_target, root_source}};
     while (!pending.empty()) {
       auto [target, from] = pending.back();
       pending.pop_back();
@@ -194,22 +196,17 @@ void merge(lcw_data_t* destination, lcw_data_t const* source, int* error) {
         json_object* present = member(target, key);
         if (json_object_is_type(present, json_type_object) &&
             json_object_is_type(value, json_type_object)) {
-          pending.emplace_back(json_object_get(present), json_object_get(value));
+          pending.emplace_back(present, value);
           continue;
         }
         json_object* copy = copy_tree(value);
-        if ((value && !copy) || set_member(target, key, copy) != 0) failed = 1;
+        if ((value && !copy) || set_member(target, key, copy, &retired) != 0) failed = 1;
       }
-      json_object_put(from);
-      json_object_put(target);
     }
   } catch (...) {
     failed = 1;
-    for (auto const& [target, from] : pending) {
-      json_object_put(from);
-      json_object_put(target);
-    }
   }
+  for (json_object* old : retired) release_tree(old);
   if (error) *error = failed;
 }
 

@@ -467,6 +467,12 @@ TEST(ConfigTreeMerge, SurvivesSourceInsideDestination) {
             &error);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(Compact(tree.get()), R"({"a":{"a":{"v":1},"w":2,"v":1},"b":3})");
+
+  // Here the merge replaces the very member it reads from.
+  Tree holder = Json(R"({"a":{"a":5,"l":{"x":[1]}}})");
+  cfg_merge(holder.get(), cfg_get_subtree(holder.get(), "a"), &error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(Compact(holder.get()), R"({"a":5,"l":{"x":[1]}})");
 }
 
 // Walks

@@ -88,9 +88,9 @@ json_object* copy_tree(json_object* root) {
   if (!result) return nullptr;
   // Pairs of (source, copy) whose children are still to be copied.
   std::vector<std::pair<json_object*, json_object*>> pending;
-  if (is_container(root)) pending.emplace_back(root, result);
   bool ok = true;
   try {
+    if (is_container(root)) pending.emplace_back(root, result);
     // Adds a copy of `child` (null key: array element) and queues its children.
     auto attach = [&pending](json_object* target, char const* key, json_object* child) {
       json_object* copy = nullptr;

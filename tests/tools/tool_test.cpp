@@ -266,13 +266,14 @@ TEST_F(Tool, ConvertWritesCompletelyOrNotAtAll) {
   EXPECT_EQ(in_place.status, 0) << in_place.err;
   EXPECT_NE(ReadFile(out).find("\"true\""), std::string::npos);
 
-  // A failing run leaves the input as it was.
+  // An invalid configuration is not converted, not even in part.
   std::string broken = Temp("broken.json", R"({"a": "true", "b": "yes"})");
   std::string before = ReadFile(broken);
-  Result partial = Run({"convert", "--to", "booleans", "--spec", spec, broken});
+  Result partial = Run({"convert", "--to", "booleans", "--spec", spec, broken, "-o", broken});
   EXPECT_EQ(partial.status, 1);
-  EXPECT_NE(partial.err.find("b: invalid boolean parameter value"), std::string::npos)
-      << partial.err;
+  EXPECT_EQ(partial.err, "validator convert: " + broken +
+                             ": b: invalid boolean parameter value; nothing written\n");
+  EXPECT_EQ(partial.out, "");
   EXPECT_EQ(ReadFile(broken), before);
   std::string unparsable = Temp("unparsable.json", R"({"a": "true",)");
   Result bad = Run({"convert", "--to", "booleans", "--spec", spec, unparsable, "-o", unparsable});

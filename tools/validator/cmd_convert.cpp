@@ -21,13 +21,14 @@ constexpr char kHelp[] =
     "the result, or writes it to OUT (completely or not at all; OUT may be\n"
     "CONFIG itself). Booleans inside value lists keep their form.\n"
     "\n"
-    "The conversion stops at the first parameter that fails its check; the\n"
-    "failure is reported on standard error, the partly converted configuration\n"
-    "is still written, and the exit status is 1.\n"
+    "The conversion walks the configuration as a check does and would stop at\n"
+    "the first parameter that fails; such a configuration is not converted:\n"
+    "the failure is reported on standard error, nothing is written, and the\n"
+    "exit status is 1.\n"
     "\n"
     "  --limits FILE  the device's limits file (ports, locales)\n"
     "\n"
-    "Exit status: 0 converted, 1 converted up to an invalid parameter, 2 usage\n"
+    "Exit status: 0 converted, 1 invalid configuration (nothing written), 2 usage\n"
     "errors, unreadable input or an output that cannot be written.\n";
 
 }  // namespace
@@ -56,13 +57,20 @@ int cmd_convert(int argc, char** argv) {
   Tree config = load_json_object(args.positional[0], "configuration");
   if (config == nullptr) return kExitUsage;
 
-  // The conversion itself does not say where it stopped; the same walk over a
-  // copy does.
+  // The conversion itself does not say where it would stop; the same walk
+  // over a copy does, and a configuration it cannot convert whole is left
+  // as it was.
   Tree probe(cfg_deep_copy(config.get()));
   libvalidator::Cause cause;
   cause.init_attrs();
-  bool valid = libvalidator::__validate_config(probe.get(), nullptr, spec.get(), probe.get(), cause);
-  libvalidator::stack_print_to_cause(cause);
+  if (!libvalidator::__validate_config(probe.get(), nullptr, spec.get(), probe.get(), cause)) {
+    libvalidator::stack_print_to_cause(cause);
+    std::fprintf(stderr, "validator convert: %s: %s: %s; nothing written\n",
+                 args.positional[0].c_str(),
+                 cause.path_string.empty() ? "/" : cause.path_string.c_str(),
+                 cause.reason.c_str());
+    return kExitInvalid;
+  }
 
   if (to == "booleans")
     libvalidator::convert_strings_to_boolean(config.get(), spec.get());
@@ -73,12 +81,6 @@ int cmd_convert(int argc, char** argv) {
   if (!write_output(out, to_json(config.get()), error)) {
     std::fprintf(stderr, "validator convert: %s: %s\n", out.c_str(), error.c_str());
     return kExitUsage;
-  }
-  if (!valid) {
-    std::fprintf(stderr, "validator convert: stopped at %s: %s\n",
-                 cause.path_string.empty() ? "/" : cause.path_string.c_str(),
-                 cause.reason.c_str());
-    return kExitInvalid;
   }
   return kExitValid;
 }

@@ -1,0 +1,116 @@
+#include "libvalidator/ports.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "libvalidator/scalar_types.h"
+
+namespace libvalidator {
+
+namespace {
+
+// Steps shared by every port type: an integer written with digits only.
+bool read_port(lcw_data_t* value, int* port, Cause& cause) {
+  if (!cfg_object_to_int(value, port)) {
+    cause.reason = "wrong port value";
+    return false;
+  }
+  if (!is_unsig_integer_val(value)) {
+    cause.reason = "invalid integer parameter value";
+    return false;
+  }
+  return true;
+}
+
+// "http-port" and "https-port": their standard port is allowed outside the
+// range; the whitelist does not apply.
+bool validate_web_port(lcw_data_t* value, int standard_port, Cause& cause) {
+  int port = 0;
+  if (!read_port(value, &port, cause)) return false;
+  PortsSpec& ports = cause.tcp_ports;
+  if (!ports.port_is_in_range(port) && port != standard_port) {
+    cause.set_reason_fmt("port number must be in range %d, %d...%d", standard_port,
+                         ports.port_min, ports.port_max);
+    return false;
+  }
+  if (ports.is_port_busy(port) || ports.port_is_in_blacklist(port)) {
+    cause.set_reason_fmt("port %d is busy", port);
+    return false;
+  }
+  ports.add_port(port);
+  return true;
+}
+
+}  // namespace
+
+bool __validate_port(lcw_data_t* value, PortType type, Cause& cause) {
+  int port = 0;
+  if (!read_port(value, &port, cause)) return false;
+  PortsSpec* ports = nullptr;
+  if (type == tcp) {
+    ports = &cause.tcp_ports;
+  } else if (type == udp) {
+    ports = &cause.udp_ports;
+  } else {
+    cause.reason = "internal validation error - unknown port type";
+    return false;
+  }
+  if (!ports->port_is_in_range(port) && !ports->port_is_in_whitelist(port)) {
+    cause.set_reason_fmt("port number must be in range %d...%d", ports->port_min, ports->port_max);
+    return false;
+  }
+  if (ports->is_port_busy(port) || ports->port_is_in_blacklist(port)) {
+    cause.set_reason_fmt("port %d is busy", port);
+    return false;
+  }
+  ports->add_port(port);
+  return true;
+}
+
+bool validate_port_tcp(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
+                       char const* name, bool strong, Cause& cause) {
+  return __validate_port(value, tcp, cause);
+}
+
+bool validate_port_udp(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
+                       char const* name, bool strong, Cause& cause) {
+  return __validate_port(value, udp, cause);
+}
+
+bool validate_http_port(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
+                        char const* name, bool strong, Cause& cause) {
+  return validate_web_port(value, 80, cause);
+}
+
+bool validate_https_port(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
+                         char const* name, bool strong, Cause& cause) {
+  return validate_web_port(value, 443, cause);
+}
+
+bool validate_ntp_key_id(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
+                         char const* name, bool strong, Cause& cause) {
+  int id = 0;
+  if (!cfg_object_to_int(value, &id)) {
+    cause.reason = "wrong key-id value";
+    return false;
+  }
+  if (id < 1 || id > 65535) {
+    cause.set_reason_fmt("key-id must be in range 1..65535 (got %d)", id);
+    return false;
+  }
+  // A switched-off key holds no id.
+  if (cfg_contain_param(parent, "key-type")) {
+    char const* key_type = cfg_get_param(parent, "key-type");
+    if (key_type && std::string(key_type) == "off") return true;
+  }
+  std::vector<int32_t>& used = cause.ntp_key_ids;
+  if (std::find(used.begin(), used.end(), id) != used.end()) {
+    cause.set_reason_fmt("key-id %d is already used", id);
+    return false;
+  }
+  used.push_back(id);
+  return true;
+}
+
+}  // namespace libvalidator

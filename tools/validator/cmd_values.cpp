@@ -12,12 +12,14 @@ namespace validator_tool {
 namespace {
 
 constexpr char kHelp[] =
-    "usage: validator values --spec SPEC [--config CONFIG] PATH\n"
+    "usage: validator values --spec SPEC [--config CONFIG] [--limits FILE] PATH\n"
     "\n"
     "Prints as JSON the valid values of the parameter at PATH (keys separated\n"
     "by '/', object-list items by their key): a \"range\" of values, an\n"
     "\"integer\" range, an array of names, or a {\"description\": ...}.\n"
-    "Conditions and references are resolved in CONFIG when given.\n"
+    "Conditions and references are resolved in CONFIG when given; channel\n"
+    "plans come from the limits FILE (default: LIMIT_FILE, else\n"
+    "/defaults/limits.json).\n"
     "\n"
     "Exit status: 0 printed, 1 no valid values known for PATH, 2 usage errors\n"
     "and unreadable input.\n";
@@ -27,7 +29,7 @@ constexpr char kHelp[] =
 int cmd_values(int argc, char** argv) {
   Args args;
   std::string error;
-  if (!parse_args(argc, argv, {{"--spec", true}, {"--config", true}}, args, error))
+  if (!parse_args(argc, argv, {{"--spec", true}, {"--config", true}, {"--limits", true}}, args, error))
     return usage_error("values", error);
   if (args.help) {
     std::fputs(kHelp, stdout);
@@ -37,6 +39,7 @@ int cmd_values(int argc, char** argv) {
   if (!args.has("--spec")) return usage_error("values", "--spec SPEC is required");
 
   init_library();
+  if (args.has("--limits") && !use_limits_file(args.value("--limits"))) return kExitUsage;
   Tree spec = load_json_object(args.value("--spec"), "specification");
   if (spec == nullptr) return kExitUsage;
   Tree config;

@@ -61,13 +61,13 @@ struct crypto_provider {
   // *plain receives a new heap text (free with free()): the opened secret, or
   // a copy of `stored` when it may not be or cannot be opened; it stays null
   // when `mode` is not 1 or 2 or `stored` is null. 0, or -1 when the board
-  // device cannot be opened (*plain not written).
+  // device cannot be opened (*plain not written). A null `plain` does nothing.
   int32_t (*decrypt_value)(char const* stored, char** plain, CryptMode mode, CryptMode allowed);
   // *stored receives a new heap text (free with free()) holding the prefix of
   // `wanted` and the cipher text. 1 when a text was produced; 0 when nothing
   // was done (wanted not 1 or 2, plain null, empty or already stored, cipher
-  // failure; *stored null); -1 when the board device cannot be opened
-  // (*stored not written).
+  // failure; *stored null; a null `stored`); -1 when the board device cannot
+  // be opened (*stored not written).
   int32_t (*encrypt_value)(char const* plain, char** stored, CryptMode wanted);
   // Mode of a text by its prefix alone (exact, case-sensitive).
   CryptMode (*get_encrypted_value_mode)(char const* text);

@@ -43,6 +43,7 @@ void wipe_free(char* text) {
 }
 
 int32_t encrypt_one(ValueCipher& cipher, char const* plain, char** stored, CryptMode wanted) {
+  if (!stored) return 0;
   *stored = nullptr;
   if (!prefix_of(wanted) || !plain || !*plain || mode_of(plain) != crypt_none) return 0;
   char* text = cipher.encrypt(plain, wanted);
@@ -53,6 +54,7 @@ int32_t encrypt_one(ValueCipher& cipher, char const* plain, char** stored, Crypt
 
 int32_t decrypt_one(ValueCipher& cipher, char const* stored, char** plain, CryptMode mode,
                     CryptMode allowed) {
+  if (!plain) return 0;
   *plain = nullptr;
   char const* prefix = prefix_of(mode);
   if (!prefix || !stored) return 0;

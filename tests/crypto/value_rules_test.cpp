@@ -73,6 +73,8 @@ TEST_P(ValueRules, EncryptsOnlyNonEmptyPlainTextsForModesOneAndTwo) {
     EXPECT_EQ(encrypt_value(c.plain, &out, static_cast<CryptMode>(c.mode)), 0);
     EXPECT_EQ(out, nullptr);
   }
+  EXPECT_EQ(encrypt_value("secret", nullptr, crypt_encrypted), 0) << "no out-pointer";
+  EXPECT_EQ(decrypt_value("encrypted:x", nullptr, crypt_encrypted, crypt_encrypted), 0);
 }
 
 TEST_P(ValueRules, RoundTripsWithPrefixOfMode) {

@@ -5,4 +5,9 @@ target_sources(validator PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/vlan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/route_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dhcp_server.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/password.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/priority_order.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wds_mac.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/logfile_path.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/oneof.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dhcp_opt82.cpp)

@@ -3,4 +3,10 @@ libvalidator_add_test(service_values_test
   ${CMAKE_CURRENT_LIST_DIR}/vlan_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/route_table_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dhcp_server_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dhcp_opt82_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/password_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/priority_order_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wds_mac_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/logfile_path_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/oneof_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dhcp_opt82_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/service_values_config_test.cpp)

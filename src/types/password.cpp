@@ -1,0 +1,106 @@
+#include <libxml/xmlregexp.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "libvalidator/crypto.h"
+#include "libvalidator/service_params.h"
+#include "libvalidator/strings.h"
+
+namespace libvalidator {
+
+namespace {
+
+// Character classes, in the order they are counted; a password has a class
+// when the pattern matches the whole text. Built when the library is loaded.
+const std::vector<std::string> kClassPatterns = {
+    "(.*[a-z].*)",
+    "(.*[A-Z].*)",
+    "(.*[0-9].*)",
+    "(.*[!@#$%*()_+={}:.,\\[\\]/\\^~-].*)",
+};
+
+// Wipes a decrypted secret before its memory goes back to the heap.
+void free_secret(char* plain) {
+  if (!plain) return;
+  explicit_bzero(plain, std::strlen(plain));
+  std::free(plain);
+}
+
+}  // namespace
+
+int get_classes_count(char const* text, Cause& cause) {
+  if (!text) return 0;
+  int count = 0;
+  for (std::string const& pattern : kClassPatterns) {
+    xmlRegexp* regexp = xmlRegexpCompile(reinterpret_cast<xmlChar const*>(pattern.c_str()));
+    if (!regexp) {
+      cause.reason = "can't compile regular expression";
+      return count;
+    }
+    if (xmlRegexpExec(regexp, reinterpret_cast<xmlChar const*>(text)) == 1) ++count;
+    xmlRegFreeRegexp(regexp);
+  }
+  return count;
+}
+
+bool validate_strong_password(char const* text, unsigned long min_length, int classes,
+                              Cause& cause) {
+  if (!text) text = "";
+  if (std::strlen(text) < min_length) {
+    cause.set_reason_fmt("The password must be at least %zu characters long",
+                         static_cast<size_t>(min_length));
+    return false;
+  }
+  int const count = get_classes_count(text, cause);
+  if (count >= classes) return true;
+  cause.set_reason_fmt(
+      "Validation failed: password contains %d of %d character classes.\n"
+      "Valid character classes:\n"
+      "1. special symbols ( !@#$%%*()_+={}:.,\\[\\]/\\^~- )\n"
+      "2. upper letters\n"
+      "3. lower letters\n"
+      "4. digits",
+      count, classes);
+  return false;
+}
+
+bool __validate_password(char const* text, lcw_data_t* root, lcw_data_t* spec, Cause& cause) {
+  if (!text) text = "";
+  lcw_data_t* policy = cfg_get_subtree_from_path(root, "/authentication/password-validation");
+  if (!policy || !cfg_get_boolean_param(policy, "enable"))
+    return validate_with_pattern(text, spec, cause);
+  int const min_length = cfg_get_int_param(policy, "min-length");
+  int const classes = cfg_get_int_param(policy, "character-classes-count");
+  // A negative setting is as unusable as a missing one.
+  if (min_length <= 0 || classes <= 0) {
+    cause.reason = "minimum password length and character class must exist";
+    return false;
+  }
+  if (!validate_with_pattern(text, spec, cause)) return false;
+  return validate_strong_password(text, static_cast<unsigned long>(min_length), classes, cause);
+}
+
+bool validate_password(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
+                       char const* name, bool strong, Cause& cause) {
+  // A value without text (JSON null) is checked as the empty password.
+  char const* stored = cfg_object_to_string(value);
+  if (!stored) stored = "";
+  crypto_provider const* crypto = get_crypto();
+  CryptMode const mode = crypto->get_encrypted_value_mode(stored);
+  if (mode == crypt_none) return __validate_password(stored, root, spec, cause);
+
+  char* plain = nullptr;
+  if (crypto->decrypt_value(stored, &plain, mode, crypt_force_encrypted) != 0 || !plain) {
+    free_secret(plain);
+    cause.reason = "decryption failed (cannot open board dev)";
+    return false;
+  }
+  bool const valid = __validate_password(plain, root, spec, cause);
+  free_secret(plain);
+  return valid;
+}
+
+}  // namespace libvalidator

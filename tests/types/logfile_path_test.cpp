@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "libvalidator/service_params.h"
+#include "support/test_support.h"
+
+namespace libvalidator {
+namespace {
+
+using testing::Tree;
+
+constexpr char kDev[] = "forbidden write logs to /dev directory, except: console, pts, null";
+constexpr char kBin[] = "forbidden write logs to /bin directory";
+
+TEST(LogfilePath, StaysOutOfDevAndBin) {
+  struct Case {
+    std::string path;
+    bool valid;
+    char const* reason;
+  } const cases[] = {
+      // valid
+      {"", true, ""},
+      {"syslog", true, ""},
+      {"/var/log/messages", true, ""},
+      {"/dev/console", true, ""},
+      {"/dev/null", true, ""},
+      {"/dev/pts/0", true, ""},
+      {"/tmp/../var/log/x", true, ""},
+      {"/dev", true, ""},
+      {"/bin", true, ""},
+      {"/dev/", true, ""},
+      {"/dev//null/", true, ""},
+      {"//var///log//x", true, ""},
+      {"/binary/x", true, ""},
+      {"/devices/x", true, ""},
+      {"/../../../var/log/x", true, ""},
+      // relative
+      {"log.txt", false, "relative paths is not supported"},
+      {"./log", false, "relative paths is not supported"},
+      {"Syslog", false, "relative paths is not supported"},
+      // inside /dev or /bin after normalisation
+      {"/dev/sda", false, kDev},
+      {"/dev/console2", false, kDev},
+      {"/var/../dev/mem", false, kDev},
+      {"/dev/../bin/x", false, kBin},
+      {"/bin/x", false, kBin},
+      {"///bin//sh", false, kBin},
+      {"/bin/./../bin/sh", false, kBin},
+      // too long to normalise
+      {"/" + std::string(5000, 'a'), false, "incorrect path"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.path);
+    Tree parent(cfg_get_empty());
+    cfg_set_param(parent.get(), "log", c.path.c_str());
+    Cause cause;
+    bool const valid = validate_logfile_path(cfg_get_child(parent.get(), "log"), nullptr, nullptr,
+                                             parent.get(), "log", true, cause);
+    EXPECT_EQ(valid, c.valid);
+    EXPECT_EQ(cause.reason, c.reason);
+  }
+}
+
+bool CheckPath(std::string const& path, Cause& cause) {
+  Tree parent(cfg_get_empty());
+  cfg_set_param(parent.get(), "log", path.c_str());
+  return validate_logfile_path(cfg_get_child(parent.get(), "log"), nullptr, nullptr, parent.get(),
+                               "log", true, cause);
+}
+
+TEST(LogfilePath, LongRunsOfDotsAndSlashes) {
+  std::string up = "/var/log";
+  while (up.size() < (1u << 20)) up += "/..";
+  Cause cause;
+  EXPECT_TRUE(CheckPath(up, cause));
+  EXPECT_FALSE(CheckPath(up + "/bin/sh", cause));
+  EXPECT_EQ(cause.reason, kBin);
+  EXPECT_FALSE(CheckPath(std::string(1 << 20, '/') + "dev" + std::string(1 << 20, '/') + "sda",
+                         cause));
+  EXPECT_EQ(cause.reason, kDev);
+  EXPECT_FALSE(CheckPath("/" + std::string(4096, 'a'), cause));
+  EXPECT_EQ(cause.reason, "incorrect path");
+}
+
+TEST(LogfilePath, ValueWithoutTextIsValid) {
+  Cause cause;
+  EXPECT_TRUE(validate_logfile_path(nullptr, nullptr, nullptr, nullptr, "log", true, cause));
+}
+
+}  // namespace
+}  // namespace libvalidator

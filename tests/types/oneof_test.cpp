@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "libvalidator/pipeline.h"
+#include "libvalidator/service_params.h"
+#include "libvalidator/spec.h"
+#include "support/test_support.h"
+
+namespace libvalidator {
+namespace {
+
+using testing::Json;
+using testing::Tree;
+
+bool CheckOneOf(char const* json_value, char const* spec_text, Cause& cause) {
+  Tree parent = Json(std::string(R"({"v": )") + json_value + "}");
+  Tree spec = Json(spec_text);
+  return validate_oneof(cfg_get_child(parent.get(), "v"), spec.get(), nullptr, parent.get(), "v",
+                        true, cause);
+}
+
+constexpr char kNumberOrWord[] = R"({"mode": "value", "type": "oneOf", "oneOf": [
+    {"mode": "value", "type": "integer", "range": [1, 10]},
+    {"mode": "value", "type": "enum", "range": ["auto", "off"]}]})";
+
+TEST(OneOf, FirstAcceptingAlternativeWins) {
+  struct Case {
+    char const* value;
+    bool valid;
+    char const* reason;
+  } const cases[] = {
+      {"5", true, ""},
+      {"\"auto\"", true, ""},
+      {"\"off\"", true, ""},
+      // the reason is the last alternative's
+      {"11", false, "invalid enum parameter value"},
+      {"\"on\"", false, "invalid enum parameter value"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.value);
+    Cause cause;
+    EXPECT_EQ(CheckOneOf(c.value, kNumberOrWord, cause), c.valid);
+    if (!c.valid) EXPECT_EQ(cause.reason, c.reason);
+  }
+}
+
+TEST(OneOf, AlternativesAreWholeParameterSpecifications) {
+  Cause cause;
+  // An alternative with an "error-description" and one that is no value.
+  EXPECT_FALSE(CheckOneOf("\"x\"", R"({"oneOf": [
+      {"mode": "object"},
+      {"mode": "value", "type": "integer", "error-description": "need a number"}]})",
+                          cause));
+  EXPECT_EQ(cause.reason, "need a number");
+  EXPECT_FALSE(CheckOneOf("\"x\"", R"({"oneOf": [
+      {"mode": "value", "type": "integer"}, {"mode": "object"}]})",
+                          cause));
+  EXPECT_EQ(cause.reason, "invalid specification for parameter(mode)");
+  EXPECT_FALSE(CheckOneOf("\"x\"", R"({"oneOf": [{"mode": "value", "type": "no-such-type"}]})",
+                          cause));
+  EXPECT_EQ(cause.reason, "invalid parameter type into spec.json");
+}
+
+TEST(OneOf, EmptyOrMissingListAcceptsEverything) {
+  Cause cause;
+  EXPECT_TRUE(CheckOneOf("\"anything\"", R"({"oneOf": []})", cause));
+  EXPECT_TRUE(CheckOneOf("\"anything\"", R"({})", cause));
+  EXPECT_TRUE(CheckOneOf("\"anything\"", R"({"oneOf": {"mode": "value"}})", cause));
+}
+
+TEST(OneOf, ObserverSeesEachAlternativeWithoutAName) {
+  Cause cause;
+  int calls = 0;
+  cause.observer = [&calls](char const* name, lcw_data_t*, lcw_data_t* spec, Cause const&) {
+    EXPECT_EQ(name, nullptr);
+    EXPECT_NE(spec, nullptr);
+    ++calls;
+  };
+  EXPECT_TRUE(CheckOneOf("\"off\"", kNumberOrWord, cause));
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(OneOf, AddressOrDomainName) {
+  if (!find_type_validator("inet:ip-address") || !find_type_validator("inet:domain-name"))
+    GTEST_SKIP() << "address types are not built";
+  constexpr char kSpec[] = R"({"mode": "value", "type": "oneOf", "oneOf": [
+      {"mode": "value", "type": "inet:ip-address"},
+      {"mode": "value", "type": "inet:domain-name"}]})";
+  Cause cause;
+  EXPECT_TRUE(CheckOneOf("\"10.0.0.1\"", kSpec, cause));
+  EXPECT_FALSE(CheckOneOf("\"-bad-\"", kSpec, cause));
+  EXPECT_EQ(cause.reason, "must be domain name");
+}
+
+TEST(MeshPort, AcceptsAnything) {
+  Cause cause;
+  Tree value = Json(R"({"x": [1, 2]})");
+  EXPECT_TRUE(validate_mesh_port(value.get(), nullptr, nullptr, nullptr, nullptr, true, cause));
+  EXPECT_TRUE(validate_mesh_port(nullptr, nullptr, nullptr, nullptr, nullptr, false, cause));
+  EXPECT_EQ(cause.reason, "");
+}
+
+}  // namespace
+}  // namespace libvalidator

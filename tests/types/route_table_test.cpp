@@ -119,7 +119,7 @@ TEST(RouteTable, ValueWithoutTextIsEmpty) {
   EXPECT_EQ(cause.reason, "Route table can't be empty (try 'main' as default)");
 }
 
-TEST(RouteTable, NumberTest) {
+TEST(RouteTable, NumberIsDigitsOnlyUpTo254) {
   EXPECT_TRUE(is_valid_route_table_num(""));
   EXPECT_TRUE(is_valid_route_table_num("254"));
   EXPECT_TRUE(is_valid_route_table_num("000000000000000000000000000001"));

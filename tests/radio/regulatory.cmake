@@ -2,6 +2,7 @@ libvalidator_add_test(radio_channel_math_test ${CMAKE_CURRENT_LIST_DIR}/channel_
 libvalidator_add_test(radio_locale_test ${CMAKE_CURRENT_LIST_DIR}/locale_test.cpp)
 libvalidator_add_test(radio_channel_list_test ${CMAKE_CURRENT_LIST_DIR}/channel_list_test.cpp)
 libvalidator_add_test(radio_tx_power_test ${CMAKE_CURRENT_LIST_DIR}/tx_power_test.cpp)
+libvalidator_add_test(radio_config_test ${CMAKE_CURRENT_LIST_DIR}/radio_config_test.cpp)
 if(TARGET validator_tool)
   libvalidator_add_test(radio_channels_tool_test ${CMAKE_CURRENT_LIST_DIR}/channels_tool_test.cpp)
   target_compile_definitions(radio_channels_tool_test PRIVATE

@@ -2,7 +2,7 @@
 # Cross-builds the library, the tool and the test suite for the device
 # (AArch64 Linux) and runs every test under qemu-user. Installs what is
 # missing first: the arm64 architecture in dpkg, Debian's cross compiler,
-# qemu-user and the arm64 builds of the dependencies. Then makes the device
+# qemu-user-static and the arm64 builds of the dependencies. Then makes the device
 # build (no tests, no test seam), installs it into a staging root and checks
 # that a program builds and runs against that root. Each stage prints how
 # long it took.
@@ -25,7 +25,7 @@ stage() {
 }
 
 install_cross_deps() {
-  local packages=(cmake pkg-config crossbuild-essential-arm64 qemu-user
+  local packages=(cmake pkg-config crossbuild-essential-arm64 qemu-user-static
     libjson-c-dev:arm64 libxml2-dev:arm64
     libgtest-dev:arm64 libgmock-dev:arm64 libssl-dev:arm64)
   local missing=() p
@@ -90,8 +90,8 @@ staged_install() {
   cmake -S tests/consumer -B "$work/by-cmake" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_PREFIX_PATH="$stage_root/usr" >/dev/null
   cmake --build "$work/by-cmake" >/dev/null
-  LD_LIBRARY_PATH=$libdir cmake/toolchains/qemu-aarch64-run.sh "$work/by-pkg-config"
-  LD_LIBRARY_PATH=$libdir cmake/toolchains/qemu-aarch64-run.sh "$work/by-cmake/consumer"
+  LD_LIBRARY_PATH=$libdir qemu-aarch64-static "$work/by-pkg-config"
+  LD_LIBRARY_PATH=$libdir qemu-aarch64-static "$work/by-cmake/consumer"
 }
 
 stage "install AArch64 cross dependencies" install_cross_deps

@@ -4,7 +4,8 @@
 # Needs Debian's cross compiler (crossbuild-essential-arm64), the arm64
 # multiarch builds of the dependencies (libjson-c-dev:arm64, libxml2-dev:arm64,
 # and for the tests libgtest-dev:arm64, libgmock-dev:arm64, libssl-dev:arm64)
-# and, to run the tests, qemu-user; scripts/cross-aarch64.sh installs them.
+# and, to run the tests, qemu-user-static; scripts/cross-aarch64.sh installs
+# them.
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
@@ -33,6 +34,10 @@ set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 # ctest, and gtest_discover_tests at build time, run the AArch64 programs
-# through qemu-user. The wrapper hands LD_PRELOAD to the emulated program's
-# loader rather than to the emulator's own.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/qemu-aarch64-run.sh)
+# under qemu-user. The statically linked build is used so that LD_PRELOAD
+# (the board device emulation) reaches only the emulated program's loader,
+# never a host loader. Without a -L prefix the program gets the loader, the C
+# library and its dependencies from the host's arm64 multiarch packages, all
+# of one release. One word, so a test can also put it in front of a program
+# it starts itself.
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/qemu-aarch64-static)

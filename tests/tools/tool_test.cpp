@@ -52,11 +52,14 @@ class Tool : public ::testing::Test {
       dup2(in, 0);
       dup2(out, 1);
       dup2(err, 2);
+      // A cross build runs the tool through the emulator, like ctest does.
       std::vector<char*> argv;
+      char const* const emulator = LIBVALIDATOR_CROSS_EMULATOR;
+      if (*emulator) argv.push_back(const_cast<char*>(emulator));
       argv.push_back(const_cast<char*>(VALIDATOR_TOOL));
       for (std::string const& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
       argv.push_back(nullptr);
-      execv(VALIDATOR_TOOL, argv.data());
+      execv(argv[0], argv.data());
       _exit(127);
     }
     Result result;

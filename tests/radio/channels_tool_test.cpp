@@ -95,13 +95,14 @@ TEST(ChannelsTool, MissingPlanAndBadArguments) {
        "validator channels: --bandwidth must be a number of MHz, not 'wide'"},
       {"--country RU --band 5 --bandwidth 99999999999", 2,
        "validator channels: --bandwidth must be a number of MHz, not '99999999999'"},
-      {"--band 5 --bandwidth 20", 2, "validator channels: --country is required"},
+      {"--band 5 --bandwidth 20", 2, "validator channels: --country CC is required"},
+      {"--country RU --band 5 --bandwidth 20 extra", 2, "validator channels: unexpected argument 'extra'"},
       {"--country RU --band 5 --bandwidth 40 --sideband middle", 2,
        "validator channels: --sideband must be lower or upper, not 'middle'"},
       {"--country RU --band 5 --bandwidth 20 --bogus", 2, "validator channels: unknown option '--bogus'"},
-      {"--country RU --band 5 --bandwidth", 2, "validator channels: missing value for '--bandwidth'"},
+      {"--country RU --band 5 --bandwidth", 2, "validator channels: option '--bandwidth' needs a value"},
       {"--country RU --band 5 --bandwidth 20 --limits /nonexistent/limits.json", 2,
-       "validator channels: cannot read limits file '/nonexistent/limits.json'"},
+       "validator: /nonexistent/limits.json: No such file or directory"},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.arguments);

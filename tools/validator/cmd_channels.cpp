@@ -4,10 +4,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "commands.h"
+#include "tool_common.h"
 #include "libvalidator/config_tree.h"
 #include "libvalidator/locale.h"
 
@@ -33,95 +33,70 @@ constexpr char kUsage[] =
     "  --center-frequency  channels are given as centre channels (the CF lists)\n"
     "  --dfs               DFS enabled: radar-range channels may be used\n"
     "  --extended          extended-channels mode (shown in messages only)\n"
-    "  --limits FILE       limits file (default: $LIMIT_FILE, else the device's)\n"
+    "  --limits FILE       limits file (default: $LIMIT_FILE, else /defaults/limits.json)\n"
     "  --json              machine-readable output\n"
     "\n"
-    "Exit status: 0 plan found, 1 no plan for this setting, 2 usage or input error.\n";
+    "Exit status: 0 plan found, 1 no plan for this setting, 2 usage errors and an\n"
+    "unreadable limits file.\n";
 
 struct Options {
   char const* country = nullptr;
   int band = 0;
   int bandwidth = 0;
-  bool have_bandwidth = false;
   char const* sideband = "lower";
   bool center_frequency = false;
   bool dfs = false;
   bool extended = false;
-  char const* limits = nullptr;
   bool json = false;
 };
 
-int usage_error(char const* message, char const* detail = nullptr) {
-  if (detail)
-    std::fprintf(stderr, "validator channels: %s '%s'\n", message, detail);
-  else
-    std::fprintf(stderr, "validator channels: %s\n", message);
-  std::fprintf(stderr, "%s", kUsage);
-  return 2;
-}
-
-bool parse_int(char const* text, int* out) {
-  if (!text || !*text) return false;
+bool parse_int(std::string const& text, int* out) {
+  if (text.empty()) return false;
   char* end = nullptr;
   errno = 0;
-  long const value = std::strtol(text, &end, 10);
+  long const value = std::strtol(text.c_str(), &end, 10);
   if (errno || *end || value < INT_MIN || value > INT_MAX) return false;
   *out = static_cast<int>(value);
   return true;
 }
 
-// Fills `options`; returns -1 to go on, else the exit status.
-int parse(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    // "--name=value": the value points into argv, which outlives the options.
-    char const* inline_value = nullptr;
-    std::string::size_type const eq = arg.find('=');
-    if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
-      inline_value = argv[i] + eq + 1;
-      arg.resize(eq);
-    }
-    bool const flag = arg == "--center-frequency" || arg == "--dfs" || arg == "--extended" ||
-                      arg == "--json" || arg == "--help" || arg == "-h";
-    if (flag && inline_value) return usage_error("option takes no value:", argv[i]);
-    if (arg == "--help" || arg == "-h") {
-      std::printf("%s", kUsage);
-      return 0;
-    }
-    if (arg == "--center-frequency") { options.center_frequency = true; continue; }
-    if (arg == "--dfs") { options.dfs = true; continue; }
-    if (arg == "--extended") { options.extended = true; continue; }
-    if (arg == "--json") { options.json = true; continue; }
-
-    if (arg != "--country" && arg != "--band" && arg != "--bandwidth" && arg != "--sideband" &&
-        arg != "--limits")
-      return usage_error("unknown option", argv[i]);
-    char const* value = inline_value;
-    if (!value) {
-      if (i + 1 >= argc) return usage_error("missing value for", arg.c_str());
-      value = argv[++i];
-    }
-    if (arg == "--country") {
-      options.country = value;
-    } else if (arg == "--band") {
-      if (!parse_int(value, &options.band) ||
-          (options.band != 2 && options.band != 5 && options.band != 6))
-        return usage_error("--band must be 2, 5 or 6, not", value);
-    } else if (arg == "--bandwidth") {
-      if (!parse_int(value, &options.bandwidth))
-        return usage_error("--bandwidth must be a number of MHz, not", value);
-      options.have_bandwidth = true;
-    } else if (arg == "--sideband") {
-      if (std::strcmp(value, "lower") && std::strcmp(value, "upper"))
-        return usage_error("--sideband must be lower or upper, not", value);
-      options.sideband = value;
-    } else {
-      options.limits = value;
-    }
+// Fills `options` (its texts point into `args`); returns -1 to go on, else
+// the exit status.
+int parse(int argc, char** argv, Args& args, Options& options) {
+  std::string error;
+  if (!parse_args(argc, argv,
+                  {{"--country", true}, {"--band", true}, {"--bandwidth", true}, {"--sideband", true},
+                   {"--center-frequency", false}, {"--dfs", false}, {"--extended", false},
+                   {"--limits", true}, {"--json", false}},
+                  args, error))
+    return usage_error("channels", error);
+  if (args.help) {
+    std::fputs(kUsage, stdout);
+    return kExitValid;
   }
-  if (!options.country) return usage_error("--country is required");
-  if (!options.band) return usage_error("--band is required");
-  if (!options.have_bandwidth) return usage_error("--bandwidth is required");
+  if (!args.positional.empty())
+    return usage_error("channels", "unexpected argument '" + args.positional[0] + "'");
+  if (!args.has("--country")) return usage_error("channels", "--country CC is required");
+  if (!args.has("--band")) return usage_error("channels", "--band 2|5|6 is required");
+  if (!args.has("--bandwidth")) return usage_error("channels", "--bandwidth MHZ is required");
+
+  options.country = args.values["--country"].c_str();
+  std::string const band = args.value("--band");
+  if (!parse_int(band, &options.band) || (options.band != 2 && options.band != 5 && options.band != 6))
+    return usage_error("channels", "--band must be 2, 5 or 6, not '" + band + "'");
+  std::string const bandwidth = args.value("--bandwidth");
+  if (!parse_int(bandwidth, &options.bandwidth))
+    return usage_error("channels", "--bandwidth must be a number of MHz, not '" + bandwidth + "'");
+  if (args.has("--sideband")) {
+    std::string const& sideband = args.values["--sideband"];
+    if (sideband != "lower" && sideband != "upper")
+      return usage_error("channels", "--sideband must be lower or upper, not '" + sideband + "'");
+    options.sideband = sideband.c_str();
+  }
+  options.center_frequency = args.has("--center-frequency");
+  options.dfs = args.has("--dfs");
+  options.extended = args.has("--extended");
+  options.json = args.has("--json");
   return -1;
 }
 
@@ -172,7 +147,6 @@ void print_text(LocaleContext const& context, Options const& options, lcw_data_t
 
 int print_json(LocaleContext const& context, Options const& options, lcw_data_t* channels) {
   lcw_data_t* out = cfg_get_empty();
-  lcw_data_t* row_object = nullptr;
   bool ok = out != nullptr;
   ok = ok && cfg_set_param(out, "country", options.country) == 0;
   ok = ok && cfg_set_int_param(out, "band", options.band) == 0;
@@ -188,7 +162,7 @@ int print_json(LocaleContext const& context, Options const& options, lcw_data_t*
     int channel = 0;
     if (!cfg_object_to_int(cfg_get_array_element(channels, i), &channel)) continue;
     ChannelRow const row = describe(context, channel);
-    row_object = cfg_get_empty();
+    lcw_data_t* row_object = cfg_get_empty();
     ok = row_object != nullptr;
     ok = ok && cfg_set_int_param(row_object, "channel", row.channel) == 0;
     ok = ok && cfg_set_int_param(row_object, "center-channel", row.center) == 0;
@@ -199,35 +173,31 @@ int print_json(LocaleContext const& context, Options const& options, lcw_data_t*
     ok = ok && cfg_set_boolean_param(row_object, "dfs", row.dfs) == 0;
     ok = ok && cfg_insert_child(list, nullptr, row_object) == 0;
     cfg_release(row_object);
-    row_object = nullptr;
   }
-  char const* text = ok ? cfg_serialize_pretty(out) : nullptr;
-  if (text) std::printf("%s\n", text);
+  std::string const text = ok ? to_json(out) : std::string();
   cfg_release(out);
-  if (!text) {
+  if (!ok) {
     std::fprintf(stderr, "validator channels: out of memory\n");
-    return 2;
+    return kExitUsage;
   }
-  return 0;
+  std::fputs(text.c_str(), stdout);
+  return kExitValid;
 }
 
 }  // namespace
 
 int cmd_channels(int argc, char** argv) {
+  Args args;
   Options options;
-  int const parsed = parse(argc, argv, options);
+  int const parsed = parse(argc, argv, args, options);
   if (parsed >= 0) return parsed;
 
-  if (options.limits) setenv("LIMIT_FILE", options.limits, 1);
-  // A file that cannot be read is an input error, not a missing plan.
-  char const* limits_path = libvalidator::get_limit_filename();
-  std::string const path = limits_path ? limits_path : "";
-  lcw_data_t* limits = cfg_load_config_file(path.c_str());
-  if (!limits) {
-    std::fprintf(stderr, "validator channels: cannot read limits file '%s'\n", path.c_str());
-    return 2;
+  // A limits file that cannot be read is an input error, not a missing plan.
+  if (args.has("--limits")) {
+    if (!use_limits_file(args.value("--limits"))) return kExitUsage;
+  } else if (!load_json_object(libvalidator::get_limit_filename(), "limits file")) {
+    return kExitUsage;
   }
-  cfg_release(limits);
 
   libvalidator::Cause cause;
   auto context = LocaleContext::create(
@@ -236,20 +206,16 @@ int cmd_channels(int argc, char** argv) {
       options.center_frequency, options.extended, options.country, options.dfs, cause);
   if (!context) {
     std::fprintf(stderr, "validator channels: %s\n", cause.reason.c_str());
-    return 1;
+    return kExitInvalid;
   }
-  lcw_data_t* channels = context->channel_list_raw();
+  Tree channels(context->channel_list_raw());
   if (!channels) {
     std::fprintf(stderr, "validator channels: out of memory\n");
-    return 2;
+    return kExitUsage;
   }
-  int status = 0;
-  if (options.json)
-    status = print_json(*context, options, channels);
-  else
-    print_text(*context, options, channels);
-  cfg_release(channels);
-  return status;
+  if (options.json) return print_json(*context, options, channels.get());
+  print_text(*context, options, channels.get());
+  return kExitValid;
 }
 
 }  // namespace validator_tool

@@ -74,24 +74,16 @@ WorkModeEntry const* find_work_mode(char const* mode) {
   return nullptr;
 }
 
-// Steps shared by both rate-list forms. True when the checks are done and
-// `*valid` holds the outcome.
-bool check_form(lcw_data_t* spec, char const* rate, char const* name, bool strong, Cause& cause,
-                bool* valid) {
-  if (rate && *rate == '\0') {
-    *valid = true;
-    return true;
-  }
+// Steps shared by both rate-list forms, before the work mode is asked.
+enum class Form { kAccepted, kRefused, kAskWorkMode };
+
+Form check_form(lcw_data_t* spec, char const* rate, char const* name, bool strong, Cause& cause) {
+  if (rate && *rate == '\0') return Form::kAccepted;
   if (!validate_with_pattern(rate, spec, cause)) {
     cause.set_reason_fmt("invalid %s parameter value (pattern not matching)", shown(name));
-    *valid = false;
-    return true;
+    return Form::kRefused;
   }
-  if (!strong) {
-    *valid = true;
-    return true;
-  }
-  return false;
+  return strong ? Form::kAskWorkMode : Form::kAccepted;
 }
 
 bool refuse_for_work_mode(char const* name, Cause& cause) {
@@ -176,8 +168,8 @@ bool validate_HE_NSSX_MCSX(char const* name, char const* rate, int bandwidth, Ca
 
 bool __validate_rate_list(lcw_data_t* spec, lcw_data_t* parent, char const* rate, char const* name,
                           char const* work_mode, int bandwidth, bool strong, Cause& cause) {
-  bool valid = false;
-  if (check_form(spec, rate, name, strong, cause, &valid)) return valid;
+  Form const form = check_form(spec, rate, name, strong, cause);
+  if (form != Form::kAskWorkMode) return form == Form::kAccepted;
 
   if (work_mode && std::strcmp(work_mode, "a") == 0)
     return validate_OFDMX(name, rate, bandwidth, cause);
@@ -194,8 +186,8 @@ bool __validate_rate_list(lcw_data_t* spec, lcw_data_t* parent, char const* rate
 bool __validate_max_rate_list(lcw_data_t* spec, lcw_data_t* parent, char const* rate,
                               char const* name, char const* work_mode, int bandwidth, bool strong,
                               Cause& cause) {
-  bool valid = false;
-  if (check_form(spec, rate, name, strong, cause, &valid)) return valid;
+  Form const form = check_form(spec, rate, name, strong, cause);
+  if (form != Form::kAskWorkMode) return form == Form::kAccepted;
 
   // The widest channel each kind can use in the work mode.
   if (!starts_with(work_mode, "a")) return true;

@@ -64,9 +64,9 @@ LIBVALIDATOR_EXPORT bool validate_host(lcw_data_t* value, lcw_data_t* spec, lcw_
                                        lcw_data_t* parent, char const* name, bool strong,
                                        Cause& cause);
 
-// IPv4 netmask in any form inet_addr reads, with contiguous one bits from the
-// top (0.0.0.0 and 255.255.255.255 included). Reasons "unable to get value",
-// "invalid netmask format", "invalid netmask bit order".
+// IPv4 netmask in any form inet_addr reads (without blanks), with contiguous
+// one bits from the top (0.0.0.0 and 255.255.255.255 included). Reasons
+// "unable to get value", "invalid netmask format", "invalid netmask bit order".
 LIBVALIDATOR_EXPORT bool validate_netmask(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
                                           lcw_data_t* parent, char const* name, bool strong,
                                           Cause& cause);

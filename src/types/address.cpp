@@ -146,8 +146,11 @@ bool validate_netmask(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw
     cause.reason = "unable to get value";
     return false;
   }
+  // inet_addr stops at the first blank and ignores whatever follows it, so a
+  // blank would let any trailing text through as part of a valid mask.
   in_addr_t address = inet_addr(text);
-  if (address == INADDR_NONE && strcmp(text, "255.255.255.255") != 0) {
+  if (strpbrk(text, " \t\n\v\f\r") != nullptr ||
+      (address == INADDR_NONE && strcmp(text, "255.255.255.255") != 0)) {
     cause.reason = "invalid netmask format";
     return false;
   }

@@ -316,6 +316,11 @@ TEST(Netmask, AcceptsContiguousMasksInInetAddrForms) {
                                   {"", false, "invalid netmask format"},
                                   {"mask", false, "invalid netmask format"},
                                   {"0xffffffff", false, "invalid netmask format"},
+                                  // the conversion would ignore everything after a blank
+                                  {"255.255.255.0 junk", false, "invalid netmask format"},
+                                  {"255.255.255.0\n", false, "invalid netmask format"},
+                                  {"255.255.255.0\t;reboot", false, "invalid netmask format"},
+                                  {" 255.255.255.0", false, "invalid netmask format"},
                               });
 }
 

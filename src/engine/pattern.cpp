@@ -3,12 +3,18 @@
 #include <libxml/globals.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlregexp.h>
+#include <libxml/xmlversion.h>
 
 namespace libvalidator {
 namespace pattern {
 namespace {
 
+// The handler's error argument became const in libxml2 2.12.
+#if LIBXML_VERSION >= 21200
+void discard_error(void*, xmlError const*) {}
+#else
 void discard_error(void*, xmlErrorPtr) {}
+#endif
 
 // libxml2 reports compile errors through the calling thread's error handler,
 // which prints to stderr by default; the library logs nothing, so a quiet

@@ -108,7 +108,12 @@ lcw_data_t* get_valid_values_for_spec_he_operations(lcw_data_t* root, lcw_data_t
 
 bool validate_enable_mcs_limit(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
                                lcw_data_t* parent, char const* name, bool strong, Cause& cause) {
-  bool const enabled = cfg_get_boolean_param(parent, "enabled") != 0;
+  // The value being checked is the "enabled" member itself when it is named
+  // so; reading it rather than the stored member matters for validate_param,
+  // where the parent still holds the previous value.
+  char const* checked = name && std::strcmp(name, "enabled") == 0 ? cfg_object_to_string(value) : nullptr;
+  bool const enabled =
+      checked ? std::strcmp(checked, "true") == 0 : cfg_get_boolean_param(parent, "enabled") != 0;
   if (!enabled) return true;
   char const* maximal =
       cfg_get_param_from_path_helper(root, parent, "../maximal-rate-tx/enable", cause);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "libvalidator/pipeline.h"
 #include "libvalidator/spec.h"
 #include "libvalidator/walk.h"
 #include "support/test_support.h"
@@ -171,6 +172,17 @@ TEST(EnableMcsLimit, RefusedWhileAFixedRateIsEnabled) {
                 "Can't enable while maximal-rate-tx enabled or minimal-rate-tx enabled");
     }
   }
+}
+
+TEST(EnableMcsLimit, ChecksTheNewValueNotTheStoredOne) {
+  Tree root = Json(R"({"radio": {"mcs-limit": {"enabled": false}, "maximal-rate-tx": {"enable": "true"}}})");
+  Tree spec = Json(R"({"mode": "value", "type": "enable-mcs-limit"})");
+  lcw_data_t* parent = cfg_get_subtree_from_path(root.get(), "/radio/mcs-limit");
+  Cause cause;
+  cause.path = {"radio", "mcs-limit", "enabled"};
+  EXPECT_FALSE(validate_param("enabled", "true", "false", parent, spec.get(), root.get(), cause));
+  EXPECT_EQ(cause.reason, "Can't enable while maximal-rate-tx enabled or minimal-rate-tx enabled");
+  EXPECT_TRUE(validate_param("enabled", "false", "false", parent, spec.get(), root.get(), cause));
 }
 
 TEST(McsOperations, RegistryRowsHaveTheirFunctions) {

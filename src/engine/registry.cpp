@@ -1,71 +1,23 @@
 #include <cstring>
 
+#include "libvalidator/address.h"
+#include "libvalidator/channels.h"
+#include "libvalidator/dhcp_opt82.h"
+#include "libvalidator/mcs.h"
+#include "libvalidator/owe.h"
+#include "libvalidator/ports.h"
+#include "libvalidator/rates.h"
+#include "libvalidator/scalar_types.h"
+#include "libvalidator/service_params.h"
 #include "libvalidator/spec.h"
+#include "libvalidator/strings.h"
+#include "libvalidator/tx_power.h"
+#include "libvalidator/uri.h"
+#include "libvalidator/vlan.h"
 
-// The one table of registered types. A family's functions are referenced
-// weakly, so a row reads as "not built" (null validator) until the family that
-// defines them is linked in; lookups then fail with the pipeline's
-// "invalid parameter type into spec.json".
+// The one table of registered types: the only place a type is registered,
+// and the only place its name is looked up.
 namespace libvalidator {
-
-#define LIBVALIDATOR_VALIDATOR(fn)                                                          \
-  bool fn(lcw_data_t*, lcw_data_t*, lcw_data_t*, lcw_data_t*, char const*, bool, Cause&) \
-      __attribute__((weak))
-#define LIBVALIDATOR_VALID_VALUES(fn) \
-  lcw_data_t* fn(lcw_data_t*, lcw_data_t*, lcw_data_t*, Cause&) __attribute__((weak))
-
-LIBVALIDATOR_VALIDATOR(validate_integer);
-LIBVALIDATOR_VALIDATOR(validate_boolean);
-LIBVALIDATOR_VALIDATOR(validate_enum);
-LIBVALIDATOR_VALIDATOR(validate_string);
-LIBVALIDATOR_VALIDATOR(validate_ip_address);
-LIBVALIDATOR_VALIDATOR(validate_domain_name);
-LIBVALIDATOR_VALIDATOR(validate_host);
-LIBVALIDATOR_VALIDATOR(validate_hostname);
-LIBVALIDATOR_VALIDATOR(validate_netmask);
-LIBVALIDATOR_VALIDATOR(validate_channel_list);
-LIBVALIDATOR_VALIDATOR(validate_logfile_path);
-LIBVALIDATOR_VALIDATOR(validate_priority_order);
-LIBVALIDATOR_VALIDATOR(validate_rate_list);
-LIBVALIDATOR_VALIDATOR(validate_wds_rate_list);
-LIBVALIDATOR_VALIDATOR(validate_max_rate_list);
-LIBVALIDATOR_VALIDATOR(validate_tx_power);
-LIBVALIDATOR_VALIDATOR(validate_eirp);
-LIBVALIDATOR_VALIDATOR(validate_cable_loss);
-LIBVALIDATOR_VALIDATOR(validate_redirect_url);
-LIBVALIDATOR_VALIDATOR(validate_owe_transition_interface);
-LIBVALIDATOR_VALIDATOR(validate_port_tcp);
-LIBVALIDATOR_VALIDATOR(validate_port_udp);
-LIBVALIDATOR_VALIDATOR(validate_http_port);
-LIBVALIDATOR_VALIDATOR(validate_https_port);
-LIBVALIDATOR_VALIDATOR(validate_ntp_key_id);
-LIBVALIDATOR_VALIDATOR(validate_wds_mac_addr);
-LIBVALIDATOR_VALIDATOR(validate_limit_channels);
-LIBVALIDATOR_VALIDATOR(validate_ipv6_address);
-LIBVALIDATOR_VALIDATOR(validate_ipv6_address_no_zone);
-LIBVALIDATOR_VALIDATOR(validate_ipv6_prefix);
-LIBVALIDATOR_VALIDATOR(validate_oneof);
-LIBVALIDATOR_VALIDATOR(validate_vlan_group);
-LIBVALIDATOR_VALIDATOR(validate_route_table);
-LIBVALIDATOR_VALIDATOR(validate_password);
-LIBVALIDATOR_VALIDATOR(validate_mesh_port);
-LIBVALIDATOR_VALIDATOR(validate_dhcp_opt_82_custom_cid);
-LIBVALIDATOR_VALIDATOR(validate_dhcp_opt_82_custom_rid);
-LIBVALIDATOR_VALIDATOR(validate_vht_operations);
-LIBVALIDATOR_VALIDATOR(validate_he_operations);
-LIBVALIDATOR_VALIDATOR(validate_enable_mcs_limit);
-
-LIBVALIDATOR_VALID_VALUES(get_valid_values_for_spec_integer);
-LIBVALIDATOR_VALID_VALUES(get_valid_values_for_spec_bool);
-LIBVALIDATOR_VALID_VALUES(get_valid_values_for_spec_enum);
-LIBVALIDATOR_VALID_VALUES(get_valid_values_for_spec_chanlist);
-LIBVALIDATOR_VALID_VALUES(get_valid_values_for_owe_transition_interface);
-LIBVALIDATOR_VALID_VALUES(get_valid_values_for_spec_limit_channels);
-LIBVALIDATOR_VALID_VALUES(get_valid_values_for_spec_vht_operations);
-LIBVALIDATOR_VALID_VALUES(get_valid_values_for_spec_he_operations);
-
-#undef LIBVALIDATOR_VALIDATOR
-#undef LIBVALIDATOR_VALID_VALUES
 
 namespace {
 

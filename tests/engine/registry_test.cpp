@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 #include "libvalidator/spec.h"
 #include "support/test_support.h"
 
@@ -19,6 +23,26 @@ TEST(Registry, HoldsTheFortyTypesInOrder) {
   EXPECT_STREQ(rows[20].description, "TCP port, [1025..65535]");
   EXPECT_STREQ(rows[39].name, "enable-mcs-limit");
   EXPECT_EQ(rows[39].valid_values, rows[1].valid_values) << "shares the boolean valid values";
+}
+
+TEST(Registry, EveryTypeHasItsValidator) {
+  size_t count = 0;
+  TypeEntry const* rows = type_registry(&count);
+  char const* const with_valid_values[] = {"integer",         "boolean",        "enum",
+                                           "channel-list",    "owe-transition-interface",
+                                           "limit-channels",  "vht-operations", "he-operations",
+                                           "enable-mcs-limit"};
+  for (size_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(rows[i].name);
+    EXPECT_NE(rows[i].validator, nullptr);
+    EXPECT_EQ(find_type_validator(rows[i].name), &rows[i]);
+    bool const listed = std::find_if(std::begin(with_valid_values), std::end(with_valid_values),
+                                     [&](char const* name) { return !std::strcmp(name, rows[i].name); }) !=
+                        std::end(with_valid_values);
+    EXPECT_EQ(rows[i].valid_values != nullptr, listed);
+    // A type without valid values describes itself instead.
+    if (!listed) EXPECT_NE(rows[i].description, nullptr);
+  }
 }
 
 TEST(Registry, LooksTypesUpByExactName) {

@@ -3,20 +3,12 @@
 #include <cstring>
 
 #include "libvalidator/pipeline.h"
+#include "libvalidator/rates.h"
 #include "libvalidator/services.h"
 #include "libvalidator/spec.h"
+#include "libvalidator/vlan.h"
 
 namespace libvalidator {
-
-// The extra object checks of two type families. They are referenced weakly so
-// that the walk is complete without them: a missing one falls back to the
-// ordinary object check.
-bool validate_rate_set_object(char const* key, lcw_data_t* node, lcw_data_t* previous,
-                              lcw_data_t* spec, lcw_data_t* root, Cause& cause)
-    __attribute__((weak));
-bool validate_dhcp_server_object(char const* key, lcw_data_t* node, lcw_data_t* previous,
-                                 lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
-                                 Cause& cause) __attribute__((weak));
 
 namespace {
 
@@ -104,12 +96,11 @@ bool validate_object(char const* key, lcw_data_t* node, lcw_data_t* previous, el
     case spec_mode_object: {
       if (kind != ELEMENT_OBJECT) return false;
       char const* type = cfg_get_param(spec, "type");
-      if (text_is(type, "rate-set") && validate_rate_set_object != nullptr) {
+      if (text_is(type, "rate-set")) {
         valid = validate_rate_set_object(key, node, previous, spec, root, cause);
       } else if (text_is(type, "dhcp-server")) {
         valid = __validate_object(key, node, previous, spec, root, cause) &&
-                (validate_dhcp_server_object == nullptr ||
-                 validate_dhcp_server_object(key, node, previous, spec, root, parent, cause));
+                validate_dhcp_server_object(key, node, previous, spec, root, parent, cause);
       } else {
         valid = __validate_object(key, node, previous, spec, root, cause);
       }

@@ -7,17 +7,6 @@
 
 namespace validator_tool {
 
-// Subcommands are linked in as their families land; a missing one is null.
-int cmd_check(int, char**) __attribute__((weak));
-int cmd_param(int, char**) __attribute__((weak));
-int cmd_values(int, char**) __attribute__((weak));
-int cmd_spec(int, char**) __attribute__((weak));
-int cmd_convert(int, char**) __attribute__((weak));
-int cmd_monitor(int, char**) __attribute__((weak));
-int cmd_encrypt(int, char**) __attribute__((weak));
-int cmd_decrypt(int, char**) __attribute__((weak));
-int cmd_channels(int, char**) __attribute__((weak));
-
 namespace {
 
 const Command kCommands[] = {
@@ -35,7 +24,7 @@ const Command kCommands[] = {
 void usage(FILE* out) {
   std::fprintf(out, "usage: validator COMMAND [OPTIONS] ...\n       validator --version\n\ncommands:\n");
   for (Command const& command : kCommands)
-    if (command.run) std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
+    std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
   std::fprintf(out,
                "\n'validator COMMAND --help' describes a command. A file named '-' is read\n"
                "from standard input. Exit status: 0 valid or done, 1 invalid, 2 usage\n"
@@ -60,7 +49,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (Command const& command : kCommands)
-    if (command.run && !std::strcmp(argv[1], command.name)) return command.run(argc - 1, argv + 1);
+    if (!std::strcmp(argv[1], command.name)) return command.run(argc - 1, argv + 1);
   std::fprintf(stderr, "validator: unknown command '%s'\n", argv[1]);
   usage(stderr);
   return 2;

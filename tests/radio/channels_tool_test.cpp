@@ -18,7 +18,10 @@ struct ToolRun {
 };
 
 ToolRun Channels(std::string const& arguments) {
-  std::string const command = std::string("'") + VALIDATOR_TOOL + "' channels --limits '" +
+  // A cross build runs the tool through the emulator, like ctest does.
+  std::string const emulator = LIBVALIDATOR_CROSS_EMULATOR;
+  std::string const command = (emulator.empty() ? "" : "'" + emulator + "' ") + "'" +
+                              VALIDATOR_TOOL + "' channels --limits '" +
                               testing::DataPath("radio/limits.json") + "' " + arguments + " 2>&1";
   ToolRun run{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");

@@ -107,6 +107,25 @@ TEST_F(Tool, ChecksBundledExamples) {
             "from 1 to 4094\"}\n");
 }
 
+TEST_F(Tool, ChecksAnEncryptedExampleWithTheCipherThatOpensIt) {
+  std::string const encrypted = root_.Path("/encrypted.json");
+  Result made = Run({"encrypt", Example("config.json"), "--spec", Example("spec.json"), "--algo", "aes", "-o",
+                     encrypted});
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_NE(ReadFile(encrypted).find("\"encrypted:"), std::string::npos);
+
+  std::vector<std::string> args = {"check", encrypted, "--spec", Example("spec.json"), "--algo", "aes"};
+  for (std::string const& arg : Limits()) args.push_back(arg);
+  Result opened = Run(args);
+  EXPECT_EQ(opened.status, 0) << opened.out << opened.err;
+
+  // Without a board device the board cipher cannot open the AES form.
+  args[5] = "basic";
+  Result closed = Run(args);
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(closed.out, "wlan/vaps/staff/security/passphrase: decryption failed (cannot open board dev)\n");
+}
+
 TEST_F(Tool, CheckReadsStandardInputAndPreviousConfiguration) {
   std::string spec = Temp("spec.json", R"({"serial": {"mode": "value", "type": "integer",
       "immutable": "serial cannot change"}, "kind": {"mode": "value", "type": "enum",

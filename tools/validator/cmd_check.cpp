@@ -14,7 +14,7 @@ namespace {
 
 constexpr char kHelp[] =
     "usage: validator check CONFIG --spec SPEC [--previous PREV] [--limits FILE]\n"
-    "                       [--json] [--trace]\n"
+    "                       [--algo aes|basic|default] [--json] [--trace]\n"
     "\n"
     "Checks the configuration CONFIG against the specification SPEC and stops\n"
     "at the first failure, printing 'PATH: REASON' and, for ranged parameters,\n"
@@ -25,6 +25,9 @@ constexpr char kHelp[] =
     "                   \"immutable\" and \"forbidden\" rules\n"
     "  --limits FILE    the device's limits file (ports, locales); default: the\n"
     "                   LIMIT_FILE environment variable, else /defaults/limits.json\n"
+    "  --algo CIPHER    the cipher that opens stored secrets: aes, basic (the\n"
+    "                   board device) or default (as /defaults/libvalidator.json\n"
+    "                   chooses)\n"
     "  --json           print one JSON object: valid, path, reason, description\n"
     "  --trace          print every element the check enters, indented by depth\n"
     "                   (to standard error with --json)\n"
@@ -91,8 +94,8 @@ int cmd_check(int argc, char** argv) {
   Args args;
   std::string error;
   if (!parse_args(argc, argv,
-                  {{"--spec", true}, {"--previous", true}, {"--limits", true}, {"--json", false},
-                   {"--trace", false}},
+                  {{"--spec", true}, {"--previous", true}, {"--limits", true}, {"--algo", true},
+                   {"--json", false}, {"--trace", false}},
                   args, error))
     return usage_error("check", error);
   if (args.help) {
@@ -102,7 +105,8 @@ int cmd_check(int argc, char** argv) {
   if (args.positional.size() != 1) return usage_error("check", "expected one CONFIG file");
   if (!args.has("--spec")) return usage_error("check", "--spec SPEC is required");
 
-  init_library();
+  int status = kExitUsage;
+  if (!choose_cipher(args, "check", status)) return status;
   if (args.has("--limits") && !use_limits_file(args.value("--limits"))) return kExitUsage;
   Tree spec = load_json_object(args.value("--spec"), "specification");
   if (spec == nullptr) return kExitUsage;

@@ -44,22 +44,6 @@ constexpr char kDecryptHelp[] =
     "Exit status: 0 done, 2 usage errors, unreadable input, a board device that\n"
     "cannot be opened or an output that cannot be written.\n";
 
-bool choose_provider(Args const& args, char const* command, int& status) {
-  std::string const algo = args.value("--algo", "default");
-  libvalidator::CryptoAlgo choice = libvalidator::algo_default;
-  if (algo == "aes") {
-    choice = libvalidator::algo_aes;
-  } else if (algo == "basic") {
-    choice = libvalidator::algo_basic;
-  } else if (algo != "default") {
-    status = usage_error(command, "--algo must be 'aes', 'basic' or 'default'");
-    return false;
-  }
-  init_library();
-  libvalidator::set_crypto(choice);
-  return true;
-}
-
 int board_device_error(char const* command) {
   std::fprintf(stderr,
                "validator %s: the board device cannot be opened (is the board driver loaded?); "
@@ -94,7 +78,7 @@ int cmd_encrypt(int argc, char** argv) {
   if (args.positional.size() != 1) return usage_error("encrypt", "expected one CONFIG file");
   if (!args.has("--spec")) return usage_error("encrypt", "--spec SPEC is required");
   int status = kExitValid;
-  if (!choose_provider(args, "encrypt", status)) return status;
+  if (!choose_cipher(args, "encrypt", status)) return status;
 
   Tree spec = load_json_object(args.value("--spec"), "specification");
   if (spec == nullptr) return kExitUsage;
@@ -116,7 +100,7 @@ int cmd_decrypt(int argc, char** argv) {
   }
   if (args.positional.size() != 1) return usage_error("decrypt", "expected one CONFIG file");
   int status = kExitValid;
-  if (!choose_provider(args, "decrypt", status)) return status;
+  if (!choose_cipher(args, "decrypt", status)) return status;
 
   Tree config = load_json_object(args.positional[0], "configuration");
   if (config == nullptr) return kExitUsage;

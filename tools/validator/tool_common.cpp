@@ -75,6 +75,22 @@ bool write_all(int fd, std::string const& content) {
 
 void init_library() { libvalidator::init_global_config(); }
 
+bool choose_cipher(Args const& args, char const* command, int& status) {
+  std::string const algo = args.value("--algo", "default");
+  libvalidator::CryptoAlgo choice = libvalidator::algo_default;
+  if (algo == "aes") {
+    choice = libvalidator::algo_aes;
+  } else if (algo == "basic") {
+    choice = libvalidator::algo_basic;
+  } else if (algo != "default") {
+    status = usage_error(command, "--algo must be 'aes', 'basic' or 'default'");
+    return false;
+  }
+  init_library();
+  libvalidator::set_crypto(choice);
+  return true;
+}
+
 bool Args::has(std::string const& name) const {
   if (values.count(name)) return true;
   for (std::string const& flag : flags)

@@ -59,6 +59,11 @@ bool parse_args(int argc, char** argv, std::vector<OptionSpec> const& options, A
 // returns kExitUsage.
 int usage_error(char const* command, std::string const& message);
 
+// Initialises the library and makes the cipher named by "--algo" ("aes",
+// "basic" or "default", the default) active. False after a usage error,
+// with `status` set.
+bool choose_cipher(Args const& args, char const* command, int& status);
+
 // Loads a JSON document from `path`, or from standard input for "-" (which
 // may be read only once per run). On failure prints to stderr a message that
 // names the file and, for syntax errors, the line and column, e.g.

@@ -207,6 +207,17 @@ TEST_F(Channels, LimitChannelSyntax) {
   Cause cause;
   EXPECT_FALSE(is_limit_channels(nullptr, cause));
   EXPECT_EQ(cause.reason, kSyntax);
+
+  // Long lists: the matcher gives up on a long refused text, which must not
+  // count as a match.
+  std::string list;
+  for (int i = 0; i < 300; ++i) list += std::to_string(i % 200) + " ";
+  std::string const bad = list;  // trailing blank
+  list.pop_back();
+  EXPECT_TRUE(is_limit_channels(reinterpret_cast<unsigned char const*>(list.c_str()), cause));
+  cause.reason.clear();
+  EXPECT_FALSE(is_limit_channels(reinterpret_cast<unsigned char const*>(bad.c_str()), cause));
+  EXPECT_EQ(cause.reason, kSyntax);
 }
 
 TEST(ChannelRadio, ExtractsBandAndCountry) {

@@ -230,9 +230,9 @@ TEST_F(Tool, ParamChecksOneValueInItsContext) {
       {{"wlan/vaps/guest/vlan", "nope"}, 1, "wlan/vaps/guest/vlan: invalid enum parameter value\n"},
       // a value-list path checks one element
       {{"wlan/vaps/guest/allowed-vlans", "5000"}, 1, ""},
-      {{"wlan/radios/radio0/band", "5GHz", "--previous", "2.4GHz"}, 1,
+      {{"wlan/radios/radio0/band", "5", "--previous", "2"}, 1,
        "wlan/radios/radio0/band: the band of a radio cannot be changed\n"
-       "You should enter value from 2.4GHz/5GHz/6GHz/\n"},
+       "You should enter value from 2/5/6/\n"},
   };
   for (Case const& c : cases) {
     std::vector<std::string> args = base;

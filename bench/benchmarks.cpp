@@ -1,0 +1,357 @@
+// The benchmark suite: the parse floor, the whole check, single parameters,
+// valid values, the secret walks, locale plans and the peer, at N = 1, 2, 4, 8.
+// After the runs it prints the target ratios measured in this run.
+//
+//   bench [--smoke] [google benchmark flags]
+//
+// --smoke runs every benchmark once at N = 1 (CI: untimed, fails on errors).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "libvalidator/libvalidator.h"
+#include "peer.h"
+#include "workload.h"
+
+namespace {
+
+using libvalidator::Cause;
+
+bool smoke = false;
+std::vector<int> sizes = {1, 2, 4, 8};
+
+bench::Workload& workload(int n) {
+  static std::map<int, std::unique_ptr<bench::Workload>> cache;
+  auto& slot = cache[n];
+  if (!slot) slot = std::make_unique<bench::Workload>(n);
+  slot->use_limits();
+  return *slot;
+}
+
+bench::Peer& peer() {
+  static bench::Peer instance(bench::source_dir());
+  return instance;
+}
+
+// Time per parameter, next to the time per configuration.
+void per_parameter(benchmark::State& state, int parameters) {
+  state.counters["params"] = parameters;
+  state.counters["per_param"] = benchmark::Counter(
+      parameters, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+struct Tree {
+  lcw_data_t* node;
+  explicit Tree(lcw_data_t* n) : node(n) {}
+  ~Tree() { cfg_release(node); }
+  Tree(Tree const&) = delete;
+  Tree& operator=(Tree const&) = delete;
+};
+
+// ---- the floor and the whole check ----------------------------------------
+
+void parse_floor(benchmark::State& state, int n) {
+  auto& w = workload(n);
+  char const* text = w.data().config.c_str();
+  for (auto _ : state) {
+    lcw_data_t* config = cfg_parse_buffer(text);
+    benchmark::DoNotOptimize(config);
+    state.PauseTiming();
+    cfg_release(config);
+    state.ResumeTiming();
+  }
+  per_parameter(state, w.data().parameters);
+}
+
+void validate_config(benchmark::State& state, int n) {
+  auto& w = workload(n);
+  Tree config(cfg_parse_buffer(w.data().config.c_str()));
+  {
+    Cause check;
+    if (!libvalidator::validate_config_json(config.node, nullptr, w.spec(), check)) {
+      state.SkipWithError((check.path_string + ": " + check.reason).c_str());
+      return;
+    }
+  }
+  for (auto _ : state) {
+    Cause cause;
+    benchmark::DoNotOptimize(
+        libvalidator::validate_config_json(config.node, nullptr, w.spec(), cause));
+  }
+  per_parameter(state, w.data().parameters);
+}
+
+void parse_and_validate(benchmark::State& state, int n) {
+  auto& w = workload(n);
+  char const* text = w.data().config.c_str();
+  for (auto _ : state) {
+    lcw_data_t* config = cfg_parse_buffer(text);
+    Cause cause;
+    benchmark::DoNotOptimize(libvalidator::validate_config_json(config, nullptr, w.spec(), cause));
+    state.PauseTiming();
+    cfg_release(config);
+    state.ResumeTiming();
+  }
+  per_parameter(state, w.data().parameters);
+}
+
+void peer_parse_and_validate(benchmark::State& state, int n) {
+  auto& w = workload(n);
+  std::string error;
+  if (!peer().ok() || !peer().check(w.data().peer, &error)) {
+    state.SkipWithError(("peer refuses the configuration: " + error).c_str());
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(peer().check(w.data().peer));
+  per_parameter(state, w.data().parameters);
+}
+
+// ---- one parameter of each type family ------------------------------------
+
+struct ParamCase {
+  char const* family;
+  char const* parent;  // configuration path of the object holding the value
+  char const* name;
+  char const* value;
+  bool limits;         // ports and key ids need the limits file in the Cause
+};
+
+ParamCase const kParamCases[] = {
+    {"integer", "/vlans/vlan-3", "id", "100", false},
+    {"boolean", "/vlans/vlan-3", "tagged", "true", false},
+    {"enum", "/system", "log-level", "notice", false},
+    {"enum-ref", "/wlan/vaps/vap-0-1", "radio", "radio1", false},
+    {"string-pattern", "/system", "hostname", "ap-lobby-01", false},
+    {"string-conditions", "/wlan/vaps/vap-0-1/security", "passphrase", "correct horse battery", false},
+    {"ip-address", "/network/ipv4", "address", "192.0.2.10", false},
+    {"ipv6-address", "/network/ipv6", "address", "2001:db8:10::a", false},
+    {"ipv6-prefix", "/network/ipv6", "delegated-prefix", "2001:db8:10::/56", false},
+    {"domain-name", "/network", "domain", "site1.example.net", false},
+    {"hostname", "/wlan/vaps/vap-0-1/radius", "nas-id", "nas-0-1", false},
+    {"netmask", "/network/ipv4", "netmask", "255.255.255.0", false},
+    {"vlan-group", "/wlan/vaps/vap-0-1", "trunk", "10,100,200-299", false},
+    {"udp-port", "/wlan/vaps/vap-0-1/radius", "auth-port", "30000", true},
+    {"tcp-port", "/management/ssh", "port", "2222", true},
+    {"http-port", "/management/web", "http-port", "80", true},
+    {"ntp-key-id", "/management/ntp-keys/key-1", "key-id", "1000", true},
+    {"channel-list", "/wlan/radios/radio1", "channel", "36", false},
+    {"limit-channels", "/wlan/radios/radio1", "limit-channels", "36 40 44 48", false},
+};
+
+std::string spec_path(char const* parent, char const* name) {
+  return std::string(parent) + "/" + name;
+}
+
+void validate_one_param(benchmark::State& state, ParamCase const& c) {
+  auto& w = workload(1);
+  Tree config(cfg_parse_buffer(w.data().config.c_str()));
+  lcw_data_t* parent = cfg_get_subtree_from_path(config.node, c.parent);
+  lcw_data_t* spec = libvalidator::get_spec_for_path(w.spec(), spec_path(c.parent, c.name).c_str());
+  Cause prepared;
+  if (c.limits) prepared.init_attrs();
+  {
+    Cause check(prepared);
+    if (!parent || !spec ||
+        !libvalidator::validate_param(c.name, c.value, nullptr, parent, spec, config.node, check)) {
+      state.SkipWithError((std::string(c.family) + ": " + check.reason).c_str());
+      return;
+    }
+  }
+  for (auto _ : state) {
+    if (c.limits) {
+      Cause cause(prepared);
+      benchmark::DoNotOptimize(
+          libvalidator::validate_param(c.name, c.value, nullptr, parent, spec, config.node, cause));
+    } else {
+      Cause cause;
+      benchmark::DoNotOptimize(
+          libvalidator::validate_param(c.name, c.value, nullptr, parent, spec, config.node, cause));
+    }
+  }
+}
+
+// ---- valid values, secrets, locale plans ----------------------------------
+
+char const* const kValuesPaths[] = {
+    "vlans/vlan-3/id",
+    "system/log-level",
+    "wlan/vaps/vap-0-1/radio",
+    "wlan/radios/radio1/channel",
+    "wlan/radios/radio1/limit-channels",
+};
+
+void valid_values(benchmark::State& state, char const* path) {
+  auto& w = workload(1);
+  Tree config(cfg_parse_buffer(w.data().config.c_str()));
+  Tree first(libvalidator::get_valid_values_list(config.node, w.spec(), path));
+  if (!first.node) {
+    state.SkipWithError("no valid values");
+    return;
+  }
+  for (auto _ : state) {
+    lcw_data_t* values = libvalidator::get_valid_values_list(config.node, w.spec(), path);
+    benchmark::DoNotOptimize(values);
+    cfg_release(values);
+  }
+}
+
+void encrypt(benchmark::State& state, int n) {
+  auto& w = workload(n);
+  libvalidator::set_crypto(libvalidator::algo_aes);
+  Tree config(cfg_parse_buffer(w.data().config.c_str()));
+  for (auto _ : state) {
+    state.PauseTiming();
+    lcw_data_t* copy = cfg_deep_copy(config.node);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(libvalidator::encrypt_config(copy, w.spec()));
+    state.PauseTiming();
+    cfg_release(copy);
+    state.ResumeTiming();
+  }
+  per_parameter(state, w.data().parameters);
+}
+
+void decrypt(benchmark::State& state, int n) {
+  auto& w = workload(n);
+  libvalidator::set_crypto(libvalidator::algo_aes);
+  Tree config(cfg_parse_buffer(w.data().config.c_str()));
+  if (libvalidator::encrypt_config(config.node, w.spec()) != 1) {
+    state.SkipWithError("nothing was encrypted");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    lcw_data_t* copy = cfg_deep_copy(config.node);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(libvalidator::decrypt_config(copy, libvalidator::crypt_encrypted));
+    state.PauseTiming();
+    cfg_release(copy);
+    state.ResumeTiming();
+  }
+  per_parameter(state, w.data().parameters);
+}
+
+void locale_context(benchmark::State& state, int n) {
+  using libvalidator::LocaleContext;
+  workload(n);
+  if (!LocaleContext::create(LocaleContext::BAND_5G, LocaleContext::BW_80, "lower", false, false,
+                             "AB", true)) {
+    state.SkipWithError("no plan");
+    return;
+  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(LocaleContext::create(LocaleContext::BAND_5G, LocaleContext::BW_80,
+                                                   "lower", false, false, "AB", true));
+}
+
+// ---- the target ratios ----------------------------------------------------
+
+class TargetReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(std::vector<Run> const& runs) override {
+    for (Run const& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
+      auto& samples = seconds_[run.benchmark_name()];
+      samples.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+      if (run.error_occurred) failed_ = true;
+    }
+    for (Run const& run : runs)
+      if (run.error_occurred) failed_ = true;
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    if (smoke) return;
+    std::printf("\nTargets (medians of this run)\n");
+    double const floor1 = get("parse_floor/1"), check1 = get("validate_config_json/1");
+    row("validate_config_json / parse floor, N=1", check1 / floor1, "<= 3");
+    for (int n : sizes) {
+      std::string const s = std::to_string(n);
+      row(("validate_config_json / peer parse+validate, N=" + s).c_str(),
+          get("validate_config_json/" + s) / get("peer_parse_validate/" + s), "<= 0.5");
+      row(("parse+validate_config_json / peer parse+validate, N=" + s).c_str(),
+          get("parse_validate/" + s) / get("peer_parse_validate/" + s), "(same data, both parse)");
+    }
+    int const last = sizes.back();
+    double const params1 = bench::make_dataset(1).parameters;
+    double const params_last = bench::make_dataset(last).parameters;
+    row(("per-parameter cost, N=" + std::to_string(last) + " / N=1").c_str(),
+        (get("validate_config_json/" + std::to_string(last)) / params_last) / (check1 / params1),
+        "<= 1.15");
+    std::printf("Peak memory: run bench_memory.\n");
+  }
+
+  bool failed() const { return failed_; }
+
+ private:
+  double get(std::string const& name) {
+    auto found = seconds_.find(name);
+    if (found == seconds_.end() || found->second.empty()) return 0;
+    std::vector<double> v = found->second;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+  static void row(char const* what, double ratio, char const* target) {
+    std::printf("  %-62s %8.3f  %s\n", what, ratio, target);
+  }
+
+  std::map<std::string, std::vector<double>> seconds_;
+  bool failed_ = false;
+};
+
+void register_all() {
+  auto add = [](std::string const& name, auto&& body) {
+    benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name.c_str(), body);
+    b->Unit(benchmark::kMicrosecond);
+    if (smoke) b->Iterations(1);
+    return b;
+  };
+  for (int n : sizes) {
+    std::string const s = "/" + std::to_string(n);
+    add("parse_floor" + s, [n](benchmark::State& st) { parse_floor(st, n); });
+    add("validate_config_json" + s, [n](benchmark::State& st) { validate_config(st, n); });
+    add("parse_validate" + s, [n](benchmark::State& st) { parse_and_validate(st, n); });
+    add("peer_parse_validate" + s, [n](benchmark::State& st) { peer_parse_and_validate(st, n); });
+    add("encrypt_config" + s, [n](benchmark::State& st) { encrypt(st, n); });
+    add("decrypt_config" + s, [n](benchmark::State& st) { decrypt(st, n); });
+    add("locale_context_create" + s, [n](benchmark::State& st) { locale_context(st, n); });
+  }
+  for (ParamCase const& c : kParamCases)
+    add(std::string("validate_param/") + c.family,
+        [&c](benchmark::State& st) { validate_one_param(st, c); })
+        ->Unit(benchmark::kNanosecond);
+  for (char const* path : kValuesPaths)
+    add(std::string("get_valid_values_list/") + path,
+        [path](benchmark::State& st) { valid_values(st, path); })
+        ->Unit(benchmark::kNanosecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--smoke") == 0) {
+      smoke = true;
+      continue;
+    }
+    args.push_back(argv[i]);
+  }
+  if (smoke) sizes = {1};
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
+  register_all();
+  TargetReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return reporter.failed() ? 1 : 0;
+}

@@ -69,6 +69,20 @@ TEST(OneOf, EmptyOrMissingListAcceptsEverything) {
   EXPECT_TRUE(CheckOneOf("\"anything\"", R"({"oneOf": {"mode": "value"}})", cause));
 }
 
+// The array walk passes over JSON null elements, so they neither accept nor
+// refuse: the alternatives that are there still decide.
+TEST(OneOf, NullAlternativesDoNotCount) {
+  Cause cause;
+  EXPECT_FALSE(CheckOneOf("\"x\"", R"({"oneOf": [null, {"mode": "value", "type": "integer"}]})",
+                          cause));
+  EXPECT_EQ(cause.reason, "invalid integer parameter value");
+  EXPECT_FALSE(CheckOneOf("\"x\"", R"({"oneOf": [{"mode": "value", "type": "integer"}, null]})",
+                          cause));
+  EXPECT_EQ(cause.reason, "invalid integer parameter value");
+  EXPECT_TRUE(CheckOneOf("7", R"({"oneOf": [null, {"mode": "value", "type": "integer"}]})", cause));
+  EXPECT_TRUE(CheckOneOf("\"x\"", R"({"oneOf": [null]})", cause));
+}
+
 TEST(OneOf, ObserverSeesEachAlternativeWithoutAName) {
   Cause cause;
   int calls = 0;

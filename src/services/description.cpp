@@ -23,8 +23,8 @@ void validator_build_description(lcw_data_t* spec_root, Cause& cause) {
   lcw_data_t* node = validator_get_current_spec(spec_root, cause);
   if (node == spec_root) return;
   lcw_data_t* range = cfg_get_subtree(node, "range");
-  if (cfg_get_type(range) != ELEMENT_ARRAY) return;
-  int count = cfg_get_array_length(range);
+  if (range == nullptr) return;
+  int count = cfg_get_array_length(range);  // 0 for a "range" object
 
   char const* type = cfg_get_param(node, "type");
   std::string key;

@@ -34,13 +34,16 @@ TEST(Description, BuildsTemplatesForIntegerAndEnumRanges) {
        R"({"params":{"#p0":"a","#p1":"b","#p2":"3"},"key":"You should enter value from #p0\/#p1\/#p2\/"})"},
       {R"({"mode": "value", "type": "enum", "range": []})",
        R"({"params":{},"key":"You should enter value from "})"},
+      // A "range" object is present but has no elements.
+      {R"({"mode": "value", "type": "enum", "range": {"a": 1}})",
+       R"({"params":{},"key":"You should enter value from "})"},
       // no description
       {R"({"mode": "value", "type": "integer", "range": [5]})", ""},
       {R"({"mode": "value", "type": "integer", "range": [1, 2, 3]})", ""},
       {R"({"mode": "value", "type": "integer"})", ""},
       {R"({"mode": "value", "type": "string", "range": [1, 2]})", ""},
       {R"({"mode": "value", "range": [1, 2]})", ""},
-      {R"({"mode": "value", "type": "enum", "range": {"a": 1}})", ""},
+      {R"({"mode": "value", "type": "integer", "range": {"a": 1, "b": 2}})", ""},
       {R"({"mode": "value", "type": "switch-type", "switch-type-param": "x",
            "switch-type-cases": {"$DEFAULT": {"type": "enum", "range": ["a"]}}})", ""},
   };

@@ -38,9 +38,10 @@ LIBVALIDATOR_EXPORT lcw_data_t* get_valid_values_for_spec_he_operations(lcw_data
                                                                         lcw_data_t* spec,
                                                                         Cause& cause);
 
-// False (reason written) when the parent's "enabled" is true while
+// False (reason written) when "enabled" is true while
 // "../maximal-rate-tx/enable" or "../minimal-rate-tx/enable" is "true".
-// The value itself is not read: the parent's "enabled" is.
+// "enabled" is the value being checked when `name` is "enabled" (so a new
+// value given to validate_param counts), else the parent's stored member.
 LIBVALIDATOR_EXPORT bool validate_enable_mcs_limit(lcw_data_t* value, lcw_data_t* spec,
                                                    lcw_data_t* root, lcw_data_t* parent,
                                                    char const* name, bool strong, Cause& cause);

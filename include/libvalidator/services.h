@@ -91,8 +91,8 @@ LIBVALIDATOR_EXPORT int get_valid_values_for_spec_reference_iterator(char const*
 // {"params": {"#p0": ..., ...}, "key": "You should enter value from ..."}.
 // Otherwise leaves cause.description as it was. Reports nothing.
 LIBVALIDATOR_EXPORT void validator_build_description(lcw_data_t* spec_root, Cause& cause);
-// New object {"description": text}, owned by the caller; null when no tree
-// can be made.
+// New object {"description": text} (a null text gives ""), owned by the
+// caller; null when no tree can be made.
 LIBVALIDATOR_EXPORT lcw_data_t* make_simple_description(char const* text);
 
 // ---- Consistency repair ---------------------------------------------------

@@ -35,8 +35,8 @@ lcw_data_t* valid_values_of_resolved(lcw_data_t* root, lcw_data_t* parent, lcw_d
   char const* type = cfg_get_param(spec, "type");
   if (type == nullptr) return nullptr;
   if (cfg_contain_param(spec, "$ref")) return get_valid_values_for_spec_reference(root, spec);
-  char const* clish = cfg_get_param(spec, "clish-format-description");
-  if (clish != nullptr) return make_simple_description(clish);
+  if (cfg_contain_param(spec, "clish-format-description"))
+    return make_simple_description(cfg_get_param(spec, "clish-format-description"));
 
   TypeEntry const* row = find_type_row(type);
   if (row == nullptr) return nullptr;

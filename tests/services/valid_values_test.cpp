@@ -30,6 +30,9 @@ TEST(ValidValues, AnswerByReferenceDescriptionOrType) {
        R"(["staff","guest"])"},
       {R"({"type": "string", "clish-format-description": "a vlan"})",
        R"({"description":"a vlan"})"},
+      // Present without a text, it still answers instead of the type.
+      {R"({"type": "inet:host", "clish-format-description": {"en": "host"}})",
+       R"({"description":""})"},
       {R"({"type": "inet:host"})", R"({"description":"IP address or domain name"})"},
       {R"({"type": "tcp-port"})", R"({"description":"TCP port, [1025..65535]"})"},
       {R"({"type": "no-such-type"})", "null"},

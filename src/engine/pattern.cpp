@@ -3,6 +3,7 @@
 #include <libxml/globals.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlregexp.h>
+#include <libxml/xmlstring.h>
 #include <libxml/xmlversion.h>
 
 namespace libvalidator {
@@ -36,7 +37,10 @@ class QuietErrors {
 }  // namespace
 
 Match match(char const* pattern, char const* text) {
-  if (pattern == nullptr) return Match::bad_pattern;
+  // libxml2's compiler never returns on a pattern with a malformed UTF-8
+  // sequence, so such a pattern is refused before it gets there.
+  if (pattern == nullptr || !xmlCheckUTF8(reinterpret_cast<xmlChar const*>(pattern)))
+    return Match::bad_pattern;
   QuietErrors quiet;
   xmlRegexpPtr compiled = xmlRegexpCompile(reinterpret_cast<xmlChar const*>(pattern));
   if (compiled == nullptr) return Match::bad_pattern;

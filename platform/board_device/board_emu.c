@@ -105,6 +105,10 @@ static int open_device(char const* path, int kind, int flags) {
   return -1;
 }
 
+/* As the C library decides: O_TMPFILE shares a bit with O_DIRECTORY, so only
+ * all of its bits mean that a mode argument was passed. */
+static int needs_mode(int flags) { return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE; }
+
 static int emulated_open(char const* path, int flags, mode_t mode) {
   int const kind = device_kind(path);
   if (kind) return open_device(path, kind, flags);
@@ -113,7 +117,7 @@ static int emulated_open(char const* path, int flags, mode_t mode) {
 
 EMU_EXPORT int open(char const* path, int flags, ...) {
   mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
+  if (needs_mode(flags)) {
     va_list args;
     va_start(args, flags);
     mode = (mode_t)va_arg(args, int);
@@ -124,7 +128,7 @@ EMU_EXPORT int open(char const* path, int flags, ...) {
 
 EMU_EXPORT int open64(char const* path, int flags, ...) {
   mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
+  if (needs_mode(flags)) {
     va_list args;
     va_start(args, flags);
     mode = (mode_t)va_arg(args, int);

@@ -3,7 +3,6 @@
 #include <libxml/globals.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlregexp.h>
-#include <libxml/xmlstring.h>
 #include <libxml/xmlversion.h>
 
 namespace libvalidator {
@@ -36,11 +35,37 @@ class QuietErrors {
 
 }  // namespace
 
+bool is_utf8(char const* text) {
+  auto const* byte = reinterpret_cast<unsigned char const*>(text);
+  while (*byte) {
+    unsigned const lead = *byte++;
+    if (lead < 0x80) continue;
+    int length = 0;
+    unsigned code = 0;
+    unsigned minimum = 0;
+    if ((lead & 0xe0) == 0xc0) {
+      length = 1, code = lead & 0x1f, minimum = 0x80;
+    } else if ((lead & 0xf0) == 0xe0) {
+      length = 2, code = lead & 0x0f, minimum = 0x800;
+    } else if ((lead & 0xf8) == 0xf0) {
+      length = 3, code = lead & 0x07, minimum = 0x10000;
+    } else {
+      return false;
+    }
+    for (int i = 0; i < length; ++i, ++byte) {
+      if ((*byte & 0xc0) != 0x80) return false;  // also stops at the end
+      code = (code << 6) | (*byte & 0x3f);
+    }
+    if (code < minimum || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
+  }
+  return true;
+}
+
 Match match(char const* pattern, char const* text) {
   // libxml2's compiler never returns on a pattern with a malformed UTF-8
   // sequence, so such a pattern is refused before it gets there.
-  if (pattern == nullptr || !xmlCheckUTF8(reinterpret_cast<xmlChar const*>(pattern)))
-    return Match::bad_pattern;
+  if (pattern == nullptr || !is_utf8(pattern)) return Match::bad_pattern;
+  if (!is_utf8(text ? text : "")) return Match::no;
   QuietErrors quiet;
   xmlRegexpPtr compiled = xmlRegexpCompile(reinterpret_cast<xmlChar const*>(pattern));
   if (compiled == nullptr) return Match::bad_pattern;

@@ -19,6 +19,12 @@ enum class Match {
 // error messages are kept off the standard error stream.
 Match match(char const* pattern, char const* text);
 
+// True when `text` is well-formed UTF-8: no stray continuation byte and no
+// truncated, overlong or surrogate sequence, nothing above U+10FFFF. libxml2
+// decodes malformed sequences into other characters (0xc0 0xb9 reads as "9"),
+// so a text must pass this before it is matched.
+bool is_utf8(char const* text);
+
 // True only for Match::yes: an undecided match counts as a refusal.
 inline bool matches(char const* pattern, char const* text) {
   return match(pattern, text) == Match::yes;

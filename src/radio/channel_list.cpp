@@ -8,6 +8,7 @@
 
 #include <libxml/xmlregexp.h>
 
+#include "engine/pattern.h"
 #include "libvalidator/channels.h"
 #include "libvalidator/helpers.h"
 
@@ -131,7 +132,8 @@ bool is_limit_channels(unsigned char const* value, Cause& cause) {
     cause.reason = "can't compile regular expression";
     return false;
   }
-  bool const matches = value && xmlRegexpExec(regexp, value) == 1;
+  bool const matches = value && pattern::is_utf8(reinterpret_cast<char const*>(value)) &&
+                       xmlRegexpExec(regexp, value) == 1;
   xmlRegFreeRegexp(regexp);
   if (!matches) {
     cause.reason = "regex failed: string must appearance like this:'<c> <c> ... <c>'";

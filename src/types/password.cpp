@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/pattern.h"
 #include "libvalidator/crypto.h"
 #include "libvalidator/service_params.h"
 #include "libvalidator/strings.h"
@@ -32,7 +33,8 @@ void free_secret(char* plain) {
 }  // namespace
 
 int get_classes_count(char const* text, Cause& cause) {
-  if (!text) return 0;
+  // A malformed text would be read as other characters: it has no class.
+  if (!text || !pattern::is_utf8(text)) return 0;
   int count = 0;
   for (std::string const& pattern : kClassPatterns) {
     xmlRegexp* regexp = xmlRegexpCompile(reinterpret_cast<xmlChar const*>(pattern.c_str()));

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/pattern.h"
+
 namespace libvalidator {
 
 namespace {
@@ -26,6 +28,7 @@ struct RegexpDeleter {
 // 1 when the text has the VID list form, 0 when not, -1 when the pattern
 // cannot be compiled.
 int matches_vlan_form(char const* text) {
+  if (!pattern::is_utf8(text)) return 0;
   std::unique_ptr<xmlRegexp, RegexpDeleter> regexp(
       xmlRegexpCompile(reinterpret_cast<xmlChar const*>(kVlanGroupPattern)));
   if (!regexp) return -1;

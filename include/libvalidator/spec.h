@@ -58,8 +58,8 @@ LIBVALIDATOR_EXPORT TypeEntry const* find_type_row(char const* type);
 // (else "$DEFAULT") into `spec` and removes "switch-board" from `spec`.
 LIBVALIDATOR_EXPORT void update_spec_by_board_type(lcw_data_t* spec, lcw_data_t* switch_board);
 // New specification with the cases of "conditions" merged in; owned by the
-// caller. Null after a failure (reason written, except for a condition
-// without "condition-param-cases").
+// caller. Null after a failure, with reason written (a condition without
+// "condition-param-cases" included).
 LIBVALIDATOR_EXPORT lcw_data_t* get_spec_by_conditions(lcw_data_t* spec, lcw_data_t* parent,
                                                        lcw_data_t* root, Cause& cause);
 // Member callback filling one condition's case table (a std::map<std::string,

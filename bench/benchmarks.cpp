@@ -9,11 +9,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "libvalidator/libvalidator.h"
@@ -350,6 +352,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
   register_all();
+  // The data first: the library trusts a limits file's times only once they
+  // are two seconds old (an edit in the same clock tick would not move them),
+  // and rereads a younger file on every use. A device's limits file is old.
+  for (int n : sizes) workload(n);
+  if (!smoke) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   TargetReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -135,12 +135,15 @@ void encrypt_members(ValueCipher& cipher, lcw_data_t* node, lcw_data_t* member_s
   if (apply(node, replacements) > 0) flag = 1;
 }
 
-void decrypt_members(ValueCipher& cipher, lcw_data_t* node, CryptMode allowed) {
+// Opens the stored secrets among the simple members of one object and hands
+// its member objects to `pending`, so that depth costs no stack.
+void decrypt_members(ValueCipher& cipher, lcw_data_t* node, CryptMode allowed,
+                     std::vector<lcw_data_t*>& pending) {
   std::vector<Replacement> replacements;
   Lcw::cfg_iterate_objects(node, [&](char const* key, lcw_data_t* child) {
     switch (cfg_get_child_type(node, key)) {
       case ELEMENT_OBJECT:
-        decrypt_members(cipher, child, allowed);
+        pending.push_back(child);
         break;
       case ELEMENT_SIMPLE: {
         char const* text = cfg_object_to_string(child);
@@ -172,7 +175,13 @@ int32_t encrypt_walk(ValueCipher& cipher, lcw_data_t* config, lcw_data_t* spec) 
 }
 
 void decrypt_walk(ValueCipher& cipher, lcw_data_t* config, CryptMode allowed) {
-  decrypt_members(cipher, config, allowed);
+  // A configuration built in memory may nest deeper than any parsed one.
+  std::vector<lcw_data_t*> pending{config};
+  while (!pending.empty()) {
+    lcw_data_t* node = pending.back();
+    pending.pop_back();
+    decrypt_members(cipher, node, allowed, pending);
+  }
 }
 
 }  // namespace crypto_internal

@@ -1,6 +1,7 @@
 #include "engine/pattern.h"
 
 #include <libxml/globals.h>
+#include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlregexp.h>
 #include <libxml/xmlversion.h>
@@ -32,6 +33,14 @@ class QuietErrors {
   xmlStructuredErrorFunc saved_;
   void* saved_context_;
 };
+
+// libxml2 sets up its per-thread error state on first use, and that set-up
+// races when two threads make the first use at once; it must be initialised
+// before threads use it. Doing it when the library is loaded covers every
+// caller of libxml2 in the library.
+struct LibxmlInit {
+  LibxmlInit() { xmlInitParser(); }
+} const libxml_init;
 
 }  // namespace
 

@@ -164,10 +164,14 @@ lcw_data_t* get_valid_values_for_spec_limit_channels(lcw_data_t*, lcw_data_t* pa
 
   lcw_data_t* channels = context->channel_list_raw();
   if (!channels) return nullptr;
+  // A list that cannot be written out is no answer, rather than "[]".
   char const* serialized = cfg_serialize_compact(channels);
+  if (!serialized) {
+    cfg_release(channels);
+    return nullptr;
+  }
   std::string const text =
-      std::string("list of channels separated by whitespaces, channels is in ") +
-      (serialized ? serialized : "[]");
+      std::string("list of channels separated by whitespaces, channels is in ") + serialized;
   cfg_release(channels);
 
   lcw_data_t* result = cfg_get_empty();

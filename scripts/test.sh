@@ -35,5 +35,25 @@ bench_smoke() {
   ctest --test-dir build/ci-bench/bench --output-on-failure
 }
 stage "benchmark smoke" bench_smoke
+# Every fuzz target for a short while (fuzz/run.sh; the README says how to run
+# them longer): any crash, leak, sanitizer report, broken property or input
+# slower than 5 s fails the stage.
+fuzz_smoke() {
+  scripts/install-deps.sh --fuzz
+  CC=clang-14 CXX=clang++-14 cmake -S . -B build/ci-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DLIBVALIDATOR_BUILD_FUZZ=ON -DLIBVALIDATOR_SANITIZE=ON -DLIBVALIDATOR_PATH_SEAM=ON \
+    -DLIBVALIDATOR_BUILD_TESTS=OFF -DLIBVALIDATOR_BUILD_TOOLS=OFF -DLIBVALIDATOR_BUILD_EXAMPLES=OFF >/dev/null
+  cmake --build build/ci-fuzz -j "$jobs"
+  fuzz/run.sh build/ci-fuzz 30 "$jobs"
+}
+stage "fuzz smoke run" fuzz_smoke
+# The thread test under ThreadSanitizer, library included.
+tsan_threads() {
+  cmake -S . -B build/ci-tsan -DLIBVALIDATOR_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DLIBVALIDATOR_TSAN=ON -DLIBVALIDATOR_BUILD_TOOLS=OFF -DLIBVALIDATOR_BUILD_EXAMPLES=OFF >/dev/null
+  cmake --build build/ci-tsan -j "$jobs" --target robustness_thread_test
+  TSAN_OPTIONS="halt_on_error=1 exitcode=66" build/ci-tsan/tests/robustness/robustness_thread_test
+}
+stage "ThreadSanitizer thread test" tsan_threads
 # The device's architecture: cross-built, every test run under qemu-user.
 stage "AArch64 cross build and emulated tests" scripts/cross-aarch64.sh build/ci-aarch64

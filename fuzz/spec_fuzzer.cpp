@@ -1,0 +1,44 @@
+// A fuzzed specification against the example configurations. Properties as
+// for the configuration target: only the repair changes the configuration,
+// the previous configuration stays, and a failure's path names an element.
+
+#include <cstdint>
+
+#include "fuzz_support.h"
+#include "libvalidator/services.h"
+#include "libvalidator/walk.h"
+
+namespace {
+
+struct Fixture {
+  fuzz::Tree configs[2] = {fuzz::load("examples/config.json"), fuzz::load("examples/config-broken.json")};
+  fuzz::Tree previous = fuzz::load("examples/config.json");
+  std::string previous_text = fuzz::text(previous.get());
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
+  fuzz::setup();
+  static Fixture fixture;
+  fuzz::Tree spec_template = fuzz::parse(data, size);
+  if (!spec_template) return 0;
+  for (fuzz::Tree const& config : fixture.configs) {
+    fuzz::Tree spec(cfg_deep_copy(spec_template.get()));
+    fuzz::Tree checked(cfg_deep_copy(config.get()));
+    fuzz::Tree repaired(cfg_deep_copy(config.get()));
+    libvalidator::make_config_consistence(repaired.get(), spec.get());
+
+    libvalidator::Cause cause;
+    bool const valid =
+        libvalidator::validate_config_json(checked.get(), fixture.previous.get(), spec.get(), cause);
+    if (fuzz::text(checked.get()) != fuzz::text(repaired.get()))
+      fuzz::fail("the check changed the configuration beyond the repair");
+    if (fuzz::text(fixture.previous.get()) != fixture.previous_text)
+      fuzz::fail("the check changed the previous configuration");
+    if (!valid && !fuzz::path_exists(checked.get(), cause.path_string))
+      fuzz::fail("failure path \"%s\" names no element (reason \"%s\")", cause.path_string.c_str(),
+                 cause.reason.c_str());
+  }
+  return 0;
+}

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -259,20 +261,24 @@ class TargetReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(std::vector<Run> const& runs) override {
     for (Run const& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      auto& samples = seconds_[run.benchmark_name()];
-      samples.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
       if (run.error_occurred) failed_ = true;
+      if (run.error_occurred || run.iterations == 0) continue;
+      double const seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      // Each repetition, or only the median when aggregates alone are
+      // reported (its time is the median of the repetitions' totals).
+      if (run.run_type == Run::RT_Iteration)
+        seconds_[run.run_name.str()].push_back(seconds);
+      else if (run.aggregate_name == "median")
+        medians_[run.run_name.str()] = seconds;
     }
-    for (Run const& run : runs)
-      if (run.error_occurred) failed_ = true;
     ConsoleReporter::ReportRuns(runs);
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
     if (smoke) return;
-    std::printf("\nTargets (medians of this run)\n");
+    std::printf("\nTargets, as ratios of medians measured in this run, on %u CPUs (%s)\n",
+                std::thread::hardware_concurrency(), cpu_model().c_str());
     double const floor1 = get("parse_floor/1"), check1 = get("validate_config_json/1");
     row("validate_config_json / parse floor, N=1", check1 / floor1, "<= 3");
     for (int n : sizes) {
@@ -294,18 +300,32 @@ class TargetReporter : public benchmark::ConsoleReporter {
   bool failed() const { return failed_; }
 
  private:
+  static std::string cpu_model() {
+    std::ifstream info("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(info, line))
+      if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos)
+        return line.substr(line.find(':') + 2);
+    return "unknown CPU";
+  }
+
   double get(std::string const& name) {
+    auto median = medians_.find(name);
+    if (median != medians_.end()) return median->second;
     auto found = seconds_.find(name);
     if (found == seconds_.end() || found->second.empty()) return 0;
     std::vector<double> v = found->second;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   }
+  // A ratio whose benchmarks did not run (filtered out) is left out.
   static void row(char const* what, double ratio, char const* target) {
+    if (!std::isfinite(ratio) || ratio <= 0) return;
     std::printf("  %-62s %8.3f  %s\n", what, ratio, target);
   }
 
   std::map<std::string, std::vector<double>> seconds_;
+  std::map<std::string, double> medians_;
   bool failed_ = false;
 };
 

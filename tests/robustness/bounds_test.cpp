@@ -130,7 +130,9 @@ TEST(ResourceBounds, MegabyteTextsForEveryType) {
       double const seconds = Seconds([&] {
         libvalidator::validate_param("name", text.c_str(), text.c_str(), parent.get(), spec.get(), parent.get(), cause);
       });
-      EXPECT_LT(seconds, 10.0);
+      // Generous for emulated and sanitized runs; a quadratic reading of a
+      // megabyte would take hours.
+      EXPECT_LT(seconds, 30.0);
     }
   }
   for (std::string const& text : texts) {

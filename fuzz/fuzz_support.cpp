@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -65,7 +66,11 @@ void setup() {
   char root_template[] = "/tmp/libvalidator-fuzz-XXXXXX";
   char* root = mkdtemp(root_template);
   if (!root) fail("no temporary directory");
-  std::string const dir = root;
+  static std::string const dir = root;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  });
   write_file(dir + "/defaults/limits.json", read_file(source_path("examples/limits.json")));
   write_file(dir + "/defaults/antenna_types.json", read_file(source_path("examples/antenna_types.json")));
   write_file(dir + "/etc/iproute2/rt_tables",

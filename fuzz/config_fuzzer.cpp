@@ -1,7 +1,8 @@
 // A fuzzed configuration checked against the example specifications.
 // Properties: the check changes the configuration only as the consistency
 // repair does, leaves the previous configuration alone, and a failure's
-// path names an element of the configuration.
+// path names an element of the configuration; the boolean conversions change
+// no value's text; a monitoring check changes nothing.
 
 #include <cstdint>
 
@@ -35,6 +36,20 @@ void check(lcw_data_t* config, lcw_data_t* spec_template, lcw_data_t* previous,
       !fuzz::has_key_with(checked.get(), '/'))
     fuzz::fail("failure path \"%s\" names no element (reason \"%s\")", cause.path_string.c_str(),
                cause.reason.c_str());
+
+  // "true" and true read as the same text, so a conversion shows as none.
+  fuzz::Tree converted(cfg_deep_copy(config));
+  fuzz::Tree conversion_spec(cfg_deep_copy(spec_template));
+  libvalidator::convert_strings_to_boolean(converted.get(), conversion_spec.get());
+  if (!fuzz::same_texts(config, converted.get(), false)) fuzz::fail("conversion to booleans changed a text");
+  libvalidator::convert_booleans_to_string(converted.get(), conversion_spec.get());
+  if (!fuzz::same_texts(config, converted.get(), false)) fuzz::fail("conversion to texts changed a text");
+
+  fuzz::Tree monitored(cfg_deep_copy(config));
+  fuzz::Tree monitoring_spec(cfg_deep_copy(spec_template));
+  libvalidator::Cause monitoring;
+  libvalidator::validate_monitoring_json(monitored.get(), "/", monitoring_spec.get(), ELEMENT_OBJECT, monitoring);
+  if (fuzz::text(monitored.get()) != fuzz::text(config)) fuzz::fail("a monitoring check changed the document");
 }
 
 }  // namespace

@@ -255,6 +255,79 @@ void locale_context(benchmark::State& state, int n) {
                                                    "lower", false, false, "AB", true));
 }
 
+// ---- the target ratios, interleaved ---------------------------------------
+
+// The operations a ratio compares run one after the other in every
+// iteration, so a change in the machine's load weighs on all of them alike.
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_between(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+bool check(bench::Workload const& w, lcw_data_t* config) {
+  Cause cause;
+  return libvalidator::validate_config_json(config, nullptr, w.spec(), cause);
+}
+
+// The floor, the check and the peer at N = 1.
+void interleaved_small(benchmark::State& state) {
+  auto& w = workload(1);
+  Tree config(cfg_parse_buffer(w.data().config.c_str()));
+  if (!peer().ok()) {
+    state.SkipWithError("no peer");
+    return;
+  }
+  std::vector<double> floor, ours, other;
+  for (auto _ : state) {
+    auto const t0 = Clock::now();
+    lcw_data_t* parsed = cfg_parse_buffer(w.data().config.c_str());
+    auto const t1 = Clock::now();
+    cfg_release(parsed);
+    auto const t2 = Clock::now();
+    benchmark::DoNotOptimize(check(w, config.node));
+    auto const t3 = Clock::now();
+    benchmark::DoNotOptimize(peer().check(w.data().peer));
+    auto const t4 = Clock::now();
+    floor.push_back(seconds_between(t0, t1));
+    ours.push_back(seconds_between(t2, t3));
+    other.push_back(seconds_between(t3, t4));
+    state.SetIterationTime(seconds_between(t0, t1) + seconds_between(t2, t4));
+  }
+  state.counters["check_over_floor"] = median(ours) / median(floor);
+  state.counters["check_over_peer"] = median(ours) / median(other);
+}
+
+// The check at N = 1 as many times as the largest size has parameters for
+// one check of that size. The largest size's limits file serves both (it
+// holds the smaller one's countries), so the one file the library keeps per
+// thread stays the same.
+void interleaved_growth(benchmark::State& state) {
+  auto& small = workload(1);
+  auto& large = workload(sizes.back());
+  large.use_limits();
+  Tree small_config(cfg_parse_buffer(small.data().config.c_str()));
+  Tree large_config(cfg_parse_buffer(large.data().config.c_str()));
+  int const repeat = sizes.back();
+  std::vector<double> per_small, per_large;
+  for (auto _ : state) {
+    auto const t0 = Clock::now();
+    for (int i = 0; i < repeat; ++i) benchmark::DoNotOptimize(check(small, small_config.node));
+    auto const t1 = Clock::now();
+    benchmark::DoNotOptimize(check(large, large_config.node));
+    auto const t2 = Clock::now();
+    per_small.push_back(seconds_between(t0, t1) / (repeat * small.data().parameters));
+    per_large.push_back(seconds_between(t1, t2) / large.data().parameters);
+    state.SetIterationTime(seconds_between(t0, t2));
+  }
+  state.counters["per_param_growth"] = median(per_large) / median(per_small);
+}
+
 // ---- the target ratios ----------------------------------------------------
 
 class TargetReporter : public benchmark::ConsoleReporter {
@@ -268,6 +341,9 @@ class TargetReporter : public benchmark::ConsoleReporter {
       // reported (its time is the median of the repetitions' totals).
       if (run.run_type == Run::RT_Iteration)
         seconds_[run.run_name.str()].push_back(seconds);
+      if (run.run_name.function_name.rfind("interleaved", 0) == 0 &&
+          (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
+        for (auto const& [key, counter] : run.counters) interleaved_[key].push_back(counter.value);
       else if (run.aggregate_name == "median")
         medians_[run.run_name.str()] = seconds;
     }
@@ -294,6 +370,14 @@ class TargetReporter : public benchmark::ConsoleReporter {
     row(("per-parameter cost, N=" + std::to_string(last) + " / N=1").c_str(),
         (get("validate_config_json/" + std::to_string(last)) / params_last) / (check1 / params1),
         "<= 1.15");
+    if (!interleaved_.empty()) {
+      auto value = [this](char const* key) { return median(interleaved_[key]); };
+      std::printf("Interleaved in each iteration (medians; the load weighs alike, caches run colder)\n");
+      row("validate_config_json / parse floor, N=1", value("check_over_floor"), "<= 3");
+      row("validate_config_json / peer parse+validate, N=1", value("check_over_peer"), "<= 0.5");
+      row(("per-parameter cost, N=" + std::to_string(last) + " / N=1").c_str(),
+          value("per_param_growth"), "<= 1.15");
+    }
     std::printf("Peak memory: run bench_memory.\n");
   }
 
@@ -326,6 +410,7 @@ class TargetReporter : public benchmark::ConsoleReporter {
 
   std::map<std::string, std::vector<double>> seconds_;
   std::map<std::string, double> medians_;
+  std::map<std::string, std::vector<double>> interleaved_;
   bool failed_ = false;
 };
 
@@ -346,6 +431,8 @@ void register_all() {
     add("decrypt_config" + s, [n](benchmark::State& st) { decrypt(st, n); });
     add("locale_context_create" + s, [n](benchmark::State& st) { locale_context(st, n); });
   }
+  add("interleaved_small", interleaved_small)->UseManualTime();
+  add("interleaved_growth", interleaved_growth)->UseManualTime();
   for (ParamCase const& c : kParamCases)
     add(std::string("validate_param/") + c.family,
         [&c](benchmark::State& st) { validate_one_param(st, c); })

@@ -1,5 +1,13 @@
 #include "engine/pattern.h"
 
+#include <list>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
 #include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -42,7 +50,63 @@ struct LibxmlInit {
   LibxmlInit() { xmlInitParser(); }
 } const libxml_init;
 
+struct RegexpDeleter {
+  void operator()(xmlRegexp* regexp) const { xmlRegFreeRegexp(regexp); }
+};
+
+// The patterns this thread compiled last, most recently used first. A
+// specification repeats a few patterns over many values and compiling costs
+// far more than matching; the matcher only reads a compiled pattern, so a
+// reused one answers exactly as a fresh one. Per thread, so nothing is shared
+// or locked; bounded, so a stream of distinct patterns cannot grow it. A
+// pattern that does not compile is kept too, as null.
+class PatternCache {
+ public:
+  static constexpr size_t kCapacity = 64;
+
+  // Throws std::bad_alloc when the cache cannot grow.
+  xmlRegexp* get(char const* pattern) {
+    auto found = index_.find(std::string_view(pattern));
+    if (found != index_.end()) {
+      entries_.splice(entries_.begin(), entries_, found->second);
+      return found->second->second.get();
+    }
+    std::unique_ptr<xmlRegexp, RegexpDeleter> regexp;
+    {
+      QuietErrors quiet;
+      regexp.reset(xmlRegexpCompile(reinterpret_cast<xmlChar const*>(pattern)));
+    }
+    entries_.emplace_front(pattern, std::move(regexp));
+    try {
+      index_.emplace(std::string_view(entries_.front().first), entries_.begin());
+    } catch (...) {
+      entries_.pop_front();
+      throw;
+    }
+    if (entries_.size() > kCapacity) {
+      index_.erase(std::string_view(entries_.back().first));
+      entries_.pop_back();
+    }
+    return entries_.front().second.get();
+  }
+
+ private:
+  using Entries = std::list<std::pair<std::string, std::unique_ptr<xmlRegexp, RegexpDeleter>>>;
+  Entries entries_;
+  std::unordered_map<std::string_view, Entries::iterator> index_;
+};
+
 }  // namespace
+
+xmlRegexp* compiled(char const* pattern) {
+  if (pattern == nullptr) return nullptr;
+  thread_local PatternCache cache;
+  try {
+    return cache.get(pattern);
+  } catch (std::bad_alloc const&) {
+    return nullptr;
+  }
+}
 
 bool is_utf8(char const* text) {
   auto const* byte = reinterpret_cast<unsigned char const*>(text);
@@ -75,11 +139,10 @@ Match match(char const* pattern, char const* text) {
   // sequence, so such a pattern is refused before it gets there.
   if (pattern == nullptr || !is_utf8(pattern)) return Match::bad_pattern;
   if (!is_utf8(text ? text : "")) return Match::no;
+  xmlRegexp* regexp = compiled(pattern);
+  if (regexp == nullptr) return Match::bad_pattern;
   QuietErrors quiet;
-  xmlRegexpPtr compiled = xmlRegexpCompile(reinterpret_cast<xmlChar const*>(pattern));
-  if (compiled == nullptr) return Match::bad_pattern;
-  int result = xmlRegexpExec(compiled, reinterpret_cast<xmlChar const*>(text ? text : ""));
-  xmlRegFreeRegexp(compiled);
+  int result = xmlRegexpExec(regexp, reinterpret_cast<xmlChar const*>(text ? text : ""));
   if (result == 1) return Match::yes;
   if (result == 0) return Match::no;
   return Match::undecided;

@@ -4,6 +4,8 @@
 // Whole-text matching with libxml2's XML Schema regular expressions, for the
 // text checks of the library. Internal: not exported.
 
+struct _xmlRegexp;
+
 namespace libvalidator {
 namespace pattern {
 
@@ -14,10 +16,16 @@ enum class Match {
   undecided,     // the matcher gave up (backtracking limit, memory)
 };
 
-// Compiles `pattern`, matches the whole `text` against it and frees the
-// compiled form. A null text is matched as the empty text. libxml2's own
-// error messages are kept off the standard error stream.
+// Matches the whole `text` against `pattern`, compiled through `compiled`.
+// A null text is matched as the empty text. libxml2's own error messages are
+// kept off the standard error stream.
 Match match(char const* pattern, char const* text);
+
+// The compiled form of `pattern`, or null when it does not compile (or when
+// memory runs out), from this thread's cache of the patterns it used last.
+// The cache owns it; it stays valid until the next call of `compiled` or
+// `match` on the same thread. The pattern must pass is_utf8.
+_xmlRegexp* compiled(char const* pattern);
 
 // True when `text` is well-formed UTF-8: no stray continuation byte and no
 // truncated, overlong or surrogate sequence, nothing above U+10FFFF. libxml2

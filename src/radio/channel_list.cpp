@@ -127,14 +127,13 @@ lcw_data_t* get_valid_values_for_spec_chanlist(lcw_data_t*, lcw_data_t* parent, 
 }
 
 bool is_limit_channels(unsigned char const* value, Cause& cause) {
-  xmlRegexpPtr regexp = xmlRegexpCompile(reinterpret_cast<xmlChar const*>(kLimitChannelsPattern));
+  xmlRegexpPtr regexp = pattern::compiled(kLimitChannelsPattern);
   if (!regexp) {
     cause.reason = "can't compile regular expression";
     return false;
   }
   bool const matches = value && pattern::is_utf8(reinterpret_cast<char const*>(value)) &&
                        xmlRegexpExec(regexp, value) == 1;
-  xmlRegFreeRegexp(regexp);
   if (!matches) {
     cause.reason = "regex failed: string must appearance like this:'<c> <c> ... <c>'";
     return false;

@@ -37,13 +37,12 @@ int get_classes_count(char const* text, Cause& cause) {
   if (!text || !pattern::is_utf8(text)) return 0;
   int count = 0;
   for (std::string const& pattern : kClassPatterns) {
-    xmlRegexp* regexp = xmlRegexpCompile(reinterpret_cast<xmlChar const*>(pattern.c_str()));
+    xmlRegexp* regexp = libvalidator::pattern::compiled(pattern.c_str());
     if (!regexp) {
       cause.reason = "can't compile regular expression";
       return count;
     }
     if (xmlRegexpExec(regexp, reinterpret_cast<xmlChar const*>(text)) == 1) ++count;
-    xmlRegFreeRegexp(regexp);
   }
   return count;
 }

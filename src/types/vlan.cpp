@@ -21,18 +21,13 @@ constexpr char kVlanGroupPattern[] = VLAN_ITEM "(," VLAN_ITEM ")*";
 #undef VLAN_ITEM
 #undef VLAN_VID
 
-struct RegexpDeleter {
-  void operator()(xmlRegexp* regexp) const { xmlRegFreeRegexp(regexp); }
-};
-
 // 1 when the text has the VID list form, 0 when not, -1 when the pattern
 // cannot be compiled.
 int matches_vlan_form(char const* text) {
   if (!pattern::is_utf8(text)) return 0;
-  std::unique_ptr<xmlRegexp, RegexpDeleter> regexp(
-      xmlRegexpCompile(reinterpret_cast<xmlChar const*>(kVlanGroupPattern)));
+  xmlRegexp* regexp = pattern::compiled(kVlanGroupPattern);
   if (!regexp) return -1;
-  return xmlRegexpExec(regexp.get(), reinterpret_cast<xmlChar const*>(text)) == 1 ? 1 : 0;
+  return xmlRegexpExec(regexp, reinterpret_cast<xmlChar const*>(text)) == 1 ? 1 : 0;
 }
 
 }  // namespace

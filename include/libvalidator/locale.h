@@ -7,7 +7,9 @@
 // under "locales"/<country>/<"2g"|"5g"|"6g">: "tx-power-min", "tx-power-max",
 // "eirp-max" and a "channels" object of lists named by width and mode ("20",
 // "40L", "40U", "80", "160", "320L", "320U", "CF", "40CF", ...). Every
-// function that needs the file loads it anew; nothing is cached.
+// function that needs the file sees its current content: each thread keeps
+// the tree it last read and reads the file again as soon as its identity,
+// size or times change (and always while they are under two seconds old).
 
 #include <cstdint>
 #include <memory>

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "device_paths.h"
+#include "engine/limits_cache.h"
 #include "libvalidator/cause.h"
 
 namespace libvalidator {
@@ -55,7 +56,8 @@ Cause::~Cause() {
 void Cause::init_attrs() {
   char const* named = std::getenv("LIMIT_FILE");
   std::string const file = named ? std::string(named) : device::path(device::kLimitsFile);
-  lcw_data_t* limits = cfg_load_config_file(file.c_str());
+  std::shared_ptr<lcw_data_t> const file_tree = limits_cache::load(file.c_str());
+  lcw_data_t* limits = file_tree.get();
   if (!limits) return;
   if (lcw_data_t* ports = cfg_get_subtree(limits, "ports")) {
     tcp_ports.init("tcp", ports);
@@ -65,7 +67,6 @@ void Cause::init_attrs() {
     force_extended_channels = cfg_get_boolean_param(attrs, "force-extended-channels") != 0;
   else
     force_extended_channels = true;
-  cfg_release(limits);
 }
 
 void Cause::set_reason_fmt(const char* fmt, ...) {

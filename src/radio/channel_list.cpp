@@ -11,6 +11,7 @@
 #include "engine/pattern.h"
 #include "libvalidator/channels.h"
 #include "libvalidator/helpers.h"
+#include "radio/locale_internal.h"
 
 namespace libvalidator {
 
@@ -70,6 +71,7 @@ RadioSetting read_limit_radio(lcw_data_t* spec, lcw_data_t* radio, Cause const& 
 std::shared_ptr<LocaleContext> create_context(RadioSetting const& radio, Cause& cause) {
   // A radio object without a sideband is treated as "lower".
   char const* sideband = radio.control_sideband ? radio.control_sideband : "lower";
+  SharedLimitsScope shared;  // the context stays inside this check
   return LocaleContext::create(radio.band, radio.bandwidth, sideband, radio.center_frequency,
                                radio.extended_channels, radio.country ? radio.country : "RU",
                                radio.dfs, cause);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "device_paths.h"
+#include "engine/limits_cache.h"
+#include "radio/locale_internal.h"
 
 namespace libvalidator {
 
@@ -18,13 +20,14 @@ lcw_data_t* object_member(lcw_data_t* node, char const* key) {
   return cfg_get_child_type(node, key) == ELEMENT_OBJECT ? cfg_get_child(node, key) : nullptr;
 }
 
+// The limits file for one read-only question.
 struct LimitsFile {
-  lcw_data_t* tree = cfg_load_config_file(get_limit_filename());
-  LimitsFile() = default;
-  LimitsFile(LimitsFile const&) = delete;
-  LimitsFile& operator=(LimitsFile const&) = delete;
-  ~LimitsFile() { cfg_release(tree); }
+  std::shared_ptr<lcw_data_t> const shared = limits_cache::load(get_limit_filename());
+  lcw_data_t* const tree = shared.get();
 };
+
+// Open SharedLimitsScope objects of this thread.
+thread_local int shared_limits_scopes = 0;
 
 // Calls `visit(channel)` for every integer element of the list that is not
 // DFS-blocked, in list order.
@@ -142,13 +145,31 @@ lcw_data_t* get_locale_channels(LocaleContext& context, char const* band_key) {
   return object_member(band, "channels");
 }
 
+SharedLimitsScope::SharedLimitsScope() { ++shared_limits_scopes; }
+SharedLimitsScope::~SharedLimitsScope() { --shared_limits_scopes; }
+
 std::shared_ptr<LocaleContext> LocaleContext::create(RadioBand band, RadioBandwidth bandwidth,
                                                      char const* control_sideband,
                                                      bool center_frequency, bool extended_channels,
                                                      char const* country, bool dfs, Cause* cause) {
   char const* band_key = band2str(band);
-  std::shared_ptr<LocaleContext> context(new LocaleContext());
-  context->limits = cfg_load_config_file(get_limit_filename());
+  std::shared_ptr<lcw_data_t> const file = limits_cache::load(get_limit_filename());
+  bool const shared = shared_limits_scopes > 0 && file;
+  std::shared_ptr<LocaleContext> context;
+  if (shared) {
+    // The context reads the cached tree and keeps it alive; it releases
+    // nothing of it.
+    context.reset(new LocaleContext(), [file](LocaleContext* plan) {
+      plan->channels = nullptr;
+      plan->limits = nullptr;
+      delete plan;
+    });
+    context->limits = file.get();
+  } else {
+    // The caller's context owns its tree, as a freshly read one.
+    context.reset(new LocaleContext());
+    context->limits = file ? cfg_deep_copy(file.get()) : nullptr;
+  }
   context->band = band;
   context->bandwidth = bandwidth;
   context->center_frequency = center_frequency;
@@ -166,7 +187,7 @@ std::shared_ptr<LocaleContext> LocaleContext::create(RadioBand band, RadioBandwi
     if (name && cfg_get_child_type(lists, name) == ELEMENT_ARRAY)
       context->channels = cfg_get_child(lists, name);
     if (context->channels) return context;
-    cfg_release(context->limits);
+    if (!shared) cfg_release(context->limits);
     context->limits = nullptr;
   }
   if (cause) build_cause_reason_ctx(*context, *cause);

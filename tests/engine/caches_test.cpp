@@ -1,8 +1,11 @@
-// The library keeps compiled patterns per thread between uses. These tests
-// show that a caller cannot tell: answers stay those of a fresh compile.
+// The library keeps compiled patterns and the limits file per thread between
+// uses. These tests show that a caller cannot tell: answers stay those of a
+// fresh compile and a fresh read, and an edited limits file is seen at once.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,7 +16,9 @@
 namespace libvalidator {
 namespace {
 
+using testing::DeviceRoot;
 using testing::Json;
+using testing::ScopedEnv;
 
 // The outcome of validate_with_pattern for `pattern` and `text`.
 std::string pattern_outcome(std::string const& pattern, std::string const& text) {
@@ -80,6 +85,108 @@ TEST(PatternCache, BuiltInPatternsAnswerAlikeOnEveryUse) {
           << cause.reason;
     }
   }
+}
+
+std::string limits_with_tcp_minimum(int minimum, char const* channels_20) {
+  char text[512];
+  std::snprintf(text, sizeof text,
+                R"({"ports": {"tcp": {"port-min": %d, "port-max": 65535}},
+                    "validation-attrs": {"force-extended-channels": false},
+                    "locales": {"DE": {"5g": {"channels": {"20": [%s]}}}}})",
+                minimum, channels_20);
+  return text;
+}
+
+// Waits until a file written now counts as settled for the limits cache, so
+// the cached tree is the one trusted by its times alone.
+void let_file_settle() { std::this_thread::sleep_for(std::chrono::milliseconds(2200)); }
+
+std::string channel_outcome(lcw_data_t* radio, char const* channel) {
+  testing::Tree spec = Json(R"({"mode": "value", "type": "channel-list", "band": 5})");
+  Cause cause;
+  return validate_param("channel", channel, nullptr, radio, spec.get(), radio, cause) ? "valid"
+                                                                                     : cause.reason;
+}
+
+TEST(LimitsCache, EditedFileIsSeenAtOnce) {
+  DeviceRoot root;
+  // The same size before and after each edit, so only the times tell.
+  std::string const file = root.Write("/tmp/limits.json", limits_with_tcp_minimum(1025, "36, 40"));
+  ScopedEnv limit("LIMIT_FILE", file.c_str());
+  testing::Tree radio =
+      Json(R"({"band": 5, "bandwidth": 20, "country": "DE", "dfs": "off", "auto-channel": false})");
+
+  // A fresh file is read on every use, so an edit right after a read counts.
+  {
+    Cause cause;
+    cause.init_attrs();
+    EXPECT_EQ(cause.tcp_ports.port_min, 1025);
+  }
+  EXPECT_EQ(channel_outcome(radio.get(), "36"), "valid");
+  root.Write("/tmp/limits.json", limits_with_tcp_minimum(2000, "44, 48"));
+  {
+    Cause cause;
+    cause.init_attrs();
+    EXPECT_EQ(cause.tcp_ports.port_min, 2000);
+  }
+  EXPECT_EQ(channel_outcome(radio.get(), "36"), "available channels: 44 48 ");
+
+  // A settled file is kept between uses; an edit changes its times.
+  let_file_settle();
+  for (int use = 0; use < 2; ++use) {
+    Cause cause;
+    cause.init_attrs();
+    EXPECT_EQ(cause.tcp_ports.port_min, 2000);
+    EXPECT_EQ(channel_outcome(radio.get(), "44"), "valid");
+  }
+  root.Write("/tmp/limits.json", limits_with_tcp_minimum(3000, "36, 40"));
+  {
+    Cause cause;
+    cause.init_attrs();
+    EXPECT_EQ(cause.tcp_ports.port_min, 3000);
+  }
+  EXPECT_EQ(channel_outcome(radio.get(), "44"), "available channels: 36 40 ");
+
+  // Another file under the same name (a new inode) is read too, and so is a
+  // file that was removed: it is missing again.
+  let_file_settle();
+  EXPECT_EQ(channel_outcome(radio.get(), "36"), "valid");
+  std::string const other = root.Write("/tmp/other.json", limits_with_tcp_minimum(3000, "149, 153"));
+  ASSERT_EQ(std::rename(other.c_str(), file.c_str()), 0);
+  EXPECT_EQ(channel_outcome(radio.get(), "36"), "available channels: 149 153 ");
+  ASSERT_EQ(std::remove(file.c_str()), 0);
+  {
+    Cause cause;
+    cause.init_attrs();
+    EXPECT_EQ(cause.tcp_ports.port_min, 0);
+  }
+  EXPECT_EQ(LocaleContext::create(LocaleContext::BAND_5G, LocaleContext::BW_20, "lower", false,
+                                  false, "DE", false),
+            nullptr);
+}
+
+TEST(LimitsCache, EveryContextOwnsItsOwnLimitsTree) {
+  DeviceRoot root;
+  std::string const file = root.Write("/tmp/limits.json", limits_with_tcp_minimum(1025, "36, 40"));
+  ScopedEnv limit("LIMIT_FILE", file.c_str());
+  let_file_settle();
+  auto first = LocaleContext::create(LocaleContext::BAND_5G, LocaleContext::BW_20, "lower", false,
+                                     false, "DE", false);
+  ASSERT_NE(first, nullptr);
+  // A caller may change the tree of its context; nobody else sees that.
+  cfg_del_child(first->limits, "locales");
+  auto second = LocaleContext::create(LocaleContext::BAND_5G, LocaleContext::BW_20, "lower", false,
+                                      false, "DE", false);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second->limits, first->limits);
+  EXPECT_EQ(second->channel_list_to_str(), "36 40 ");
+  testing::Tree radio =
+      Json(R"({"band": 5, "bandwidth": 20, "country": "DE", "dfs": "off", "auto-channel": false})");
+  EXPECT_EQ(channel_outcome(radio.get(), "40"), "valid");
+  // A context keeps the plan it was made from after the file changes.
+  root.Write("/tmp/limits.json", limits_with_tcp_minimum(1025, "44, 48"));
+  EXPECT_EQ(second->channel_list_to_str(), "36 40 ");
+  EXPECT_EQ(channel_outcome(radio.get(), "40"), "available channels: 44 48 ");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 
 #include "libvalidator/address.h"
@@ -21,7 +22,7 @@ namespace libvalidator {
 
 namespace {
 
-const TypeEntry kRegistry[] = {
+constexpr TypeEntry kRegistry[] = {
     {"integer", validate_integer, get_valid_values_for_spec_integer, nullptr},
     {"boolean", validate_boolean, get_valid_values_for_spec_bool, nullptr},
     {"enum", validate_enum, get_valid_values_for_spec_enum, nullptr},
@@ -64,6 +65,45 @@ const TypeEntry kRegistry[] = {
     {"enable-mcs-limit", validate_enable_mcs_limit, get_valid_values_for_spec_bool, "Enable MCS limit"},
 };
 
+constexpr size_t kRows = sizeof(kRegistry) / sizeof(kRegistry[0]);
+
+// Lookup by name through a hash index built at compile time: open addressing
+// over a table of at least three times the rows, each slot the row's index.
+// Names are unique, so the row found is the one the table order gives.
+constexpr uint32_t name_hash(char const* name) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (; *name; ++name) hash = (hash ^ static_cast<unsigned char>(*name)) * 16777619u;
+  return hash;
+}
+
+constexpr size_t kSlots = 128;
+static_assert(kSlots >= 3 * kRows, "the index needs room to stay sparse");
+
+struct Index {
+  int8_t row[kSlots];
+};
+
+constexpr Index make_index() {
+  Index index{};
+  for (size_t slot = 0; slot < kSlots; ++slot) index.row[slot] = -1;
+  for (size_t i = 0; i < kRows; ++i) {
+    size_t slot = name_hash(kRegistry[i].name) % kSlots;
+    while (index.row[slot] >= 0) slot = (slot + 1) % kSlots;
+    index.row[slot] = static_cast<int8_t>(i);
+  }
+  return index;
+}
+
+constexpr Index kIndex = make_index();
+
+TypeEntry const* row_named(char const* type) {
+  for (size_t slot = name_hash(type) % kSlots; kIndex.row[slot] >= 0; slot = (slot + 1) % kSlots) {
+    TypeEntry const& row = kRegistry[kIndex.row[slot]];
+    if (std::strcmp(row.name, type) == 0) return &row;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 TypeEntry const* type_registry(size_t* count) {
@@ -73,16 +113,13 @@ TypeEntry const* type_registry(size_t* count) {
 
 TypeEntry const* find_type_row(char const* type) {
   if (!type) return nullptr;
-  for (TypeEntry const& row : kRegistry)
-    if (std::strcmp(row.name, type) == 0) return &row;
-  return nullptr;
+  return row_named(type);
 }
 
 TypeEntry const* find_type_validator(char const* type) {
   if (!type) return nullptr;
-  for (TypeEntry const& row : kRegistry)
-    if (row.validator && std::strcmp(row.name, type) == 0) return &row;
-  return nullptr;
+  TypeEntry const* row = row_named(type);
+  return row && row->validator ? row : nullptr;
 }
 
 }  // namespace libvalidator

@@ -1,11 +1,15 @@
 // The library keeps compiled patterns and the limits file per thread between
-// uses. These tests show that a caller cannot tell: answers stay those of a
-// fresh compile and a fresh read, and an edited limits file is seen at once.
+// uses, and finds registered types through a hash index. These tests show
+// that a caller cannot tell: answers stay those of a fresh compile, a fresh
+// read and a walk through the table, and an edited limits file is seen at
+// once.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,6 +191,31 @@ TEST(LimitsCache, EveryContextOwnsItsOwnLimitsTree) {
   root.Write("/tmp/limits.json", limits_with_tcp_minimum(1025, "44, 48"));
   EXPECT_EQ(second->channel_list_to_str(), "36 40 ");
   EXPECT_EQ(channel_outcome(radio.get(), "40"), "available channels: 44 48 ");
+}
+
+
+TEST(RegistryIndex, FindsEveryRowByItsExactNameOnly) {
+  size_t count = 0;
+  TypeEntry const* rows = type_registry(&count);
+  std::set<std::string> names;
+  for (size_t i = 0; i < count; ++i) names.insert(rows[i].name);
+  for (size_t i = 0; i < count; ++i) {
+    std::string const name = rows[i].name;
+    SCOPED_TRACE(name);
+    EXPECT_EQ(find_type_row(name.c_str()), &rows[i]);
+    EXPECT_EQ(find_type_validator(name.c_str()), &rows[i]);
+    std::string upper = name;
+    upper[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[0])));
+    for (std::string const& near : {name + " ", " " + name, name.substr(0, name.size() - 1), upper,
+                                    name + name}) {
+      if (names.count(near)) continue;
+      SCOPED_TRACE("near miss '" + near + "'");
+      EXPECT_EQ(find_type_row(near.c_str()), nullptr);
+      EXPECT_EQ(find_type_validator(near.c_str()), nullptr);
+    }
+  }
+  EXPECT_EQ(find_type_row(""), nullptr);
+  EXPECT_EQ(find_type_row("switch-type"), nullptr);
 }
 
 }  // namespace

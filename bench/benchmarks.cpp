@@ -133,7 +133,8 @@ ParamCase const kParamCases[] = {
     {"enum", "/system", "log-level", "notice", false},
     {"enum-ref", "/wlan/vaps/vap-0-1", "radio", "radio1", false},
     {"string-pattern", "/system", "hostname", "ap-lobby-01", false},
-    {"string-conditions", "/wlan/vaps/vap-0-1/security", "passphrase", "correct horse battery", false},
+    {"string-conditions", "/wlan/vaps/vap-0-1/security", "passphrase", "correct horse battery",
+     false},
     {"ip-address", "/network/ipv4", "address", "192.0.2.10", false},
     {"ipv6-address", "/network/ipv6", "address", "2001:db8:10::a", false},
     {"ipv6-prefix", "/network/ipv6", "delegated-prefix", "2001:db8:10::/56", false},
@@ -372,7 +373,8 @@ class TargetReporter : public benchmark::ConsoleReporter {
         "<= 1.15");
     if (!interleaved_.empty()) {
       auto value = [this](char const* key) { return median(interleaved_[key]); };
-      std::printf("Interleaved in each iteration (medians; the load weighs alike, caches run colder)\n");
+      std::printf(
+          "Interleaved in each iteration (medians; the load weighs alike, caches run colder)\n");
       row("validate_config_json / parse floor, N=1", value("check_over_floor"), "<= 3");
       row("validate_config_json / peer parse+validate, N=1", value("check_over_peer"), "<= 0.5");
       row(("per-parameter cost, N=" + std::to_string(last) + " / N=1").c_str(),

@@ -324,8 +324,12 @@ Node make_limits(int n, Random& random) {
     b2.add("tx-power-min", integer(1));
     b2.add("tx-power-max", integer(power));
     b2.add("eirp-max", integer(20));
-    b2.add("channels", lists({{"5", g2}, {"10", g2}, {"20", g2}, {"40L", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-                              {"40U", {5, 6, 7, 8, 9, 10, 11, 12, 13}}, {"CF", g2},
+    b2.add("channels", lists({{"5", g2},
+                              {"10", g2},
+                              {"20", g2},
+                              {"40L", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                              {"40U", {5, 6, 7, 8, 9, 10, 11, 12, 13}},
+                              {"CF", g2},
                               {"40CF", {3, 4, 5, 6, 7, 8, 9, 10, 11}}}));
     Node& b5 = locale.add("5g", object());
     b5.add("tx-power-min", integer(1));
@@ -483,29 +487,43 @@ std::vector<BrokenCase> make_broken_cases(uint64_t seed) {
     return c.at("wlan").at("vaps").members[static_cast<size_t>(index)].value;
   };
   std::vector<std::tuple<std::string, std::string, Edit>> const edits = {
-      {"hostname pattern", "system/hostname", [](Node& c) { c.at("system").at("hostname") = text("-ap"); }},
-      {"unknown enumeration value", "system/log-level", [](Node& c) { c.at("system").at("log-level") = text("verbose"); }},
-      {"VLAN id above range", "vlans/vlan-3/id", [](Node& c) { item(c.at("vlans"), "vlan-3").at("id") = integer(5000); }},
+      {"hostname pattern", "system/hostname",
+       [](Node& c) { c.at("system").at("hostname") = text("-ap"); }},
+      {"unknown enumeration value", "system/log-level",
+       [](Node& c) { c.at("system").at("log-level") = text("verbose"); }},
+      {"VLAN id above range", "vlans/vlan-3/id",
+       [](Node& c) { item(c.at("vlans"), "vlan-3").at("id") = integer(5000); }},
       {"VLAN description too long", "vlans/vlan-3/description",
-       [](Node& c) { item(c.at("vlans"), "vlan-3").at("description") = text(std::string(65, 'd')); }},
+       [](Node& c) {
+         item(c.at("vlans"), "vlan-3").at("description") = text(std::string(65, 'd'));
+       }},
       {"beacon interval below range", "wlan/radios/radio0/beacon-interval",
-       [](Node& c) { item(c.at("wlan").at("radios"), "radio0").at("beacon-interval") = integer(20); }},
+       [](Node& c) {
+         item(c.at("wlan").at("radios"), "radio0").at("beacon-interval") = integer(20);
+       }},
       {"bandwidth not allowed", "wlan/radios/radio1/bandwidth",
        [](Node& c) { item(c.at("wlan").at("radios"), "radio1").at("bandwidth") = integer(30); }},
       {"2.4 GHz channel outside the plan", "wlan/radios/radio0/channel",
        [](Node& c) { item(c.at("wlan").at("radios"), "radio0").at("channel") = integer(14); }},
       {"limit channels with a doubled blank", "wlan/radios/radio0/limit-channels",
-       [](Node& c) { item(c.at("wlan").at("radios"), "radio0").at("limit-channels") = text("1  6"); }},
-      {"VAP on a missing radio", "wlan/vaps/vap-0-5/radio", [&](Node& c) { vap_at(c, 5).at("radio") = text("radio99"); }},
-      {"VAP on a missing VLAN", "wlan/vaps/vap-0-5/vlan", [&](Node& c) { vap_at(c, 5).at("vlan") = text("no-such-vlan"); }},
-      {"max clients zero", "wlan/vaps/vap-0-5/max-clients", [&](Node& c) { vap_at(c, 5).at("max-clients") = integer(0); }},
-      {"SSID too long", "wlan/vaps/vap-0-5/ssid", [&](Node& c) { vap_at(c, 5).at("ssid") = text(std::string(33, 's')); }},
+       [](Node& c) {
+         item(c.at("wlan").at("radios"), "radio0").at("limit-channels") = text("1  6");
+       }},
+      {"VAP on a missing radio", "wlan/vaps/vap-0-5/radio",
+       [&](Node& c) { vap_at(c, 5).at("radio") = text("radio99"); }},
+      {"VAP on a missing VLAN", "wlan/vaps/vap-0-5/vlan",
+       [&](Node& c) { vap_at(c, 5).at("vlan") = text("no-such-vlan"); }},
+      {"max clients zero", "wlan/vaps/vap-0-5/max-clients",
+       [&](Node& c) { vap_at(c, 5).at("max-clients") = integer(0); }},
+      {"SSID too long", "wlan/vaps/vap-0-5/ssid",
+       [&](Node& c) { vap_at(c, 5).at("ssid") = text(std::string(33, 's')); }},
       {"short passphrase", "wlan/vaps/vap-0-1/security/passphrase", [&](Node& c) {
          vap_at(c, 1).at("security").at("passphrase") = text("short");  // wpa2-personal
        }},
       {"WPA3 without protected management frames", "wlan/vaps/vap-0-2/security/pmf",
        [&](Node& c) { vap_at(c, 2).at("security").at("pmf") = text("optional"); }},
-      {"fast transition without mobility domain", "wlan/vaps/vap-0-7/roaming/fast-transition", [&](Node& c) {
+      {"fast transition without mobility domain", "wlan/vaps/vap-0-7/roaming/fast-transition",
+       [&](Node& c) {
          Node& roaming = vap_at(c, 7).at("roaming");
          roaming.at("fast-transition") = boolean(true);
          roaming.at("mobility-domain") = text("");
@@ -515,8 +533,10 @@ std::vector<BrokenCase> make_broken_cases(uint64_t seed) {
          roaming.at("fast-transition") = boolean(true);
          roaming.at("mobility-domain") = text("xyz1");
        }},
-      {"allowed VLAN zero", "wlan/vaps/vap-0-3/allowed-vlans", [&](Node& c) { vap_at(c, 3).at("allowed-vlans").items[1] = integer(0); }},
-      {"trunk VLAN group syntax", "wlan/vaps/vap-0-3/trunk", [&](Node& c) { vap_at(c, 3).at("trunk") = text("10,,20"); }},
+      {"allowed VLAN zero", "wlan/vaps/vap-0-3/allowed-vlans",
+       [&](Node& c) { vap_at(c, 3).at("allowed-vlans").items[1] = integer(0); }},
+      {"trunk VLAN group syntax", "wlan/vaps/vap-0-3/trunk",
+       [&](Node& c) { vap_at(c, 3).at("trunk") = text("10,,20"); }},
       {"RADIUS server address", "wlan/vaps/vap-0-4/radius/server", [&](Node& c) {
          vap_at(c, 4).at("radius").at("server") = text("10.0.0.256");
        }},
@@ -532,7 +552,8 @@ std::vector<BrokenCase> make_broken_cases(uint64_t seed) {
       {"IPv6 prefix length", "network/ipv6/delegated-prefix", [](Node& c) {
          c.at("network").at("ipv6").at("delegated-prefix") = text("2001:db8::/129");
        }},
-      {"DNS server address", "network/dns-servers", [](Node& c) { c.at("network").at("dns-servers").items[0] = text("192.0.2"); }},
+      {"DNS server address", "network/dns-servers",
+       [](Node& c) { c.at("network").at("dns-servers").items[0] = text("192.0.2"); }},
       {"route metric above range", "network/static-routes/route-1/metric", [](Node& c) {
          item(c.at("network").at("static-routes"), "route-1").at("metric") = integer(300);
        }},

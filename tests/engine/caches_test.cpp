@@ -84,9 +84,9 @@ TEST(PatternCache, BuiltInPatternsAnswerAlikeOnEveryUse) {
       testing::Tree spec = Json(std::string("{\"mode\": \"value\", \"type\": \"") + c.type + "\"}");
       testing::Tree parent = Json("{}");
       Cause cause;
-      EXPECT_EQ(validate_param("p", c.value, nullptr, parent.get(), spec.get(), parent.get(), cause),
-                c.valid)
-          << cause.reason;
+      bool const valid =
+          validate_param("p", c.value, nullptr, parent.get(), spec.get(), parent.get(), cause);
+      EXPECT_EQ(valid, c.valid) << cause.reason;
     }
   }
 }
@@ -155,7 +155,8 @@ TEST(LimitsCache, EditedFileIsSeenAtOnce) {
   // file that was removed: it is missing again.
   let_file_settle();
   EXPECT_EQ(channel_outcome(radio.get(), "36"), "valid");
-  std::string const other = root.Write("/tmp/other.json", limits_with_tcp_minimum(3000, "149, 153"));
+  std::string const other =
+      root.Write("/tmp/other.json", limits_with_tcp_minimum(3000, "149, 153"));
   ASSERT_EQ(std::rename(other.c_str(), file.c_str()), 0);
   EXPECT_EQ(channel_outcome(radio.get(), "36"), "available channels: 149 153 ");
   ASSERT_EQ(std::remove(file.c_str()), 0);

@@ -118,6 +118,7 @@ void peer_parse_and_validate(benchmark::State& state, int n) {
 }
 
 // ---- one parameter of each type family ------------------------------------
+// Each case is checked once first; one that fails stops its benchmark.
 
 struct ParamCase {
   char const* family;
@@ -179,6 +180,64 @@ void validate_one_param(benchmark::State& state, ParamCase const& c) {
       benchmark::DoNotOptimize(
           libvalidator::validate_param(c.name, c.value, nullptr, parent, spec, config.node, cause));
     }
+  }
+}
+
+// The families the generated data leaves out, on the example access point
+// (examples/: configuration, specification and limits file).
+ParamCase const kExampleCases[] = {
+    {"owe-transition-interface", "/interface/wlan0-vap0/vap/ap-security",
+     "owe-transition-interface", "wlan0-vap1", false},
+    {"wds-mac-addr", "/interface/radio1-wds0/wds", "mac-addr", "02:00:5E:10:00:01", false},
+    {"cable-loss", "/wlan/radios/radio1/antenna", "cable-loss", "1.5", false},
+    {"rate-list", "/wlan/radios/radio1", "rate", "NSS2-MCS9", false},
+    {"vht-operations", "/wlan/radios/radio1/vht-mcs/1", "mcs-limit", "mcs9", false},
+    {"he-operations", "/wlan/radios/radio1/he-mcs/1", "mcs-limit", "mcs11", false},
+    {"enable-mcs-limit", "/wlan/radios/radio1/mcs-limit", "enabled", "true", false},
+    // Wildcards need the path of a whole check; a plain address does not.
+    {"redirect-url", "/wlan/vaps/guest/captive-portal/redirect", "url",
+     "https://portal.example.net/welcome?lang=en", false},
+    {"logfile_path", "/management/syslog", "log-file", "/var/log/ap.log", false},
+    {"strong-password", "/authentication", "admin-password", "Lobby-Admin-2024", false},
+    {"route-table", "/network", "route-table", "100", false},
+    {"oneOf", "/network", "dns-server", "192.0.2.53", false},
+    {"mesh-port", "/network", "mesh-port", "eth1", false},
+    {"ipv6-address-zone", "/network/ipv6", "gateway", "fe80::1%br0", false},
+    {"dhcp-opt-82-custom-cid", "/dhcp-server/option-82", "circuit-id", "%ap-mac%;%ssid%;$vlan-id$",
+     false},
+    {"priority_order", "/qos/classification", "mac", "1", false},
+};
+
+struct Example {
+  std::string const dir = bench::source_dir() + "/../examples/";
+  lcw_data_t* config = cfg_load_config_file((dir + "config.json").c_str());
+  lcw_data_t* spec = cfg_load_config_file((dir + "spec.json").c_str());
+  std::string limits = dir + "limits.json";
+  ~Example() {
+    cfg_release(config);
+    cfg_release(spec);
+  }
+};
+
+void validate_example_param(benchmark::State& state, ParamCase const& c) {
+  static Example example;
+  setenv("LIMIT_FILE", example.limits.c_str(), 1);
+  lcw_data_t* parent = cfg_get_subtree_from_path(example.config, c.parent);
+  lcw_data_t* spec =
+      libvalidator::get_spec_for_path(example.spec, spec_path(c.parent, c.name).c_str());
+  {
+    Cause check;
+    if (!parent || !spec ||
+        !libvalidator::validate_param(c.name, c.value, nullptr, parent, spec, example.config,
+                                      check)) {
+      state.SkipWithError((std::string(c.family) + ": " + check.reason).c_str());
+      return;
+    }
+  }
+  for (auto _ : state) {
+    Cause cause;
+    benchmark::DoNotOptimize(libvalidator::validate_param(c.name, c.value, nullptr, parent, spec,
+                                                          example.config, cause));
   }
 }
 
@@ -438,6 +497,10 @@ void register_all() {
   for (ParamCase const& c : kParamCases)
     add(std::string("validate_param/") + c.family,
         [&c](benchmark::State& st) { validate_one_param(st, c); })
+        ->Unit(benchmark::kNanosecond);
+  for (ParamCase const& c : kExampleCases)
+    add(std::string("validate_param/") + c.family,
+        [&c](benchmark::State& st) { validate_example_param(st, c); })
         ->Unit(benchmark::kNanosecond);
   for (char const* path : kValuesPaths)
     add(std::string("get_valid_values_list/") + path,

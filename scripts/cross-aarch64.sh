@@ -25,21 +25,7 @@ stage() {
 }
 
 install_cross_deps() {
-  local packages=(cmake pkg-config crossbuild-essential-arm64 qemu-user-static
-    libjson-c-dev:arm64 libxml2-dev:arm64
-    libgtest-dev:arm64 libgmock-dev:arm64 libssl-dev:arm64)
-  local missing=() p
-  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    dpkg --add-architecture arm64
-  fi
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  fi
+  scripts/install-deps.sh --cross
 }
 
 cross_build() {

@@ -107,8 +107,7 @@ int cmd_check(int argc, char** argv) {
 
   int status = kExitUsage;
   if (!choose_cipher(args, "check", status)) return status;
-  if (args.has("--limits") && !use_limits_file(args.value("--limits"))) return kExitUsage;
-  Tree spec = load_json_object(args.value("--spec"), "specification");
+  Tree spec = load_limits_and_spec(args);
   if (spec == nullptr) return kExitUsage;
   Tree config = load_json_object(args.positional[0], "configuration");
   if (config == nullptr) return kExitUsage;

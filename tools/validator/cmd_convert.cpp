@@ -51,8 +51,7 @@ int cmd_convert(int argc, char** argv) {
     return usage_error("convert", "--to must be 'booleans' or 'strings'");
 
   init_library();
-  if (args.has("--limits") && !use_limits_file(args.value("--limits"))) return kExitUsage;
-  Tree spec = load_json_object(args.value("--spec"), "specification");
+  Tree spec = load_limits_and_spec(args);
   if (spec == nullptr) return kExitUsage;
   Tree config = load_json_object(args.positional[0], "configuration");
   if (config == nullptr) return kExitUsage;

@@ -38,8 +38,7 @@ int cmd_monitor(int argc, char** argv) {
   if (!args.has("--spec")) return usage_error("monitor", "--spec SPEC is required");
 
   init_library();
-  if (args.has("--limits") && !use_limits_file(args.value("--limits"))) return kExitUsage;
-  Tree spec = load_json_object(args.value("--spec"), "specification");
+  Tree spec = load_limits_and_spec(args);
   if (spec == nullptr) return kExitUsage;
   Tree doc = load_json(args.positional[0]);
   if (doc == nullptr) return kExitUsage;

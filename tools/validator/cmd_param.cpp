@@ -127,14 +127,10 @@ int cmd_param(int argc, char** argv) {
   if (!args.has("--spec")) return usage_error("param", "--spec SPEC is required");
 
   init_library();
-  if (args.has("--limits") && !use_limits_file(args.value("--limits"))) return kExitUsage;
-  Tree spec = load_json_object(args.value("--spec"), "specification");
+  Tree spec = load_limits_and_spec(args);
   if (spec == nullptr) return kExitUsage;
   Tree config;
-  if (args.has("--config")) {
-    config = load_json_object(args.value("--config"), "configuration");
-    if (config == nullptr) return kExitUsage;
-  }
+  if (!load_optional_config(args, config)) return kExitUsage;
 
   std::string const& path = args.positional[0];
   std::string const& value = args.positional[1];

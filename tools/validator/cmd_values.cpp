@@ -39,14 +39,10 @@ int cmd_values(int argc, char** argv) {
   if (!args.has("--spec")) return usage_error("values", "--spec SPEC is required");
 
   init_library();
-  if (args.has("--limits") && !use_limits_file(args.value("--limits"))) return kExitUsage;
-  Tree spec = load_json_object(args.value("--spec"), "specification");
+  Tree spec = load_limits_and_spec(args);
   if (spec == nullptr) return kExitUsage;
   Tree config;
-  if (args.has("--config")) {
-    config = load_json_object(args.value("--config"), "configuration");
-    if (config == nullptr) return kExitUsage;
-  }
+  if (!load_optional_config(args, config)) return kExitUsage;
   Tree values(libvalidator::get_valid_values_list(config.get(), spec.get(),
                                                   args.positional[0].c_str()));
   if (values == nullptr) {

@@ -320,4 +320,15 @@ int report_result(bool valid, libvalidator::Cause const& cause, bool json) {
   return kExitInvalid;
 }
 
+Tree load_limits_and_spec(Args const& args) {
+  if (args.has("--limits") && !use_limits_file(args.value("--limits"))) return Tree();
+  return load_json_object(args.value("--spec"), "specification");
+}
+
+bool load_optional_config(Args const& args, Tree& config) {
+  if (!args.has("--config")) return true;
+  config = load_json_object(args.value("--config"), "configuration");
+  return config != nullptr;
+}
+
 }  // namespace validator_tool

@@ -22,18 +22,14 @@ namespace libvalidator {
 namespace {
 
 using testing::DeviceRoot;
+
+using testing::ReadFile;
 using testing::ScopedEnv;
 using testing::Tree;
 
 std::string const kExampleConfig = std::string(LIBVALIDATOR_SOURCE_DIR) + "/examples/config.json";
 std::string const kSecretsSpec = testing::DataPath("crypto/example_secrets_spec.json");
 
-std::string ReadFile(std::string const& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 bool Exists(std::string const& path) {
   struct stat info;

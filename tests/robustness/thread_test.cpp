@@ -25,10 +25,7 @@ using libvalidator::testing::DeviceRoot;
 using libvalidator::testing::Tree;
 
 std::string ReadSource(std::string const& relative) {
-  std::ifstream in(std::string(LIBVALIDATOR_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return libvalidator::testing::ReadFile(std::string(LIBVALIDATOR_SOURCE_DIR) + "/" + relative);
 }
 
 std::string Text(lcw_data_t* node) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace libvalidator {
 namespace testing {
@@ -19,6 +20,13 @@ Tree Json(char const* text) {
 
 std::string DataPath(std::string const& relative) {
   return std::string(LIBVALIDATOR_TEST_DATA_DIR) + "/" + relative;
+}
+
+std::string ReadFile(std::string const& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 DeviceRoot::DeviceRoot() {

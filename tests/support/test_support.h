@@ -25,6 +25,9 @@ inline Tree Json(std::string const& text) { return Json(text.c_str()); }
 // Path of a file under tests/data.
 std::string DataPath(std::string const& relative);
 
+// Whole content of a file, or "" when it cannot be read.
+std::string ReadFile(std::string const& path);
+
 // A temporary directory that stands for the device's file system root for as
 // long as the object lives: the library's fixed paths ("/defaults/...",
 // "/etc/iproute2/rt_tables", the board device) are looked up below it.

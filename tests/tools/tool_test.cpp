@@ -20,18 +20,14 @@ namespace {
 
 using libvalidator::testing::DeviceRoot;
 
+using libvalidator::testing::ReadFile;
+
 struct Result {
   int status = -1;
   std::string out;
   std::string err;
 };
 
-std::string ReadFile(std::string const& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string Example(char const* name) {
   return std::string(LIBVALIDATOR_SOURCE_DIR) + "/examples/" + name;

@@ -16,10 +16,7 @@ using testing::Json;
 using testing::Tree;
 
 std::string ReadFixture(char const* name) {
-  std::ifstream in(DataPath(std::string("types/netvals/") + name));
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return testing::ReadFile(DataPath(std::string("types/netvals/") + name));
 }
 
 bool CheckTable(char const* text, Cause& cause) {

@@ -15,10 +15,7 @@ using testing::DeviceRoot;
 using testing::Tree;
 
 std::string ReadFixture(char const* name) {
-  std::ifstream in(DataPath(std::string("types/netvals/") + name));
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return testing::ReadFile(DataPath(std::string("types/netvals/") + name));
 }
 
 Tree LoadFixture(char const* name) {

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need from Debian's packages, when it
-# is missing. Safe to run again.
+# is missing. Safe to run again. Takes any number of sets:
+#   scripts/install-deps.sh [--tests] [--bench] [--fuzz] [--cross]
+# With no set, what the library and its tool need to build.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libjson-c-dev libxml2-dev libgtest-dev libgmock-dev)
-[ "${1:-}" = "--tests" ] && packages+=(libssl-dev)
-[ "${1:-}" = "--bench" ] && packages+=(libbenchmark-dev libyang2-dev)
-[ "${1:-}" = "--fuzz" ] && packages+=(clang-14 libclang-rt-14-dev llvm-14)  # llvm-14: the symbolizer of their reports
+cross=0
+for set in "$@"; do
+  case "$set" in
+    --tests) packages+=(libssl-dev) ;;
+    --bench) packages+=(libbenchmark-dev libyang2-dev) ;;
+    --fuzz) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;  # llvm-14: the symbolizer of their reports
+    --cross) cross=1 ;;
+    *) echo "install-deps.sh: unknown set '$set' (--tests, --bench, --fuzz, --cross)" >&2; exit 2 ;;
+  esac
+done
 # The device's architecture: Debian's cross compiler, the emulator and the
 # arm64 builds of the dependencies.
-if [ "${1:-}" = "--cross" ]; then
+if [ "$cross" = 1 ]; then
   dpkg --print-foreign-architectures | grep -qx arm64 || dpkg --add-architecture arm64
-  packages=(cmake pkg-config crossbuild-essential-arm64 qemu-user-static
+  packages+=(crossbuild-essential-arm64 qemu-user-static
     libjson-c-dev:arm64 libxml2-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libssl-dev:arm64)
 fi
 missing=()

@@ -10,13 +10,6 @@
 
 namespace libvalidator {
 
-// The object checks of the two families that extend the walk; null when
-// they are not part of this library build.
-bool validate_dhcp_server_object(char const*, lcw_data_t*, lcw_data_t*, lcw_data_t*, lcw_data_t*,
-                                 lcw_data_t*, Cause&) __attribute__((weak));
-bool validate_rate_set_object(char const*, lcw_data_t*, lcw_data_t*, lcw_data_t*, lcw_data_t*,
-                              Cause&) __attribute__((weak));
-
 namespace {
 
 using testing::Json;
@@ -323,13 +316,9 @@ TEST_F(Walk, DhcpServerObjectCheckedAfterItsMembers) {
   bool valid = Check(R"({"dhcp": {"enable": true, "lease": 600, "start-ip": "10.0.0.9",
                                   "end-ip": "10.0.0.1"}})",
                      spec);
-  if (validate_dhcp_server_object == nullptr) {
-    EXPECT_TRUE(valid) << "without the range check the object check alone decides";
-  } else {
-    EXPECT_FALSE(valid);
-    EXPECT_EQ(cause_.reason, "end-ip can not be higher than start-ip");
-    EXPECT_EQ(cause_.path_string, "dhcp");
-  }
+  EXPECT_FALSE(valid);
+  EXPECT_EQ(cause_.reason, "end-ip can not be higher than start-ip");
+  EXPECT_EQ(cause_.path_string, "dhcp");
 }
 
 TEST_F(Walk, RateSetObjectStillChecksItsMembers) {
@@ -337,11 +326,6 @@ TEST_F(Walk, RateSetObjectStillChecksItsMembers) {
       "n": {"mode": "value", "type": "integer", "range": [1, 2]}}}})";
   EXPECT_FALSE(Check(R"({"rates": {"n": 3}})", spec));
   EXPECT_EQ(cause_.path_string, "rates/n");
-  if (validate_rate_set_object == nullptr) {
-    Cause fresh;
-    cause_ = fresh;
-    EXPECT_TRUE(Check(R"({"rates": {"n": 1}})", spec));
-  }
 }
 
 TEST(WalkOneof, CountsFailedAlternativesAndStopsAtMatch) {

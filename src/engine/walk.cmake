@@ -1,1 +1,0 @@
-target_sources(validator PRIVATE ${CMAKE_CURRENT_LIST_DIR}/walk.cpp)

@@ -1,1 +1,0 @@
-target_sources(validator_tool PRIVATE ${CMAKE_CURRENT_LIST_DIR}/cmd_channels.cpp)

@@ -13,6 +13,7 @@
 #include "libvalidator/spec.h"
 #include "libvalidator/pipeline.h"
 #include "libvalidator/walk.h"
+#include "libvalidator/validator.h"
 #include "libvalidator/services.h"
 #include "libvalidator/crypto.h"
 #include "libvalidator/scalar_types.h"

@@ -1,0 +1,205 @@
+#ifndef LIBVALIDATOR_VALIDATOR_H_
+#define LIBVALIDATOR_VALIDATOR_H_
+
+// A validator session: a specification compiled once, together with its
+// surroundings (limits file, antenna types, route table names, board and
+// cipher), then used for any number of checks, from any number of threads at
+// once.
+//
+//   libvalidator::Options options;
+//   options.limits_file = "limits.json";
+//   options.all_findings = true;
+//   libvalidator::Validator validator = libvalidator::Validator::compile_file("spec.json", options);
+//   for (auto const& d : validator.diagnostics()) ...          // the specification's mistakes
+//   libvalidator::Report report = validator.check(config);
+//   for (auto const& f : report.findings) ... f.path, f.reason
+//
+// Compiling reads every file the checks need once, resolves per
+// specification node what a check would otherwise look up again and again
+// (mode, type, validator, rule keys, board fragments, patterns), and keeps
+// everything in the session; a check reads no environment variable, no
+// process-wide record and no file of the device (the "correction" command
+// and "condition-file-exists" still ask the system, as they must).
+//
+// Agreement with the existing API: with all_findings and strict false, a
+// check's one finding carries exactly the path, reason and description that
+// validate_config_json gives for the same specification, configurations and
+// surroundings (none for a valid configuration). Two differences are by
+// design: a specification's "switch-board" fragments are merged when it is
+// compiled (validate_config_json merges each one into the caller's tree on
+// its first use), and a configuration root that is not an object, a null
+// configuration and a specification that cannot be read are findings of
+// their own instead of passing.
+//
+// Threads: a Validator is immutable once compiled; copies share its compiled
+// state, and check, valid_values and description may run on any number of
+// threads at once. Each concurrent check needs its own `config` tree (the
+// check repairs it and reads its numbers as text, which json-c renders into
+// the node itself). `previous` is only read, without rendering, so one
+// previous configuration may serve concurrent checks.
+//
+// Which calls of the configuration tree API write into the nodes they read:
+// cfg_get_param, cfg_object_to_string and cfg_get_param_from_path on a
+// number or boolean (json-c prints it into the node), cfg_serialize_compact
+// and cfg_serialize_pretty (they keep the text in the node). Every other
+// query (kinds, members, paths to nodes, cfg_get_int_param,
+// cfg_get_double_param, cfg_get_boolean_param, cfg_object_to_int, array
+// access, the walks, cfg_deep_copy) only reads, so a tree that is not changed
+// may be shared by threads that use only those. The existing entry points
+// (validate_config_json, validate_param, get_valid_values_list, ...) use the
+// writing calls on the specification and the configuration; give each
+// thread its own trees there.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "libvalidator/config_tree.h"
+#include "libvalidator/crypto.h"
+#include "libvalidator/export.h"
+
+namespace libvalidator {
+
+// What a session is compiled with. Every member has the device's default.
+struct Options {
+  // Files; empty means the device's own: "/defaults/limits.json",
+  // "/defaults/antenna_types.json", "/etc/iproute2/rt_tables". LIMIT_FILE is
+  // not read here: a program that honours it (the tool does) puts it here.
+  std::string limits_file;
+  std::string antenna_types_file;
+  std::string route_tables_file;
+  // The board; unset means the board information record (filled by
+  // init_global_config) at the time of compiling. An empty type selects the
+  // "$DEFAULT" fragments.
+  std::optional<std::string> board_type;
+  std::optional<std::string> board_default_key;
+  // One of crypto_aes and crypto_basic; null means the active provider
+  // (get_crypto()) at the time of compiling.
+  crypto_provider const* cipher = nullptr;
+  // false: a check stops at its first finding. true: it goes on with the next
+  // member, item and element, and reports every finding in document order.
+  bool all_findings = false;
+  // With all_findings, stop after this many findings; 0: no limit.
+  size_t max_findings = 0;
+  // Also report what the specification does not know (as validate_config_json
+  // does with Cause::accept_unspecified false), JSON nulls where a value is
+  // specified, stored secrets the cipher cannot open, and "$ref" references
+  // to configuration nodes that do not exist. Strict findings are added to
+  // the others; they never change them.
+  bool strict = false;
+};
+
+enum class Severity : int { warning = 1, error = 2 };
+
+// A mistake in the specification or a problem of the surroundings, found
+// while compiling.
+struct Diagnostic {
+  // Configuration-style path of the specification element: member names
+  // from the root joined by "/", without "attributes" and "$item"
+  // ("wlan/vaps/ssid"); "" for the root or a whole file.
+  std::string spec_path;
+  Severity severity = Severity::error;
+  // Short name of what is wrong, e.g. "unknown-type", "bad-pattern",
+  // "unknown-attribute", "reversed-range"; "syntax" and "unreadable" when the
+  // specification cannot be read at all.
+  std::string rule;
+  std::string message;
+  // 1-based place of the element in the specification's text; 0 when the
+  // session was compiled from a tree or the place is unknown.
+  int line = 0;
+  int column = 0;
+};
+
+// One failure of a check.
+struct Finding {
+  std::string path;                   // as Cause::path_string: segments joined by "/"
+  std::vector<std::string> segments;  // the keys, each whole (a key may hold "/")
+  // What failed: the registered type name ("integer", "channel-list", ...),
+  // "rate-set" or "dhcp-server" for those object checks, or one of
+  // "immutable", "forbidden", "not-empty-when-true", "validate-correction",
+  // "condition" (conditions and switch-type cases), "key" (object-list item
+  // keys), "elements" ("max-elements"), "mode" (a node of another kind than
+  // its specification's mode), "consistency" (the management VLAN repair),
+  // "specification" (the specification cannot serve: no mode, no type, a type
+  // that is not registered, a specification that cannot be read), and in
+  // strict mode "unknown", "null", "secret", "reference".
+  std::string rule;
+  std::string reason;       // as Cause::reason
+  std::string description;  // compact JSON of the structured description, or ""
+  // The offending value's text ("" for objects and lists); stored secrets and
+  // values of parameters marked "encrypted" read "***".
+  std::string value;
+};
+
+struct Report {
+  bool valid = true;
+  std::vector<Finding> findings;  // empty exactly when valid
+
+  explicit operator bool() const { return valid; }
+};
+
+class LIBVALIDATOR_EXPORT Validator {
+ public:
+  // From a specification tree, which is copied: the caller may change or
+  // release it afterwards. A null tree or one that is not an object gives a
+  // session whose diagnostics say so and whose checks report it.
+  static Validator compile(lcw_data_t const* spec, Options const& options = Options());
+  // From JSON text, or from a file ("-" is not special). A text or file that
+  // cannot be read gives a session with a "syntax" or "unreadable"
+  // diagnostic (with line and column for syntax errors), and usable() false.
+  static Validator compile_text(std::string_view text, Options const& options = Options());
+  static Validator compile_file(std::string const& path, Options const& options = Options());
+
+  Validator(Validator const&) = default;
+  Validator(Validator&&) noexcept = default;
+  Validator& operator=(Validator const&) = default;
+  Validator& operator=(Validator&&) noexcept = default;
+  ~Validator();
+
+  // False when there is no specification to check against (unreadable,
+  // not JSON, not an object); every check then reports one finding of rule
+  // "specification".
+  bool usable() const;
+  // The specification's mistakes, in document order. Compiling a
+  // specification the existing walk accepts never fails; these say what in
+  // it would make a check fail or misbehave (errors) or looks unintended
+  // (warnings).
+  std::vector<Diagnostic> const& diagnostics() const;
+  // Problems of the surroundings that checks may run into: a limits file,
+  // antenna types or route tables file that cannot be read although the
+  // specification uses them, a cipher that cannot be used (rule "limits-file",
+  // "antenna-types", "route-tables", "board-device"). Checks still run; the
+  // existing failure texts then say what went wrong.
+  std::vector<Diagnostic> const& surroundings() const;
+  Options const& options() const;
+
+  // Repairs the configuration first exactly as validate_config_json does (the
+  // repair's changes land in `config`), then checks it against the
+  // specification, with `previous` as the previous configuration (may be
+  // null). Never throws; a check that runs out of memory reports it as a
+  // finding of rule "specification".
+  Report check(lcw_data_t* config, lcw_data_t const* previous = nullptr) const;
+
+  // The valid values of the parameter at `path` (configuration keys, object
+  // list items by key: "wlan/vaps/guest/vlan"), for the specification that
+  // applies to it in `config` (board fragment, conditions and switch-type
+  // cases applied), in the form of get_valid_values_for_spec. A new tree
+  // owned by the caller (cfg_release), or null when there is none.
+  lcw_data_t* valid_values(std::string_view path, lcw_data_t const* config = nullptr) const;
+  // The structured description of that parameter (as a failed check would
+  // give it), or null when it has none. Owned by the caller.
+  lcw_data_t* description(std::string_view path, lcw_data_t const* config = nullptr) const;
+
+  struct Impl;
+
+ private:
+  explicit Validator(std::shared_ptr<Impl const> impl);
+  std::shared_ptr<Impl const> impl_;
+};
+
+}  // namespace libvalidator
+
+#endif  // LIBVALIDATOR_VALIDATOR_H_

@@ -1,0 +1,25 @@
+#ifndef LIBVALIDATOR_SRC_SESSION_LINT_H_
+#define LIBVALIDATOR_SRC_SESSION_LINT_H_
+
+// The specification lint: what compiling a session finds wrong in a
+// specification. Internal: not exported.
+
+#include <vector>
+
+#include "libvalidator/config_tree.h"
+#include "libvalidator/validator.h"
+#include "session/positions.h"
+
+namespace libvalidator {
+namespace session {
+
+// Appends the diagnostics of `spec` (the specification as given, board
+// fragments not merged) in document order. `positions` (may be null) gives
+// the line and column of members when the specification came from text.
+void lint_specification(lcw_data_t* spec, TextPositions const* positions,
+                        std::vector<Diagnostic>& out);
+
+}  // namespace session
+}  // namespace libvalidator
+
+#endif  // LIBVALIDATOR_SRC_SESSION_LINT_H_

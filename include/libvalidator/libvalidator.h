@@ -26,6 +26,7 @@
 #include "libvalidator/dhcp_opt82.h"
 #include "libvalidator/locale.h"
 #include "libvalidator/channels.h"
+#include "libvalidator/channel_plan.h"
 #include "libvalidator/tx_power.h"
 #include "libvalidator/rates.h"
 #include "libvalidator/mcs.h"

@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "device_paths.h"
-#include "engine/limits_cache.h"
+#include "engine/surroundings.h"
 #include "libvalidator/cause.h"
 
 namespace libvalidator {
@@ -54,9 +53,7 @@ Cause::~Cause() {
 }
 
 void Cause::init_attrs() {
-  char const* named = std::getenv("LIMIT_FILE");
-  std::string const file = named ? std::string(named) : device::path(device::kLimitsFile);
-  std::shared_ptr<lcw_data_t> const file_tree = limits_cache::load(file.c_str());
+  std::shared_ptr<lcw_data_t> const file_tree = surroundings::limits();
   lcw_data_t* limits = file_tree.get();
   if (!limits) return;
   if (lcw_data_t* ports = cfg_get_subtree(limits, "ports")) {

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "libvalidator/board.h"
+#include "engine/surroundings.h"
 #include "libvalidator/helpers.h"
 #include "libvalidator/spec.h"
 
@@ -20,7 +20,7 @@ using CaseTable = std::map<std::string, lcw_data_t*>;
 }  // namespace
 
 void update_spec_by_board_type(lcw_data_t* spec, lcw_data_t* switch_board) {
-  char const* board_type = get_board_type();
+  char const* board_type = surroundings::board_type();
   lcw_data_t* fragment = board_type ? cfg_get_child(switch_board, board_type) : nullptr;
   if (!fragment) fragment = cfg_get_child(switch_board, "$DEFAULT");
   if (fragment) {

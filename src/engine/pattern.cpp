@@ -1,5 +1,7 @@
 #include "engine/pattern.h"
 
+#include "engine/surroundings.h"
+
 #include <list>
 #include <memory>
 #include <new>
@@ -100,6 +102,9 @@ class PatternCache {
 
 xmlRegexp* compiled(char const* pattern) {
   if (pattern == nullptr) return nullptr;
+  // A session compiles its specification's patterns once, for all threads.
+  xmlRegexp* ready = nullptr;
+  if (surroundings::find_pattern(pattern, &ready)) return ready;
   thread_local PatternCache cache;
   try {
     return cache.get(pattern);

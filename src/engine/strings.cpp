@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/pattern.h"
+#include "engine/surroundings.h"
 #include "libvalidator/crypto.h"
 
 namespace libvalidator {
@@ -53,12 +54,13 @@ bool __validate_string(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, Ca
 
   if (!cfg_contain_param(spec, "pattern")) return true;
 
-  CryptMode mode = text ? get_crypto()->get_encrypted_value_mode(text) : crypt_none;
+  crypto_provider const* crypto = surroundings::cipher();
+  CryptMode mode = text ? crypto->get_encrypted_value_mode(text) : crypt_none;
   if (mode == crypt_none) return validate_with_pattern(text, spec, cause);
 
   // A stored secret: its limits and pattern apply to the plain text.
   char* plain = nullptr;
-  int32_t opened = get_crypto()->decrypt_value(text, &plain, mode, crypt_force_encrypted);
+  int32_t opened = crypto->decrypt_value(text, &plain, mode, crypt_force_encrypted);
   if (opened < 0 || plain == nullptr) {
     wipe_and_free(plain);
     cause.reason = "decryption failed (cannot open board dev)";

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "device_paths.h"
-#include "engine/limits_cache.h"
+#include "engine/surroundings.h"
 #include "radio/locale_internal.h"
 
 namespace libvalidator {
@@ -22,7 +21,7 @@ lcw_data_t* object_member(lcw_data_t* node, char const* key) {
 
 // The limits file for one read-only question.
 struct LimitsFile {
-  std::shared_ptr<lcw_data_t> const shared = limits_cache::load(get_limit_filename());
+  std::shared_ptr<lcw_data_t> const shared = surroundings::limits();
   lcw_data_t* const tree = shared.get();
 };
 
@@ -54,12 +53,7 @@ char const* dfs_text(LocaleContext const& context) {
 
 }  // namespace
 
-char const* get_limit_filename() {
-  if (char const* named = std::getenv("LIMIT_FILE")) return named;
-  thread_local std::string path;
-  path = device::path(device::kLimitsFile);
-  return path.c_str();
-}
+char const* get_limit_filename() { return surroundings::limits_path(); }
 
 char const* band2str(LocaleContext::RadioBand band) {
   if (band == LocaleContext::BAND_5G) return "5g";
@@ -153,7 +147,7 @@ std::shared_ptr<LocaleContext> LocaleContext::create(RadioBand band, RadioBandwi
                                                      bool center_frequency, bool extended_channels,
                                                      char const* country, bool dfs, Cause* cause) {
   char const* band_key = band2str(band);
-  std::shared_ptr<lcw_data_t> const file = limits_cache::load(get_limit_filename());
+  std::shared_ptr<lcw_data_t> const file = surroundings::limits();
   bool const shared = shared_limits_scopes > 0 && file;
   std::shared_ptr<LocaleContext> context;
   if (shared) {

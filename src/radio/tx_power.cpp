@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
-#include "device_paths.h"
+#include "engine/surroundings.h"
 #include "libvalidator/locale.h"
 #include "libvalidator/scalar_types.h"
 #include "libvalidator/strings.h"
@@ -64,11 +65,9 @@ bool validate_eirp(lcw_data_t*, lcw_data_t*, lcw_data_t*, lcw_data_t*, char cons
 
 double get_antenna_gain(char const* type) {
   if (!type) return 0.0;
-  lcw_data_t* types = cfg_load_config_file(device::path(device::kAntennaTypes).c_str());
-  lcw_data_t* radio = object_member(object_member(types, type), "wlan0");
-  double const gain = cfg_get_double_param(radio, "antenna-gain");
-  cfg_release(types);
-  return gain;
+  std::shared_ptr<lcw_data_t> const types = surroundings::antenna_types();
+  lcw_data_t* radio = object_member(object_member(types.get(), type), "wlan0");
+  return cfg_get_double_param(radio, "antenna-gain");
 }
 
 bool validate_cable_loss(lcw_data_t*, lcw_data_t* spec, lcw_data_t*, lcw_data_t* parent, char const*,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/pattern.h"
+#include "engine/surroundings.h"
 #include "libvalidator/crypto.h"
 #include "libvalidator/service_params.h"
 #include "libvalidator/strings.h"
@@ -89,7 +90,7 @@ bool validate_password(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lc
   // A value without text (JSON null) is checked as the empty password.
   char const* stored = cfg_object_to_string(value);
   if (!stored) stored = "";
-  crypto_provider const* crypto = get_crypto();
+  crypto_provider const* crypto = surroundings::cipher();
   CryptMode const mode = crypto->get_encrypted_value_mode(stored);
   if (mode == crypt_none) return __validate_password(stored, root, spec, cause);
 

@@ -47,13 +47,15 @@ fuzz_smoke() {
   fuzz/run.sh build/ci-fuzz 30 "$jobs"
 }
 stage "fuzz smoke run" fuzz_smoke
-# The thread test under ThreadSanitizer, library included.
+# The thread tests under ThreadSanitizer, library included: the existing
+# entry points with a tree per thread, and sessions shared by threads.
 tsan_threads() {
   cmake -S . -B build/ci-tsan -DLIBVALIDATOR_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DLIBVALIDATOR_TSAN=ON -DLIBVALIDATOR_BUILD_TOOLS=OFF -DLIBVALIDATOR_BUILD_EXAMPLES=OFF >/dev/null
-  cmake --build build/ci-tsan -j "$jobs" --target robustness_thread_test
+  cmake --build build/ci-tsan -j "$jobs" --target robustness_thread_test session_thread_test
   TSAN_OPTIONS="halt_on_error=1 exitcode=66" build/ci-tsan/tests/robustness/robustness_thread_test
+  TSAN_OPTIONS="halt_on_error=1 exitcode=66" build/ci-tsan/tests/session/session_thread_test
 }
-stage "ThreadSanitizer thread test" tsan_threads
+stage "ThreadSanitizer thread tests" tsan_threads
 # The device's architecture: cross-built, every test run under qemu-user.
 stage "AArch64 cross build and emulated tests" scripts/cross-aarch64.sh build/ci-aarch64

@@ -63,10 +63,15 @@ json_object* copy_simple(json_object* source) {
                                         json_object_get_string_len(source));
     case json_type_int:
       return json_object_new_int64(json_object_get_int64(source));
-    case json_type_double:
-      // The text form of a parsed double is the text as written.
-      return json_object_new_double_s(json_object_get_double(source),
-                                      json_object_get_string(source));
+    case json_type_double: {
+      // The text form of a parsed double is the text as written, kept as the
+      // node's user data; reading it there leaves the source untouched
+      // (printing would write into its buffer), so trees that threads share
+      // may be copied.
+      auto const* written = static_cast<char const*>(json_object_get_userdata(source));
+      return written ? json_object_new_double_s(json_object_get_double(source), written)
+                     : json_object_new_double(json_object_get_double(source));
+    }
     case json_type_boolean:
       return json_object_new_boolean(json_object_get_boolean(source));
     default:

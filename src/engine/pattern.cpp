@@ -113,6 +113,16 @@ xmlRegexp* compiled(char const* pattern) {
   }
 }
 
+xmlRegexp* compile(char const* pattern) {
+  if (pattern == nullptr || !is_utf8(pattern)) return nullptr;
+  QuietErrors quiet;
+  return xmlRegexpCompile(reinterpret_cast<xmlChar const*>(pattern));
+}
+
+void release(xmlRegexp* regexp) {
+  if (regexp) xmlRegFreeRegexp(regexp);
+}
+
 bool is_utf8(char const* text) {
   auto const* byte = reinterpret_cast<unsigned char const*>(text);
   while (*byte) {

@@ -27,6 +27,11 @@ Match match(char const* pattern, char const* text);
 // `match` on the same thread. The pattern must pass is_utf8.
 _xmlRegexp* compiled(char const* pattern);
 
+// A new compiled form of `pattern`, owned by the caller (free it with
+// release), or null when it does not compile or is not well-formed UTF-8.
+_xmlRegexp* compile(char const* pattern);
+void release(_xmlRegexp* regexp);
+
 // True when `text` is well-formed UTF-8: no stray continuation byte and no
 // truncated, overlong or surrogate sequence, nothing above U+10FFFF. libxml2
 // decodes malformed sequences into other characters (0xc0 0xb9 reads as "9"),

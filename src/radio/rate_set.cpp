@@ -1,6 +1,7 @@
 // Rate-set objects: the "supported" and "basic" sets of legacy rates.
 
 #include "libvalidator/rates.h"
+#include "radio/rate_set_rules.h"
 #include "libvalidator/walk.h"
 
 namespace libvalidator {
@@ -16,8 +17,10 @@ const char* const kLegacyRates[] = {
 
 bool validate_rate_set_object(char const* key, lcw_data_t* node, lcw_data_t* previous,
                               lcw_data_t* spec, lcw_data_t* root, Cause& cause) {
-  if (!__validate_object(key, node, previous, spec, root, cause)) return false;
+  return __validate_object(key, node, previous, spec, root, cause) && rate_set_rules(node, cause);
+}
 
+bool rate_set_rules(lcw_data_t* node, Cause& cause) {
   if (!cfg_contain_param(node, "supported") || !cfg_contain_param(node, "basic")) {
     cause.reason = "nested supported or basic rate sets not exist";
     return false;

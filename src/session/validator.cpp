@@ -1,60 +1,190 @@
-// The session's front door. First form: compiles by copying the
-// specification and checks through the existing walk, one check at a time.
+// The session's front door: compiling a specification with its surroundings,
+// and the calls that use it.
 
 #include "libvalidator/validator.h"
 
-#include <fstream>
-#include <iterator>
-#include <mutex>
-#include <sstream>
 #include <cstdio>
+#include <fstream>
+#include <new>
+#include <set>
+#include <sstream>
 
-#include "libvalidator/helpers.h"
-#include "libvalidator/services.h"
-#include "libvalidator/walk.h"
+#include "device_paths.h"
+#include "engine/surroundings.h"
+#include "libvalidator/board.h"
+#include "session/impl.h"
 #include "session/lint.h"
+#include "session/lookup.h"
 
 namespace libvalidator {
 
-struct Validator::Impl {
-  Options options;
-  lcw_data_t* spec = nullptr;
-  bool usable = false;
-  std::vector<Diagnostic> diagnostics;
-  std::vector<Diagnostic> surroundings;
-  mutable std::mutex lock;
-
-  ~Impl() { cfg_release(spec); }
-};
+Validator::Impl::~Impl() {
+  pool.reset();
+  master.compiled.reset();
+  cfg_release(master.spec);
+}
 
 namespace {
 
+using session::Master;
+
 Diagnostic problem(char const* rule, std::string message, int line = 0, int column = 0) {
-  Diagnostic d;
-  d.severity = Severity::error;
-  d.rule = rule;
-  d.message = std::move(message);
-  d.line = line;
-  d.column = column;
-  return d;
+  Diagnostic diagnostic;
+  diagnostic.severity = Severity::error;
+  diagnostic.rule = rule;
+  diagnostic.message = std::move(message);
+  diagnostic.line = line;
+  diagnostic.column = column;
+  return diagnostic;
+}
+
+std::shared_ptr<lcw_data_t> load(std::string const& path) {
+  lcw_data_t* tree = cfg_load_config_file(path.c_str());
+  if (!tree) return nullptr;
+  return std::shared_ptr<lcw_data_t>(tree, [](lcw_data_t* node) { cfg_release(node); });
+}
+
+// The device's defaults for what the caller left open.
+Options with_defaults(Options options) {
+  if (options.limits_file.empty()) options.limits_file = device::path(device::kLimitsFile);
+  if (options.antenna_types_file.empty())
+    options.antenna_types_file = device::path(device::kAntennaTypes);
+  if (options.route_tables_file.empty())
+    options.route_tables_file = device::path(device::kRouteTables);
+  factory_info const* board = get_board_info();
+  if (!options.board_type && board->board_type) options.board_type = board->board_type;
+  if (!options.board_default_key && board->default_key)
+    options.board_default_key = board->default_key;
+  if (!options.cipher) options.cipher = get_crypto();
+  return options;
+}
+
+// The registered types the specification names anywhere.
+std::set<std::string> types_named(lcw_data_t* spec) {
+  std::set<std::string> types;
+  std::vector<lcw_data_t*> work{spec};
+  while (!work.empty()) {
+    lcw_data_t* node = work.back();
+    work.pop_back();
+    if (cfg_get_type(node) == ELEMENT_OBJECT) {
+      Lcw::cfg_iterate_objects(node, [&](char const* key, lcw_data_t* child) {
+        if (std::string_view(key) == "type" && cfg_get_type(child) == ELEMENT_SIMPLE) {
+          if (char const* type = cfg_object_to_string(child)) types.insert(type);
+        } else if (std::string_view(key) == "encrypted") {
+          types.insert("encrypted");  // a secret, for the cipher's needs
+        } else if (child) {
+          work.push_back(child);
+        }
+        return Lcw::Continue;
+      });
+    } else if (cfg_get_type(node) == ELEMENT_ARRAY) {
+      int const count = cfg_get_array_length(node);
+      for (int i = 0; i < count; ++i)
+        if (lcw_data_t* child = cfg_get_array_element(node, i)) work.push_back(child);
+    }
+  }
+  return types;
+}
+
+bool board_device_opens() {
+  FILE* device = std::fopen(device::path(device::kBoardDevice).c_str(), "r");
+  if (!device) return false;
+  std::fclose(device);
+  return true;
+}
+
+// What the specification needs of the surroundings that they cannot give.
+void diagnose_surroundings(Validator::Impl& impl, lcw_data_t* spec) {
+  std::set<std::string> const types = types_named(spec);
+  auto uses = [&types](std::initializer_list<char const*> names) {
+    std::string used;
+    for (char const* name : names)
+      if (types.count(name)) used += (used.empty() ? "" : ", ") + std::string(name);
+    return used;
+  };
+  Options const& options = impl.options;
+  Master const& master = impl.master;
+  std::string used = uses({"channel-list", "limit-channels", "tx-power", "tcp-port", "udp-port",
+                           "http-port", "https-port"});
+  if (!master.set.limits && !used.empty())
+    impl.surroundings.push_back(problem(
+        "limits-file", "cannot read the limits file " + options.limits_file + " (" + used + " need it)"));
+  used = uses({"cable-loss"});
+  if (!master.set.antenna_types && !used.empty())
+    impl.surroundings.push_back(problem(
+        "antenna-types", "cannot read the antenna types " + options.antenna_types_file + " (" + used +
+                             " needs them)"));
+  used = uses({"route-table"});
+  if (master.route_tables.empty() && !used.empty())
+    impl.surroundings.push_back(problem("route-tables", "no route table names in " +
+                                                            options.route_tables_file + " (" +
+                                                            used + " needs them)"));
+  if (options.cipher == &crypto_basic && (types.count("encrypted") || types.count("strong-password")) &&
+      !board_device_opens())
+    impl.surroundings.push_back(problem(
+        "board-device", "cannot open the board device " + device::path(device::kBoardDevice) +
+                            ": stored secrets cannot be opened"));
+}
+
+std::shared_ptr<Validator::Impl> unusable(Options const& options, Diagnostic diagnostic) {
+  auto impl = std::make_shared<Validator::Impl>();
+  impl->options = with_defaults(options);
+  impl->unusable_reason = diagnostic.message;
+  impl->diagnostics.push_back(std::move(diagnostic));
+  return impl;
 }
 
 std::shared_ptr<Validator::Impl> compile_tree(lcw_data_t const* spec, Options const& options,
                                               session::TextPositions const* positions) {
-  auto impl = std::make_shared<Validator::Impl>();
-  impl->options = options;
-  if (spec == nullptr) {
-    impl->diagnostics.push_back(problem("not-an-object", "the specification is null"));
+  if (spec == nullptr) return unusable(options, problem("not-an-object", "the specification is null"));
+  if (cfg_get_type(spec) != ELEMENT_OBJECT)
+    return unusable(options, problem("not-an-object", "the specification is not a JSON object"));
+  try {
+    auto impl = std::make_shared<Validator::Impl>();
+    impl->options = with_defaults(options);
+    Master& master = impl->master;
+    master.spec = cfg_deep_copy(spec);
+    if (!master.spec) throw std::bad_alloc();
+    session::lint_specification(master.spec, positions, impl->diagnostics);
+
+    surroundings::Set& set = master.set;
+    set.limits_path = impl->options.limits_file;
+    set.limits = load(impl->options.limits_file);
+    set.antenna_types = load(impl->options.antenna_types_file);
+    surroundings::read_route_tables(impl->options.route_tables_file.c_str(), master.route_tables);
+    set.route_tables = &master.route_tables;
+    set.board_known = impl->options.board_type.has_value();
+    set.board_type = impl->options.board_type.value_or("");
+    set.cipher = impl->options.cipher;
+    {
+      surroundings::Scope scope(set);
+      session::merge_board_fragments(master.spec);
+    }
+    master.compiled = std::make_unique<session::CompiledSpec>(master.spec);
+    impl->patterns.collect(master.spec);
+    set.patterns = &impl->patterns.table();
+    diagnose_surroundings(*impl, master.spec);
+
+    impl->pool = std::make_unique<session::LeasePool>(master);
+    // The first lease is made now, so that a session used by one thread
+    // copies nothing once compiled.
+    session::LeaseHolder first(*impl->pool);
+    if (!first.get()) throw std::bad_alloc();
+    impl->usable = true;
     return impl;
+  } catch (std::bad_alloc const&) {
+    return unusable(options, problem("memory", "not enough memory to compile the specification"));
   }
-  if (cfg_get_type(spec) != ELEMENT_OBJECT) {
-    impl->diagnostics.push_back(problem("not-an-object", "the specification is not a JSON object"));
-    return impl;
-  }
-  impl->spec = cfg_deep_copy(spec);
-  impl->usable = impl->spec != nullptr;
-  if (impl->usable) session::lint_specification(impl->spec, positions, impl->diagnostics);
-  return impl;
+}
+
+Report failed(char const* rule, std::string reason) {
+  Report report;
+  report.valid = false;
+  Finding finding;
+  finding.rule = rule;
+  finding.reason = std::move(reason);
+  report.findings.push_back(std::move(finding));
+  return report;
 }
 
 }  // namespace
@@ -69,18 +199,20 @@ Validator Validator::compile(lcw_data_t const* spec, Options const& options) {
 Validator Validator::compile_text(std::string_view text, Options const& options) {
   cfg_parse_error error{};
   lcw_data_t* tree = nullptr;
-  if (text.find('\0') == std::string_view::npos)
+  if (text.find('\0') == std::string_view::npos) {
     tree = cfg_parse_buffer_ex(text.data(), text.size(), &error);
-  else
+  } else {
     std::snprintf(error.message, sizeof error.message, "NUL byte in the text");
-  if (tree == nullptr) {
-    auto impl = std::make_shared<Impl>();
-    impl->options = options;
-    impl->diagnostics.push_back(problem("syntax", error.message, error.line, error.column));
-    return Validator(impl);
   }
-  session::TextPositions const positions = session::TextPositions::scan(text);
-  std::shared_ptr<Impl> impl = compile_tree(tree, options, &positions);
+  if (tree == nullptr)
+    return Validator(unusable(options, problem("syntax", error.message, error.line, error.column)));
+  std::shared_ptr<Impl> impl;
+  try {
+    session::TextPositions const positions = session::TextPositions::scan(text);
+    impl = compile_tree(tree, options, &positions);
+  } catch (std::bad_alloc const&) {
+    impl = unusable(options, problem("memory", "not enough memory to compile the specification"));
+  }
   cfg_release(tree);
   return Validator(impl);
 }
@@ -89,12 +221,8 @@ Validator Validator::compile_file(std::string const& path, Options const& option
   std::ifstream file(path, std::ios::binary);
   std::stringstream content;
   if (file) content << file.rdbuf();
-  if (!file || file.bad()) {
-    auto impl = std::make_shared<Impl>();
-    impl->options = options;
-    impl->diagnostics.push_back(problem("unreadable", "cannot read " + path));
-    return Validator(impl);
-  }
+  if (!file || file.bad())
+    return Validator(unusable(options, problem("unreadable", "cannot read " + path)));
   return compile_text(content.str(), options);
 }
 
@@ -104,47 +232,41 @@ std::vector<Diagnostic> const& Validator::surroundings() const { return impl_->s
 Options const& Validator::options() const { return impl_->options; }
 
 Report Validator::check(lcw_data_t* config, lcw_data_t const* previous) const {
-  Report report;
-  auto fail = [&](char const* rule, std::string reason) {
-    report.valid = false;
-    Finding finding;
-    finding.rule = rule;
-    finding.reason = std::move(reason);
-    report.findings.push_back(std::move(finding));
-  };
-  if (!impl_->usable) {
-    fail("specification", "no usable specification");
-    return report;
+  try {
+    if (!impl_->usable) return failed("specification", impl_->unusable_reason);
+    if (config == nullptr) return failed("mode", "no configuration");
+    if (cfg_get_type(config) != ELEMENT_OBJECT) return failed("mode", "invalid object type");
+    session::LeaseHolder lease(*impl_->pool);
+    if (!lease.get()) return failed("specification", "not enough memory");
+    surroundings::Scope scope(lease.get()->set);
+    return session::run_check(*impl_, *lease.get(), config, previous);
+  } catch (std::bad_alloc const&) {
+    return failed("specification", "not enough memory");
   }
-  if (config == nullptr) {
-    fail("mode", "no configuration");
-    return report;
-  }
-  if (cfg_get_type(config) != ELEMENT_OBJECT) {
-    fail("mode", "invalid object type");
-    return report;
-  }
-  std::lock_guard<std::mutex> guard(impl_->lock);
-  Cause cause;
-  if (validate_config_json(config, const_cast<lcw_data_t*>(previous), impl_->spec, cause))
-    return report;
-  Finding finding;
-  finding.path = cause.path_string;
-  finding.segments = split_string(cause.path_string.c_str(), '/');
-  finding.reason = cause.reason;
-  if (cause.description) finding.description = cfg_serialize_compact(cause.description);
-  report.valid = false;
-  report.findings.push_back(std::move(finding));
-  return report;
 }
 
 lcw_data_t* Validator::valid_values(std::string_view path, lcw_data_t const* config) const {
   if (!impl_->usable) return nullptr;
-  std::lock_guard<std::mutex> guard(impl_->lock);
-  return get_valid_values_list(const_cast<lcw_data_t*>(config), impl_->spec,
-                               std::string(path).c_str());
+  try {
+    session::LeaseHolder lease(*impl_->pool);
+    if (!lease.get()) return nullptr;
+    surroundings::Scope scope(lease.get()->set);
+    return session::valid_values(*lease.get(), path, config);
+  } catch (std::bad_alloc const&) {
+    return nullptr;
+  }
 }
 
-lcw_data_t* Validator::description(std::string_view, lcw_data_t const*) const { return nullptr; }
+lcw_data_t* Validator::description(std::string_view path, lcw_data_t const* config) const {
+  if (!impl_->usable) return nullptr;
+  try {
+    session::LeaseHolder lease(*impl_->pool);
+    if (!lease.get()) return nullptr;
+    surroundings::Scope scope(lease.get()->set);
+    return session::description(*lease.get(), path, config);
+  } catch (std::bad_alloc const&) {
+    return nullptr;
+  }
+}
 
 }  // namespace libvalidator

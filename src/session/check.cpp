@@ -1,0 +1,532 @@
+// One check of a session: the walk and the pipeline of validate_config_json
+// over the compiled specification, going on after a failure when every
+// finding is asked for, with the strict rules on top.
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "libvalidator/pipeline.h"
+#include "libvalidator/services.h"
+#include "libvalidator/spec.h"
+#include "libvalidator/vlan.h"
+#include "radio/rate_set_rules.h"
+#include "session/impl.h"
+
+namespace libvalidator {
+namespace session {
+
+namespace {
+
+constexpr char kForwarding[] = "/interface/management-vlan-forwarding";
+constexpr char kTerminating[] = "/interface/management-vlan-terminating";
+
+bool text_is(char const* text, char const* expected) {
+  return text != nullptr && std::strcmp(text, expected) == 0;
+}
+
+bool is_switch_type(char const* type) { return text_is(type, "switch-type"); }
+
+// The text of a simple node without printing into it (a number prints into
+// its own node): the previous configuration may be shared by concurrent
+// checks. Nothing for objects, arrays and null.
+std::optional<std::string> quiet_text(lcw_data_t const* node) {
+  if (cfg_get_type(node) != ELEMENT_SIMPLE) return std::nullopt;
+  lcw_data_t* copy = cfg_deep_copy(node);
+  std::optional<std::string> text;
+  if (char const* printed = cfg_object_to_string(copy)) text = printed;
+  cfg_release(copy);
+  return text;
+}
+
+lcw_data_t* mutable_tree(lcw_data_t const* node) { return const_cast<lcw_data_t*>(node); }
+
+// A specification derived for one parameter, released when replaced or when
+// the pipeline is done with it.
+class Derived {
+ public:
+  explicit Derived(lcw_data_t* spec) : current_(spec) {}
+  ~Derived() { release(); }
+  Derived(Derived const&) = delete;
+  Derived& operator=(Derived const&) = delete;
+
+  lcw_data_t* get() const { return current_; }
+  void replace(lcw_data_t* next) {
+    release();
+    current_ = next;
+    owned_ = true;
+  }
+
+ private:
+  void release() {
+    if (owned_ && current_) cfg_release(current_);
+  }
+  lcw_data_t* current_;
+  bool owned_ = false;
+};
+
+// What the pipeline found about one value.
+struct Outcome {
+  std::string rule;       // of a failure
+  bool secret = false;    // the value's specification marks it "encrypted"
+  // Strict: the "$ref" that the accepting check looked for in vain.
+  std::optional<std::string> missing_ref;
+};
+
+class Checker {
+ public:
+  Checker(Validator::Impl const& session, Lease& lease, lcw_data_t* config,
+          lcw_data_t const* previous, Report& report)
+      : session_(session),
+        lease_(lease),
+        root_(config),
+        previous_(previous),
+        report_(report),
+        all_(session.options.all_findings),
+        strict_(session.options.strict),
+        max_(session.options.max_findings) {}
+
+  void run() {
+    cause_.init_attrs();
+    if (!repair()) return;
+    members(session_.master.compiled->root(), root_, previous_);
+  }
+
+ private:
+  // ---- findings ----------------------------------------------------------
+
+  // Records a failure at the current path with cause_.reason; false when the
+  // check ends here (first failure, or enough findings).
+  bool fail(std::string const& rule, lcw_data_t* value = nullptr, bool secret = false) {
+    Finding finding;
+    finding.segments.assign(cause_.path.begin(), cause_.path.end());
+    finding.path = stack_print(cause_.path);
+    finding.rule = rule;
+    finding.reason = cause_.reason;
+    finding.value = value_text(value, secret);
+    validator_build_description(lease_.spec, cause_);
+    if (cause_.description) {
+      if (char const* text = cfg_serialize_compact(cause_.description)) finding.description = text;
+    }
+    report_.valid = false;
+    report_.findings.push_back(std::move(finding));
+    if (!all_) return false;
+    // Each finding stands alone: nothing of its reason or description
+    // carries over to the next one.
+    if (cause_.description) {
+      cfg_release(cause_.description);
+      cause_.description = nullptr;
+    }
+    cause_.keep_reason = false;
+    return max_ == 0 || report_.findings.size() < max_;
+  }
+
+  std::string value_text(lcw_data_t* value, bool secret) const {
+    if (cfg_get_type(value) != ELEMENT_SIMPLE) return std::string();
+    char const* text = cfg_object_to_string(value);
+    if (!text) return std::string();
+    if (secret || session_.master.set.cipher->get_encrypted_value_mode(text) != crypt_none)
+      return "***";
+    return text;
+  }
+
+  // The strict findings about a value that its checks accepted.
+  bool strict_findings(lcw_data_t* value, Outcome const& outcome) {
+    if (!strict_) return true;
+    char const* text = cfg_object_to_string(value);
+    crypto_provider const* cipher = session_.master.set.cipher;
+    CryptMode const mode = text ? cipher->get_encrypted_value_mode(text) : crypt_none;
+    if (mode != crypt_none) {
+      char* plain = nullptr;
+      int32_t const opened = cipher->decrypt_value(text, &plain, mode, crypt_force_encrypted);
+      // A text that cannot be opened comes back as itself.
+      bool const open = opened == 0 && plain && std::strcmp(plain, text) != 0;
+      if (plain) {
+        explicit_bzero(plain, std::strlen(plain));
+        std::free(plain);
+      }
+      if (!open) {
+        cause_.reason = "stored secret cannot be opened";
+        if (!fail("secret", value, true)) return false;
+      }
+    }
+    if (outcome.missing_ref) {
+      cause_.set_reason_fmt("referenced node %s does not exist", outcome.missing_ref->c_str());
+      if (!fail("reference", value, outcome.secret)) return false;
+    }
+    return true;
+  }
+
+  // ---- the walk ------------------------------------------------------------
+
+  struct MemberWalk {
+    Checker* checker;
+    Node const* spec;
+    lcw_data_t* object;
+    lcw_data_t const* previous;
+  };
+
+  static int member_callback(char const* key, void* child, void* context) {
+    auto* walk = static_cast<MemberWalk*>(context);
+    return walk->checker->member(*walk, key, static_cast<lcw_data_t*>(child)) ? 0 : 1;
+  }
+
+  // The members of an object against a member map; false when the check ends.
+  bool members(Node const& spec, lcw_data_t* object, lcw_data_t const* previous) {
+    MemberWalk walk{this, &spec, object, previous};
+    return cfg_iterate_objects(object, member_callback, &walk) == 0;
+  }
+
+  Node const* member_spec(Node const& spec, char const* key) const {
+    auto found = spec.members.find(std::string_view(key));
+    return found == spec.members.end() ? nullptr : found->second;
+  }
+
+  bool member(MemberWalk& walk, char const* key, lcw_data_t* child) {
+    Node const* spec = member_spec(*walk.spec, key);
+    lcw_data_t const* previous = cfg_get_child(mutable_tree(walk.previous), key);
+    element_type const kind = cfg_get_type(child);
+    if (kind == ELEMENT_OBJECT || kind == ELEMENT_ARRAY)
+      return element(key, child, previous, kind, walk.object, spec);
+    if (kind == ELEMENT_SIMPLE) {
+      cause_.path.push_back(key);
+      bool const go = parameter_member(child, previous, spec, walk.object, key);
+      cause_.path.pop_back();
+      return go;
+    }
+    // A JSON null member: passed over, but strict asks for the value.
+    if (strict_ && spec && !spec->do_not_validate) {
+      cause_.path.push_back(key);
+      cause_.reason = "value is null";
+      bool const go = fail("null");
+      cause_.path.pop_back();
+      return go;
+    }
+    return true;
+  }
+
+  // A simple member of an object, or a value-list element (name null).
+  bool parameter_member(lcw_data_t* value, lcw_data_t const* previous, Node const* spec,
+                        lcw_data_t* parent, char const* name) {
+    Outcome outcome;
+    if (!parameter(value, previous, spec, parent, name, outcome)) {
+      if (name == nullptr) cause_.reason = "invalid parameter into value list";
+      return fail(outcome.rule, value, outcome.secret);
+    }
+    return strict_findings(value, outcome);
+  }
+
+  // An object or array member: validate_object.
+  bool element(char const* key, lcw_data_t* node, lcw_data_t const* previous, element_type kind,
+               lcw_data_t* parent, Node const* spec) {
+    cause_.path.push_back(key ? key : "");
+    bool const go = element_inside(key, node, previous, kind, parent, spec);
+    cause_.path.pop_back();
+    return go;
+  }
+
+  bool element_inside(char const* key, lcw_data_t* node, lcw_data_t const* previous,
+                      element_type kind, lcw_data_t* parent, Node const* spec) {
+    if (spec == nullptr) {
+      if (!strict_) return true;
+      cause_.reason = "no specification for object";
+      return fail("unknown");
+    }
+    if (spec->do_not_validate) return true;
+    cause_.reason = "invalid object type";
+    switch (spec->mode) {
+      case spec_mode_value_list:
+        if (kind != ELEMENT_ARRAY) return fail("mode");
+        return value_list(node, *spec);
+      case spec_mode_object_list:
+        if (kind != ELEMENT_OBJECT) return fail("mode");
+        return object_list(node, previous, *spec);
+      case spec_mode_object: {
+        if (kind != ELEMENT_OBJECT) return fail("mode");
+        size_t const before = report_.findings.size();
+        if (!members(*spec, node, previous)) return false;
+        // An object's own rule is judged on members that passed.
+        if (report_.findings.size() != before) return true;
+        if (spec->object_check == ObjectCheck::rate_set && !rate_set_rules(node, cause_))
+          return fail("rate-set");
+        if (spec->object_check == ObjectCheck::dhcp_server &&
+            !validate_dhcp_server_object(key, node, mutable_tree(previous), lease_.tree(*spec),
+                                         root_, parent, cause_))
+          return fail("dhcp-server");
+        return true;
+      }
+      case spec_mode_value:
+        return fail("mode");
+      default:
+        return fail("specification");
+    }
+  }
+
+  bool object_list(lcw_data_t* list, lcw_data_t const* previous, Node const& spec) {
+    Node const* item_spec = spec.item;
+    if (item_spec == nullptr) {
+      if (!strict_) return true;
+      cause_.reason = "no specification for object list item";
+      return fail("unknown");
+    }
+    if (item_spec->do_not_validate) return true;
+    struct ItemWalk {
+      Checker* checker;
+      Node const* item_spec;
+      lcw_data_t* list;
+      lcw_data_t const* previous;
+      int64_t remaining;
+    } walk{this, item_spec, list, previous, spec.max_elements};
+    auto callback = [](char const* name, void* item, void* context) -> int {
+      auto* w = static_cast<ItemWalk*>(context);
+      return w->checker->list_item(*w->item_spec, name, static_cast<lcw_data_t*>(item), w->previous,
+                                   w->remaining)
+                 ? 0
+                 : 1;
+    };
+    return cfg_iterate_objects(list, callback, &walk) == 0;
+  }
+
+  bool list_item(Node const& item_spec, char const* name, lcw_data_t* item,
+                 lcw_data_t const* previous, int64_t& remaining) {
+    // An item specification without "key" names no member, so no item has one.
+    char const* key = item_spec.key.c_str();
+    if (key == nullptr || !cfg_contain_param(item, key)) {
+      cause_.reason = "no key value in element";
+      return fail("key");
+    }
+    if (!text_is(cfg_get_param(item, key), name)) {
+      cause_.reason = "invalid key value (must be equal to name of item)";
+      return fail("key");
+    }
+    if (remaining != -1 && remaining-- == 0) {
+      cause_.reason = "exceeded the maximum number of elements in the list";
+      if (!fail("elements")) return false;
+    }
+    lcw_data_t const* item_previous = cfg_get_child(mutable_tree(previous), name);
+    return element(name, item, item_previous, cfg_get_type(item), root_, &item_spec);
+  }
+
+  bool value_list(lcw_data_t* array, Node const& spec) {
+    Node const* item_spec = spec.item;
+    if (item_spec == nullptr) {
+      if (!strict_) return true;
+      cause_.reason = "no specification for value list item";
+      return fail("unknown");
+    }
+    if (item_spec->do_not_validate) return true;
+    int const count = cfg_get_array_length(array);
+    for (int i = 0; i < count && i < cfg_get_array_length(array); ++i) {
+      if (!parameter_member(cfg_get_array_element(array, i), nullptr, item_spec, array, nullptr))
+        return false;
+    }
+    return true;
+  }
+
+  // ---- the pipeline ----------------------------------------------------------
+
+  // One value against a compiled parameter specification (may be null): true
+  // when valid; false with cause_.reason and outcome.rule.
+  bool parameter(lcw_data_t* value, lcw_data_t const* previous, Node const* spec,
+                 lcw_data_t* parent, char const* name, Outcome& outcome) {
+    if (spec == nullptr) {
+      if (!strict_) return true;
+      cause_.reason = "no specification for parameter";
+      outcome.rule = "unknown";
+      return false;
+    }
+    if (spec->do_not_validate) return true;
+    if (spec->mode != spec_mode_value) {
+      cause_.reason = "invalid specification for parameter(mode)";
+      outcome.rule = spec->mode == spec_mode_invalid ? "specification" : "mode";
+      return false;
+    }
+    if (!spec->type.present) {
+      cause_.reason = "invalid specification for parameter(type)";
+      outcome.rule = "specification";
+      return false;
+    }
+    lcw_data_t* tree = lease_.tree(*spec);
+    bool const strong = strong_flag(*spec, tree, parent);
+    return resolved(value, previous, *spec, tree, parent, name, strong, true, outcome);
+  }
+
+  // The same for a specification tree that no compiled node stands for (the
+  // alternative type of a derived specification, which the check owns).
+  bool raw_parameter(lcw_data_t* value, lcw_data_t const* previous, lcw_data_t* spec,
+                     lcw_data_t* parent, char const* name, Outcome& outcome) {
+    if (cfg_contain_param(spec, "do_not_validate")) return true;
+    if (get_spec_mode(spec) != spec_mode_value) {
+      cause_.reason = "invalid specification for parameter(mode)";
+      outcome.rule = get_spec_mode(spec) == spec_mode_invalid ? "specification" : "mode";
+      return false;
+    }
+    if (lcw_data_t* switch_board = cfg_get_subtree(spec, "switch-board"))
+      update_spec_by_board_type(spec, switch_board);
+    Node node;
+    read_value_rules(spec, node);
+    if (!node.type.present) {
+      cause_.reason = "invalid specification for parameter(type)";
+      outcome.rule = "specification";
+      return false;
+    }
+    bool const strong = strong_flag(node, spec, parent);
+    return resolved(value, previous, node, spec, parent, name, strong, false, outcome);
+  }
+
+  bool strong_flag(Node const& spec, lcw_data_t* tree, lcw_data_t* parent) const {
+    if (!spec.strong_condition.present) return true;
+    return process_strong_validation_only_if_condition(spec.strong_condition.c_str(), tree, root_,
+                                                       parent);
+  }
+
+  // From the effective specification on: `compiled` tells whether `node`'s
+  // alternative is compiled too.
+  bool resolved(lcw_data_t* value, lcw_data_t const* previous, Node const& node, lcw_data_t* tree,
+                lcw_data_t* parent, char const* name, bool strong, bool compiled,
+                Outcome& outcome) {
+    Node derived_node;
+    Node const* current = &node;
+    Derived effective(tree);
+    if (node.derived) {
+      // Each pass replaces the conditions or cases by one of their own
+      // fragments, so the specification shrinks and the loop ends.
+      char const* type = node.type.c_str();
+      while (cfg_contain_param(effective.get(), "conditions") || is_switch_type(type)) {
+        if (cfg_contain_param(effective.get(), "conditions")) {
+          effective.replace(get_spec_by_conditions(effective.get(), parent, root_, cause_));
+          if (!effective.get()) return fail_with(outcome, "condition");
+          type = cfg_get_param(effective.get(), "type");
+        }
+        if (is_switch_type(type)) {
+          effective.replace(get_spec_by_param_value(effective.get(), parent, root_, cause_));
+          if (!effective.get()) return fail_with(outcome, "condition");
+          type = cfg_get_param(effective.get(), "type");
+        }
+      }
+      read_value_rules(effective.get(), derived_node);
+      current = &derived_node;
+      compiled = false;
+    }
+    lcw_data_t* spec = effective.get();
+    outcome.secret = current->secret;
+
+    if (current->immutable && !unchanged(value, previous, current->immutable_text, true))
+      return fail_with(outcome, "immutable");
+    if (current->forbidden && !unchanged(value, previous, current->forbidden_text, false))
+      return fail_with(outcome, "forbidden");
+    if (current->correction.present && !validate_correction(value, current->correction.c_str(), cause_))
+      return fail_with(outcome, "validate-correction");
+    if (current->not_empty_when_true.present &&
+        !validate_not_empty_when_true(value, current->not_empty_when_true.c_str(), parent, root_,
+                                      cause_))
+      return fail_with(outcome, "not-empty-when-true");
+
+    if (current->row == nullptr) {
+      cause_.reason = "invalid parameter type into spec.json";
+      return fail_with(outcome, "specification");
+    }
+    if (current->row->validator(value, spec, root_, parent, name, strong, cause_)) {
+      if (strict_) outcome.missing_ref = missing_reference(*current, spec, value);
+      return true;
+    }
+    if (compiled) {
+      if (current->alternative) {
+        outcome = Outcome();
+        return parameter(value, previous, current->alternative, parent, name, outcome);
+      }
+    } else if (lcw_data_t* alternative = cfg_get_subtree(spec, "alternative-type")) {
+      outcome = Outcome();
+      return raw_parameter(value, previous, alternative, parent, name, outcome);
+    }
+    if (current->error_description.present && !cause_.keep_reason)
+      cause_.reason = current->error_description.value;
+    outcome.rule = current->type.value;
+    return false;
+  }
+
+  static bool fail_with(Outcome& outcome, char const* rule) {
+    outcome.rule = rule;
+    return false;
+  }
+
+  // "immutable" (a new parameter passes) and "forbidden" (it may only be sent
+  // again as it was).
+  bool unchanged(lcw_data_t* value, lcw_data_t const* previous, std::string const& text,
+                 bool new_passes) {
+    if (previous == nullptr) {
+      if (new_passes) return true;
+      cause_.reason = text;
+      return false;
+    }
+    char const* now = cfg_object_to_string(value);
+    std::optional<std::string> const before = quiet_text(previous);
+    if ((!now && !before) || (now && before && *before == now)) return true;
+    cause_.reason = text;
+    return false;
+  }
+
+  // The "$ref" that an accepted "enum" or "string" value was looked up in,
+  // when that configuration node does not exist.
+  std::optional<std::string> missing_reference(Node const& spec, lcw_data_t* tree,
+                                               lcw_data_t* value) const {
+    if (!spec.has_ref) return std::nullopt;
+    char const* type = spec.type.c_str();
+    char const* text = cfg_object_to_string(value);
+    bool const empty = text && !*text;
+    if (text_is(type, "enum")) {
+      if (cfg_get_int_param(tree, "can-be-empty") != 0 && empty) return std::nullopt;
+    } else if (text_is(type, "string")) {
+      if (cfg_contain_param(tree, "can-be-empty") && empty) return std::nullopt;
+      if (cfg_contain_param(tree, "fraction-digits")) return std::nullopt;
+    } else {
+      return std::nullopt;
+    }
+    char const* ref = spec.ref.c_str();
+    if (ref && cfg_get_subtree_from_path(root_, ref)) return std::nullopt;
+    return std::string(ref ? ref : "");
+  }
+
+  // ---- the repair ---------------------------------------------------------
+
+  bool repair() {
+    if (!all_) {
+      if (__make_config_consistence(root_, lease_.spec, cause_) == 0) return true;
+      fail("consistency");
+      return false;
+    }
+    // Every interface is repaired on its own, so one that cannot be repaired
+    // does not leave the other as it was.
+    for (char const* path : {kForwarding, kTerminating}) {
+      cause_.path = {"interface", path + std::strlen("/interface/")};
+      bool const go = correct_vlan_interface(root_, path, cause_) == 0 || fail("consistency");
+      cause_.path.clear();
+      if (!go) return false;
+    }
+    return true;
+  }
+
+  Validator::Impl const& session_;
+  Lease& lease_;
+  lcw_data_t* root_;
+  lcw_data_t const* previous_;
+  Report& report_;
+  bool const all_;
+  bool const strict_;
+  size_t const max_;
+  Cause cause_;
+};
+
+}  // namespace
+
+Report run_check(Validator::Impl const& session, Lease& lease, lcw_data_t* config,
+                 lcw_data_t const* previous) {
+  Report report;
+  Checker checker(session, lease, config, previous, report);
+  checker.run();
+  return report;
+}
+
+}  // namespace session
+}  // namespace libvalidator

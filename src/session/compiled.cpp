@@ -1,0 +1,167 @@
+#include "session/compiled.h"
+
+#include <cstring>
+
+namespace libvalidator {
+namespace session {
+
+namespace {
+
+bool text_is(char const* text, char const* expected) {
+  return text != nullptr && std::strcmp(text, expected) == 0;
+}
+
+Text text_of(lcw_data_t* spec, char const* key) {
+  Text text;
+  if (char const* value = cfg_get_param(spec, key)) {
+    text.present = true;
+    text.value = value;
+  }
+  return text;
+}
+
+bool is_parameter_spec(lcw_data_t* spec) {
+  return spec != nullptr && !cfg_contain_param(spec, "do_not_validate") &&
+         get_spec_mode(spec) == spec_mode_value;
+}
+
+bool is_derived(lcw_data_t* spec) {
+  return cfg_contain_param(spec, "conditions") || text_is(cfg_get_param(spec, "type"), "switch-type");
+}
+
+void merge_element(lcw_data_t* spec) {
+  if (spec == nullptr) return;
+  if (is_parameter_spec(spec)) merge_board_fragments_of_parameter(spec);
+  switch (get_spec_mode(spec)) {
+    case spec_mode_object:
+      merge_board_fragments(cfg_get_child(spec, "attributes"));
+      break;
+    case spec_mode_object_list:
+    case spec_mode_value_list:
+      merge_element(cfg_get_child(spec, "$item"));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void merge_board_fragments_of_parameter(lcw_data_t* spec) {
+  if (lcw_data_t* switch_board = cfg_get_subtree(spec, "switch-board"))
+    update_spec_by_board_type(spec, switch_board);
+  // What the pipeline hands on from a specification that is not derived is
+  // part of the same tree, so it is merged on its first use as well.
+  if (is_derived(spec)) return;
+  lcw_data_t* alternative = cfg_get_subtree(spec, "alternative-type");
+  if (is_parameter_spec(alternative)) merge_board_fragments_of_parameter(alternative);
+  if (text_is(cfg_get_param(spec, "type"), "oneOf")) {
+    lcw_data_t* alternatives = cfg_get_subtree(spec, "oneOf");
+    int const count = cfg_get_array_length(alternatives);
+    for (int i = 0; i < count; ++i) {
+      lcw_data_t* one = cfg_get_array_element(alternatives, i);
+      if (is_parameter_spec(one)) merge_board_fragments_of_parameter(one);
+    }
+  }
+}
+
+void merge_board_fragments(lcw_data_t* spec_root) {
+  Lcw::cfg_iterate_objects(spec_root, [](char const*, lcw_data_t* member) {
+    merge_element(member);
+    return Lcw::Continue;
+  });
+}
+
+void read_value_rules(lcw_data_t* spec, Node& node) {
+  node.type = text_of(spec, "type");
+  node.row = find_type_validator(node.type.c_str());
+  node.derived = is_derived(spec);
+  node.strong_condition = text_of(spec, "strong-validation-only-if");
+  if (node.strong_condition.present && node.strong_condition.value.empty())
+    node.strong_condition.present = false;
+  // A rule whose value is not a text still applies, with a generic reason.
+  node.immutable = cfg_contain_param(spec, "immutable") != 0;
+  if (node.immutable) {
+    char const* text = cfg_get_param(spec, "immutable");
+    node.immutable_text = text ? text : "parameter is immutable";
+  }
+  node.forbidden = cfg_contain_param(spec, "forbidden") != 0;
+  if (node.forbidden) {
+    char const* text = cfg_get_param(spec, "forbidden");
+    node.forbidden_text = text ? text : "parameter is forbidden";
+  }
+  node.correction = text_of(spec, "validate-correction");
+  node.not_empty_when_true = text_of(spec, "not-empty-when-true");
+  node.error_description = text_of(spec, "error-description");
+  node.secret = cfg_contain_param(spec, "encrypted") != 0;
+  node.has_ref = cfg_contain_param(spec, "$ref") != 0;
+  node.ref = text_of(spec, "$ref");
+}
+
+CompiledSpec::CompiledSpec(lcw_data_t* root) {
+  root_ = add(root);
+  root_->mode = spec_mode_object;
+  Lcw::cfg_iterate_objects(root, [this](char const* name, lcw_data_t* member) {
+    if (member == nullptr) return Lcw::Continue;  // a JSON null member specifies nothing
+    root_->member_names.emplace_back(name);
+    return Lcw::Continue;
+  });
+  for (std::string const& name : root_->member_names)
+    root_->members.emplace(name, element(cfg_get_child(root, name.c_str())));
+}
+
+Node* CompiledSpec::add(lcw_data_t* spec) {
+  nodes_.push_back(std::make_unique<Node>());
+  Node* node = nodes_.back().get();
+  node->index = static_cast<uint32_t>(nodes_.size() - 1);
+  node->tree = spec;
+  by_tree_.emplace(spec, node);
+  return node;
+}
+
+Node* CompiledSpec::element(lcw_data_t* spec) {
+  if (spec == nullptr) return nullptr;
+  // One tree node may stand in several places (never in a parsed tree, but
+  // a tree built by a program may share nothing either); one node serves all.
+  auto known = by_tree_.find(spec);
+  if (known != by_tree_.end()) return known->second;
+
+  Node* node = add(spec);
+  node->mode = get_spec_mode(spec);
+  node->do_not_validate = cfg_contain_param(spec, "do_not_validate") != 0;
+  read_value_rules(spec, *node);
+  node->key = text_of(spec, "key");
+
+  switch (node->mode) {
+    case spec_mode_object: {
+      char const* type = node->type.c_str();
+      if (text_is(type, "rate-set")) node->object_check = ObjectCheck::rate_set;
+      if (text_is(type, "dhcp-server")) node->object_check = ObjectCheck::dhcp_server;
+      lcw_data_t* attributes = cfg_get_child(spec, "attributes");
+      Lcw::cfg_iterate_objects(attributes, [node](char const* name, lcw_data_t* member) {
+        if (member != nullptr) node->member_names.emplace_back(name);
+        return Lcw::Continue;
+      });
+      for (std::string const& name : node->member_names)
+        node->members.emplace(name, element(cfg_get_child(attributes, name.c_str())));
+      break;
+    }
+    case spec_mode_object_list:
+      node->max_elements =
+          cfg_contain_param(spec, "max-elements") ? cfg_get_int_param(spec, "max-elements") : -1;
+      node->item = element(cfg_get_child(spec, "$item"));
+      break;
+    case spec_mode_value_list:
+      node->item = element(cfg_get_child(spec, "$item"));
+      break;
+    case spec_mode_value:
+      if (!node->derived) node->alternative = element(cfg_get_subtree(spec, "alternative-type"));
+      break;
+    default:
+      break;
+  }
+  return node;
+}
+
+}  // namespace session
+}  // namespace libvalidator

@@ -1,0 +1,105 @@
+#include "session/lookup.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "libvalidator/helpers.h"
+#include "libvalidator/services.h"
+#include "libvalidator/spec.h"
+
+namespace libvalidator {
+namespace session {
+
+namespace {
+
+struct TreeHolder {
+  lcw_data_t* node;
+  explicit TreeHolder(lcw_data_t* n) : node(n) {}
+  ~TreeHolder() { cfg_release(node); }
+  TreeHolder(TreeHolder const&) = delete;
+  TreeHolder& operator=(TreeHolder const&) = delete;
+};
+
+bool text_is(char const* text, char const* expected) {
+  return text != nullptr && std::strcmp(text, expected) == 0;
+}
+
+// The parameter specification at `path` and the configuration object that
+// holds the parameter, walked as get_valid_values_list walks them; the path
+// stack of `cause` names the parameter.
+struct Place {
+  lcw_data_t* spec = nullptr;
+  lcw_data_t* parent = nullptr;
+};
+
+Place locate(lcw_data_t* spec_root, lcw_data_t* config, std::string const& path, Cause& cause) {
+  Place place;
+  std::vector<std::string> const components = split_string(path.c_str(), '/');
+  lcw_data_t* spec = spec_root;
+  for (size_t i = 0; i < components.size(); ++i) {
+    char const* component = components[i].c_str();
+    cause.path.push_back(components[i]);
+    spec = cfg_get_subtree(spec, component);
+    if (spec == nullptr) break;
+    char const* mode = cfg_get_param(spec, "mode");
+    if (text_is(mode, "object")) {
+      spec = cfg_get_subtree(spec, "attributes");
+      if (config) config = cfg_get_child(config, component);
+    } else if (text_is(mode, "object-list")) {
+      if (config) config = cfg_get_child(config, component);
+      if (i + 1 == components.size()) break;
+      char const* item = components[++i].c_str();
+      cause.path.push_back(item);
+      spec = cfg_get_subtree(cfg_get_subtree(spec, "$item"), "attributes");
+      if (config) config = cfg_get_child(config, item);
+    } else if (text_is(mode, "value")) {
+      place.spec = spec;
+      place.parent = config;
+      if (i + 1 == components.size()) break;
+    }
+  }
+  return place;
+}
+
+}  // namespace
+
+lcw_data_t* valid_values(Lease& lease, std::string_view path, lcw_data_t const* config) {
+  TreeHolder copy(config ? cfg_deep_copy(config) : nullptr);
+  std::string const text(path);
+  return get_valid_values_list(copy.node, lease.spec, text.c_str());
+}
+
+lcw_data_t* description(Lease& lease, std::string_view path, lcw_data_t const* config) {
+  TreeHolder copy(config ? cfg_deep_copy(config) : nullptr);
+  Cause cause;
+  Place const place = locate(lease.spec, copy.node, std::string(path), cause);
+  if (place.spec == nullptr) return nullptr;
+
+  // The specification that applies in this configuration.
+  TreeHolder effective(cfg_deep_copy(place.spec));
+  while (effective.node && (cfg_contain_param(effective.node, "conditions") ||
+                            text_is(cfg_get_param(effective.node, "type"), "switch-type"))) {
+    lcw_data_t* next = nullptr;
+    if (cfg_contain_param(effective.node, "conditions"))
+      next = get_spec_by_conditions(effective.node, place.parent, copy.node, cause);
+    else
+      next = get_spec_by_param_value(effective.node, place.parent, copy.node, cause);
+    cfg_release(effective.node);
+    effective.node = next;
+  }
+  if (effective.node == nullptr) return nullptr;
+
+  // Described as a failed check describes its parameter.
+  TreeHolder holder(cfg_get_empty());
+  if (!holder.node || cfg_insert_child(holder.node, "parameter", effective.node) != 0) return nullptr;
+  Cause describe;
+  describe.path.push_back("parameter");
+  validator_build_description(holder.node, describe);
+  lcw_data_t* answer = describe.description;
+  describe.description = nullptr;
+  return answer;
+}
+
+}  // namespace session
+}  // namespace libvalidator

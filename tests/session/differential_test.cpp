@@ -1,0 +1,274 @@
+// A session in first-failure mode answers exactly as validate_config_json:
+// the same verdict, path, reason and description, and the same repair of the
+// configuration, on every configuration the repository holds, each also with
+// single-value mutations of its parameters.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "generator.h"
+#include "libvalidator/libvalidator.h"
+#include "support/test_support.h"
+
+namespace libvalidator {
+namespace {
+
+using testing::Tree;
+
+std::string Source(std::string const& relative) {
+  return std::string(LIBVALIDATOR_SOURCE_DIR) + "/" + relative;
+}
+
+std::string Compact(lcw_data_t* node) {
+  char const* text = node ? cfg_serialize_compact(node) : nullptr;
+  return text ? text : "";
+}
+
+// The exhaustive run (LIBVALIDATOR_DIFFERENTIAL_FULL=1) mutates every
+// parameter of the fixtures and of the generated data up to N = 2; the
+// default run every parameter of the fixtures and a sample of the rest.
+bool Full() {
+  char const* full = std::getenv("LIBVALIDATOR_DIFFERENTIAL_FULL");
+  return full && *full == '1';
+}
+
+// The values a parameter is replaced by, one at a time.
+std::vector<std::string> Variants(lcw_data_t* value) {
+  char const* text = cfg_object_to_string(value);
+  std::string const current = text ? text : "";
+  std::vector<std::string> variants = {"\"\"", "\"x\"", "-1", "70000", "true", "false", "\"a b/c\""};
+  variants.push_back("\"" + current + current + "\"");
+  variants.push_back("\"" + std::string(300, '7') + "\"");
+  return variants;
+}
+
+class Differential {
+ public:
+  Differential(std::string spec_text, Options const& options)
+      : spec_text_(std::move(spec_text)), session_(Validator::compile_text(spec_text_, options)) {
+    EXPECT_TRUE(session_.usable());
+  }
+
+  // One configuration, checked both ways with fresh trees.
+  void Compare(lcw_data_t* config, lcw_data_t* previous, std::string const& what) {
+    SCOPED_TRACE(what);
+    Tree spec(cfg_parse_buffer(spec_text_.c_str()));
+    Tree old_config(cfg_deep_copy(config));
+    Tree old_previous(previous ? cfg_deep_copy(previous) : nullptr);
+    Cause cause;
+    bool const valid = validate_config_json(old_config.get(), old_previous.get(), spec.get(), cause);
+
+    Tree new_config(cfg_deep_copy(config));
+    Report const report = session_.check(new_config.get(), previous);
+    ++checks_;
+    if (!report.valid) rules_[report.findings[0].rule]++;
+
+    ASSERT_EQ(report.valid, valid) << (valid ? report.findings[0].path + ": " + report.findings[0].reason
+                                             : cause.path_string + ": " + cause.reason);
+    EXPECT_EQ(Compact(new_config.get()), Compact(old_config.get())) << "the repair differs";
+    if (valid) {
+      EXPECT_TRUE(report.findings.empty());
+      return;
+    }
+    ASSERT_EQ(report.findings.size(), 1u);
+    Finding const& finding = report.findings[0];
+    EXPECT_EQ(finding.path, cause.path_string);
+    EXPECT_EQ(finding.reason, cause.reason);
+    EXPECT_EQ(finding.description, Compact(cause.description));
+    EXPECT_FALSE(finding.rule.empty());
+  }
+
+  // The configuration itself and, for every `stride`-th simple value, the
+  // configuration with that value replaced by each variant.
+  void CompareMutations(lcw_data_t* config, lcw_data_t* previous, size_t stride) {
+    Compare(config, previous, "as it is");
+    size_t seen = 0;
+    std::function<void(lcw_data_t*, std::string const&)> walk = [&](lcw_data_t* node,
+                                                                      std::string const& path) {
+      std::vector<std::string> keys;
+      Lcw::cfg_iterate_objects(node, [&](char const* key, lcw_data_t*) {
+        keys.emplace_back(key);
+        return Lcw::Continue;
+      });
+      for (std::string const& key : keys) {
+        lcw_data_t* child = cfg_get_child(node, key.c_str());
+        std::string const where = path + "/" + key;
+        if (cfg_get_type(child) == ELEMENT_OBJECT) {
+          walk(child, where);
+          continue;
+        }
+        if (cfg_get_type(child) != ELEMENT_SIMPLE || seen++ % stride != 0) continue;
+        Tree saved(cfg_deep_copy(child));
+        for (std::string const& variant : Variants(child)) {
+          Tree value(cfg_parse_buffer(variant.c_str()));
+          ASSERT_TRUE(value) << variant;
+          cfg_insert_child(node, key.c_str(), value.get());
+          Compare(config, previous, where + " = " + variant);
+        }
+        cfg_insert_child(node, key.c_str(), saved.get());
+      }
+    };
+    walk(config, "");
+  }
+
+  size_t checks() const { return checks_; }
+  // How many of the checks failed, by rule: the mutations must reach the
+  // failure paths, not only the valid one.
+  std::map<std::string, size_t> const& rules() const { return rules_; }
+
+ private:
+  std::string spec_text_;
+  Validator session_;
+  size_t checks_ = 0;
+  std::map<std::string, size_t> rules_;
+};
+
+// The limits files of all cases, written once and left to settle: the walk
+// keeps a limits file it has read only once it is two seconds old (a younger
+// one it reads on every use, which would make the comparison slow).
+class LimitsFiles : public ::testing::Environment {
+ public:
+  static std::string Path(std::string const& name) { return dir_ + "/" + name + ".json"; }
+
+  void SetUp() override {
+    char pattern[] = "/tmp/libvalidator-differential-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    Write("example", testing::ReadFile(Source("example")));
+    Write("radio", testing::ReadFile(Source("radio")));
+    Write("netvals", testing::ReadFile(Source("netvals")));
+    for (int n : {1, 2, 4, 8}) Write("generated-" + std::to_string(n), bench::make_dataset(n).limits);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+ private:
+  static void Write(std::string const& name, std::string const& content) {
+    std::ofstream(Path(name)) << content;
+  }
+  static std::string dir_;
+};
+std::string LimitsFiles::dir_;
+::testing::Environment* const limits_files = ::testing::AddGlobalTestEnvironment(new LimitsFiles);
+
+Options WithLimits(std::string const& name) {
+  Options options;
+  options.limits_file = LimitsFiles::Path(name);
+  return options;
+}
+
+Tree Load(std::string const& path) {
+  Tree tree(cfg_load_config_file(path.c_str()));
+  EXPECT_TRUE(tree) << path;
+  return tree;
+}
+
+struct FixtureCase {
+  char const* name;
+  char const* spec;
+  std::vector<char const*> configs;
+  char const* limits;        // a name of LimitsFiles
+  char const* route_tables;  // may be null
+};
+
+class SessionAgreesWithTheWalk : public ::testing::TestWithParam<FixtureCase> {};
+
+TEST_P(SessionAgreesWithTheWalk, OnEveryValueOfTheFixture) {
+  FixtureCase const& fixture = GetParam();
+  testing::DeviceRoot root;
+  testing::ScopedEnv limits("LIMIT_FILE", LimitsFiles::Path(fixture.limits).c_str());
+  root.Write("/defaults/antenna_types.json", testing::ReadFile(Source("examples/antenna_types.json")));
+  if (fixture.route_tables)
+    root.Write("/etc/iproute2/rt_tables", testing::ReadFile(Source(fixture.route_tables)));
+  root.Write("/proc/vorna-board", "");  // the emulated board device answers
+
+  Differential differential(testing::ReadFile(Source(fixture.spec)), WithLimits(fixture.limits));
+  for (char const* path : fixture.configs) {
+    SCOPED_TRACE(path);
+    Tree config = Load(Source(path));
+    ASSERT_TRUE(config);
+    differential.CompareMutations(config.get(), nullptr, 1);
+    // With itself as the previous configuration, the immutable and forbidden
+    // rules take part.
+    Tree previous(cfg_deep_copy(config.get()));
+    differential.CompareMutations(config.get(), previous.get(), Full() ? 1 : 3);
+  }
+  EXPECT_GT(differential.checks(), 0u);
+  EXPECT_FALSE(differential.rules().empty());
+  for (auto const& [rule, count] : differential.rules()) std::cout << rule << " " << count << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Repository, SessionAgreesWithTheWalk,
+    ::testing::Values(
+        FixtureCase{"example",
+                    "examples/spec.json",
+                    {"examples/config.json", "examples/config-broken.json"},
+                    "example",
+                    nullptr},
+        FixtureCase{"radio",
+                    "tests/data/radio/spec.json",
+                    {"tests/data/radio/config.json"},
+                    "radio",
+                    nullptr},
+        FixtureCase{"netvals",
+                    "tests/data/types/netvals/spec.json",
+                    {"tests/data/types/netvals/config.json"},
+                    "netvals",
+                    "tests/data/types/netvals/rt_tables.custom"},
+        FixtureCase{"secrets",
+                    "tests/data/crypto/secrets_spec.json",
+                    {"tests/data/crypto/secrets_config.json"},
+                    "example",
+                    nullptr},
+        FixtureCase{"rate_set",
+                    "tests/data/radio/rates/rate_set_spec.json",
+                    {"tests/data/radio/rates/rate_set_config.json"},
+                    "example",
+                    nullptr},
+        FixtureCase{"benchmark_spec_on_example",
+                    "bench/bench-spec.json",
+                    {"examples/config.json"},
+                    "example",
+                    nullptr}),
+    [](::testing::TestParamInfo<FixtureCase> const& param) { return std::string(param.param.name); });
+
+// The generated access points of the benchmarks, at every size.
+TEST(SessionAgreesWithTheWalkOnGeneratedData, AtEverySize) {
+  for (int n : {1, 2, 4, 8}) {
+    SCOPED_TRACE("N = " + std::to_string(n));
+    bench::Dataset const data = bench::make_dataset(n);
+    testing::DeviceRoot root;
+    std::string const limits = "generated-" + std::to_string(n);
+    testing::ScopedEnv limits_file("LIMIT_FILE", LimitsFiles::Path(limits).c_str());
+    Differential differential(testing::ReadFile(Source("bench/bench-spec.json")), WithLimits(limits));
+    Tree config(cfg_parse_buffer(data.config.c_str()));
+    ASSERT_TRUE(config);
+    // The cost of one check grows with N: fewer mutations at the larger sizes.
+    size_t const stride = Full() && n <= 2 ? 1 : static_cast<size_t>(97 * n * n);
+    differential.CompareMutations(config.get(), nullptr, stride);
+  }
+  for (bench::BrokenCase const& broken : bench::make_broken_cases()) {
+    SCOPED_TRACE(broken.name);
+    testing::DeviceRoot root;
+    testing::ScopedEnv limits_file("LIMIT_FILE", LimitsFiles::Path("generated-1").c_str());
+    Differential differential(testing::ReadFile(Source("bench/bench-spec.json")),
+                              WithLimits("generated-1"));
+    Tree config(cfg_parse_buffer(broken.config.c_str()));
+    ASSERT_TRUE(config);
+    differential.Compare(config.get(), nullptr, "broken");
+  }
+}
+
+}  // namespace
+}  // namespace libvalidator

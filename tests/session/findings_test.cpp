@@ -1,0 +1,268 @@
+// Every finding of a check, the rule each names, and strict mode.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "libvalidator/libvalidator.h"
+#include "support/test_support.h"
+
+namespace libvalidator {
+namespace {
+
+using testing::Json;
+using testing::Tree;
+
+std::string Source(std::string const& relative) {
+  return std::string(LIBVALIDATOR_SOURCE_DIR) + "/" + relative;
+}
+
+Options Example(bool all, bool strict = false) {
+  Options options;
+  options.limits_file = Source("examples/limits.json");
+  options.antenna_types_file = Source("examples/antenna_types.json");
+  options.all_findings = all;
+  options.strict = strict;
+  return options;
+}
+
+Report Check(Validator const& validator, char const* config) {
+  Tree tree = Json(config);
+  return validator.check(tree.get());
+}
+
+std::vector<std::string> Paths(Report const& report) {
+  std::vector<std::string> paths;
+  for (Finding const& finding : report.findings) paths.push_back(finding.path);
+  return paths;
+}
+
+// The example access point with five independent mistakes: every one is
+// reported, in document order, exactly as a check of the configuration with
+// only that mistake reports it.
+TEST(AllFindings, ReportEveryMistakeOfTheExampleAsAloneItWouldBe) {
+  testing::DeviceRoot root;
+  Validator const all = Validator::compile_file(Source("examples/spec.json"), Example(true));
+  Validator const first = Validator::compile_file(Source("examples/spec.json"), Example(false));
+  Tree mistakes(cfg_load_config_file(Source("examples/config-mistakes.json").c_str()));
+  ASSERT_TRUE(mistakes);
+  Report const report = all.check(mistakes.get());
+  EXPECT_EQ(Paths(report), (std::vector<std::string>{
+                               "system/log-level", "vlans/guest/id", "wlan/radios/radio0/channel",
+                               "wlan/vaps/guest/max-clients", "management/web/session-timeout"}));
+
+  // Each mistake alone, put into the valid example.
+  Tree valid(cfg_load_config_file(Source("examples/config.json").c_str()));
+  for (Finding const& finding : report.findings) {
+    SCOPED_TRACE(finding.path);
+    Tree alone(cfg_deep_copy(valid.get()));
+    std::string parent_path;
+    for (size_t i = 0; i + 1 < finding.segments.size(); ++i) parent_path += "/" + finding.segments[i];
+    lcw_data_t* parent = cfg_get_subtree_from_path(alone.get(), parent_path.c_str());
+    lcw_data_t* wrong = cfg_get_subtree_from_path(mistakes.get(), parent_path.c_str());
+    std::string const& name = finding.segments.back();
+    ASSERT_EQ(cfg_insert_child(parent, name.c_str(), cfg_get_child(wrong, name.c_str())), 0);
+    Report const single = first.check(alone.get());
+    ASSERT_EQ(single.findings.size(), 1u);
+    EXPECT_EQ(single.findings[0].path, finding.path);
+    EXPECT_EQ(single.findings[0].reason, finding.reason);
+    EXPECT_EQ(single.findings[0].description, finding.description);
+    EXPECT_EQ(single.findings[0].rule, finding.rule);
+    EXPECT_EQ(single.findings[0].value, finding.value);
+  }
+  EXPECT_EQ(report.findings[0].rule, "enum");
+  EXPECT_EQ(report.findings[0].value, "loud");
+  EXPECT_EQ(report.findings[1].description,
+            R"({"params":{"#p0":"1","#p1":"4094"},"key":"You should enter value from #p0 to #p1"})");
+}
+
+TEST(AllFindings, StopsAfterTheLimit) {
+  testing::DeviceRoot root;
+  Options options = Example(true);
+  options.max_findings = 2;
+  Validator const validator = Validator::compile_file(Source("examples/spec.json"), options);
+  Tree mistakes(cfg_load_config_file(Source("examples/config-mistakes.json").c_str()));
+  Report const report = validator.check(mistakes.get());
+  EXPECT_FALSE(report.valid);
+  EXPECT_EQ(Paths(report), (std::vector<std::string>{"system/log-level", "vlans/guest/id"}));
+}
+
+constexpr char kListsSpec[] = R"({
+  "ids": {"mode": "value-list", "$item": {"mode": "value", "type": "integer", "range": [1, 9]}},
+  "hosts": {"mode": "object-list", "max-elements": 2, "$item": {"mode": "object", "key": "name",
+    "attributes": {"name": {"mode": "value", "type": "string"},
+                   "port": {"mode": "value", "type": "integer", "range": [1, 100]}}}}})";
+
+// Lists go on with their next element and item.
+TEST(AllFindings, GoOnInsideLists) {
+  Validator const validator = Validator::compile_text(kListsSpec, Example(true));
+  Report const report = Check(validator, R"({
+      "ids": [1, 10, 2, 11],
+      "hosts": {"a": {"name": "b", "port": 1}, "c": {"name": "c", "port": 500},
+                "d": {"name": "d", "port": 7}, "e": {"name": "e", "port": 0}}})");
+  struct Expected {
+    char const* path;
+    char const* rule;
+    char const* reason;
+    char const* value;
+  } const expected[] = {
+      {"ids", "integer", "invalid parameter into value list", "10"},
+      {"ids", "integer", "invalid parameter into value list", "11"},
+      {"hosts", "key", "invalid key value (must be equal to name of item)", ""},
+      {"hosts/c/port", "integer", "invalid integer parameter value - out of range [1..100]", "500"},
+      {"hosts", "elements", "exceeded the maximum number of elements in the list", ""},
+      {"hosts/e/port", "integer", "invalid integer parameter value - out of range [1..100]", "0"},
+  };
+  ASSERT_EQ(report.findings.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(report.findings[i].path, expected[i].path);
+    EXPECT_EQ(report.findings[i].rule, expected[i].rule);
+    EXPECT_EQ(report.findings[i].reason, expected[i].reason);
+    EXPECT_EQ(report.findings[i].value, expected[i].value);
+  }
+}
+
+// Ports and key ids taken by earlier members count for later ones, as in one
+// walk.
+TEST(AllFindings, CarryTheRunsStateFromMemberToMember) {
+  testing::DeviceRoot root;
+  Validator const validator = Validator::compile_text(R"({
+      "a": {"mode": "value", "type": "ntp-key-id"}, "b": {"mode": "value", "type": "ntp-key-id"},
+      "c": {"mode": "value", "type": "ntp-key-id"}, "d": {"mode": "value", "type": "ntp-key-id"}})",
+                                                      Example(true));
+  Report const report = Check(validator, R"({"a": 5, "b": 5, "c": 6, "d": 6})");
+  EXPECT_EQ(Paths(report), (std::vector<std::string>{"b", "d"}));
+  ASSERT_EQ(report.findings.size(), 2u);
+  EXPECT_EQ(report.findings[0].reason, "key-id 5 is already used");
+}
+
+// Which rule each kind of failure names.
+TEST(Findings, NameTheRuleThatFailed) {
+  testing::DeviceRoot root;
+  struct Case {
+    char const* spec;
+    char const* config;
+    char const* rule;
+  } const cases[] = {
+      {R"({"a": {"mode": "value", "type": "integer"}})", R"({"a": "x"})", "integer"},
+      {R"({"a": {"mode": "value", "type": "integr"}})", R"({"a": 1})", "specification"},
+      {R"({"a": {"mode": "valu", "type": "integer"}})", R"({"a": 1})", "specification"},
+      {R"({"a": {"mode": "value"}})", R"({"a": 1})", "specification"},
+      {R"({"a": {"mode": "object", "attributes": {}}})", R"({"a": 1})", "mode"},
+      {R"({"a": {"mode": "value", "type": "integer"}})", R"({"a": [1]})", "mode"},
+      {R"({"a": {"mode": "value", "type": "integer", "forbidden": "no"}})", R"({"a": 1})",
+       "forbidden"},
+      {R"({"a": {"mode": "value", "type": "integer",
+                 "conditions": [{"condition-param-path": "b", "condition-param-cases": {}}]}})",
+       R"({"a": 1})", "condition"},
+      {R"({"a": {"mode": "value", "type": "switch-type", "switch-type-param": "b",
+                 "switch-type-cases": {"x": {"type": "integer"}}}, "b": {"mode": "value", "type": "string"}})",
+       R"({"b": "y", "a": 1})", "condition"},
+      {R"({"a": {"mode": "value", "type": "boolean", "not-empty-when-true": "b"}})",
+       R"({"a": "true", "b": " "})", "not-empty-when-true"},
+      {R"({"l": {"mode": "object-list", "$item": {"mode": "object", "key": "k"}}})",
+       R"({"l": {"x": {"j": 1}}})", "key"},
+      {R"({"l": {"mode": "object-list", "max-elements": 0, "$item": {"mode": "object", "key": "k"}}})",
+       R"({"l": {"x": {"k": "x"}}})", "elements"},
+      {R"({"r": {"mode": "object", "type": "rate-set", "attributes": {}}})", R"({"r": {}})",
+       "rate-set"},
+      {R"({"d": {"mode": "object", "type": "dhcp-server", "attributes": {}}})",
+       R"({"d": {"enable": true, "start-ip": "10.0.0.9", "end-ip": "10.0.0.1"}})", "dhcp-server"},
+      {R"({})", R"({"interface": {"management-vlan-forwarding": {"real-name": "eth0"}}})",
+       "consistency"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.spec);
+    Validator const validator = Validator::compile_text(c.spec, Example(false));
+    Report const report = Check(validator, c.config);
+    ASSERT_EQ(report.findings.size(), 1u);
+    EXPECT_EQ(report.findings[0].rule, c.rule) << report.findings[0].reason;
+  }
+}
+
+TEST(Findings, ShowNoSecretValue) {
+  testing::DeviceRoot root;
+  Validator const validator = Validator::compile_text(R"({
+      "key": {"mode": "value", "type": "string", "encrypted": 1, "pattern": "[a-z]+"},
+      "other": {"mode": "value", "type": "integer"}})",
+                                                      Example(true));
+  Report const report = Check(validator, R"({"key": "Secret1", "other": "encrypted:00ff"})");
+  ASSERT_EQ(report.findings.size(), 2u);
+  EXPECT_EQ(report.findings[0].value, "***");
+  EXPECT_EQ(report.findings[1].value, "***");
+}
+
+constexpr char kStrictSpec[] = R"({
+  "known": {"mode": "value", "type": "integer", "range": [1, 9]},
+  "vlan": {"mode": "value", "type": "enum", "$ref": "/vlans"},
+  "secret": {"mode": "value", "type": "string"},
+  "box": {"mode": "object", "attributes": {"inner": {"mode": "value", "type": "integer"}}}})";
+
+constexpr char kStrictConfig[] = R"({
+  "known": 12, "extra": 1, "vlan": "guest", "secret": "encrypted:not-a-cipher-text",
+  "box": {"inner": null, "more": {}}, "other": {"x": 1}})";
+
+TEST(Strict, ReportsWhatTheSpecificationDoesNotKnow) {
+  testing::DeviceRoot root;
+  Options options = Example(true, true);
+  options.cipher = &crypto_aes;
+  Validator const validator = Validator::compile_text(kStrictSpec, options);
+  Report const report = Check(validator, kStrictConfig);
+  struct Expected {
+    char const* path;
+    char const* rule;
+    char const* reason;
+  } const expected[] = {
+      {"known", "integer", "invalid integer parameter value - out of range [1..9]"},
+      {"extra", "unknown", "no specification for parameter"},
+      {"vlan", "reference", "referenced node /vlans does not exist"},
+      {"secret", "secret", "stored secret cannot be opened"},
+      {"box/inner", "null", "value is null"},
+      {"box/more", "unknown", "no specification for object"},
+      {"other", "unknown", "no specification for object"},
+  };
+  ASSERT_EQ(report.findings.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(report.findings[i].path, expected[i].path);
+    EXPECT_EQ(report.findings[i].rule, expected[i].rule);
+    EXPECT_EQ(report.findings[i].reason, expected[i].reason);
+  }
+  EXPECT_EQ(report.findings[3].value, "***");
+
+  // Without strict, only the first of them.
+  Validator const lenient = Validator::compile_text(kStrictSpec, Example(true, false));
+  Report const plain = Check(lenient, kStrictConfig);
+  EXPECT_EQ(Paths(plain), (std::vector<std::string>{"known"}));
+}
+
+// Strict with the first failure only is the walk with accept_unspecified
+// false, as long as no strict-only rule comes first.
+TEST(Strict, FirstFindingIsTheWalksWithoutUnspecifiedMembers) {
+  testing::DeviceRoot root;
+  char const* const configs[] = {
+      R"({"known": 1, "extra": 1})",
+      R"({"box": {"inner": 1, "more": {"x": 1}}})",
+      R"({"known": 1, "box": {"inner": "z"}})",
+      R"({"known": 3})",
+  };
+  Validator const validator = Validator::compile_text(kStrictSpec, Example(false, true));
+  Tree spec = Json(kStrictSpec);
+  for (char const* text : configs) {
+    SCOPED_TRACE(text);
+    Tree config = Json(text);
+    Cause cause;
+    cause.accept_unspecified = false;
+    bool const valid = validate_config_json(config.get(), nullptr, spec.get(), cause);
+    Report const report = Check(validator, text);
+    ASSERT_EQ(report.valid, valid);
+    if (valid) continue;
+    EXPECT_EQ(report.findings[0].path, cause.path_string);
+    EXPECT_EQ(report.findings[0].reason, cause.reason);
+  }
+}
+
+}  // namespace
+}  // namespace libvalidator

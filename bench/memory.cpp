@@ -1,5 +1,6 @@
 // Peak heap of a whole check (parse, then validate_config_json) against the
-// heap that the parsed configuration tree holds.
+// heap that the parsed configuration tree holds, and the heap a compiled
+// validator session holds against its specification tree.
 //
 //   bench_memory [N...]      (default 1 2 4 8)
 //
@@ -92,6 +93,38 @@ int main(int argc, char** argv) {
     std::printf("%4d %8d %14zu %14zu %8.3f   (target <= 2)\n", n, w.data().parameters, tree, top,
                 static_cast<double>(top) / static_cast<double>(tree));
     if (!valid) status = 1;
+  }
+
+  // A compiled session against the specification tree it was compiled from.
+  // The session holds the specification twice (the copy leases are made
+  // from, and the first lease) with its compiled nodes and patterns, and the
+  // limits file's tree twice; the limits file is the surroundings', not the
+  // specification's, and is shown apart.
+  std::printf("\n%4s %16s %16s %16s %8s\n", "N", "spec tree bytes", "session bytes",
+              "of it limits", "ratio");
+  for (int n : sizes) {
+    bench::Workload w(n);
+    size_t base = live;
+    lcw_data_t* spec = cfg_deep_copy(w.spec());
+    size_t const spec_bytes = live - base;
+    base = live;
+    lcw_data_t* limits = cfg_load_config_file(w.limits_path().c_str());
+    size_t const limits_bytes = live - base;
+    cfg_release(limits);
+    base = live;
+    size_t session_bytes = 0;
+    {
+      libvalidator::Options options;
+      options.limits_file = w.limits_path();
+      libvalidator::Validator const validator = libvalidator::Validator::compile(spec, options);
+      session_bytes = live - base;
+      if (!validator.usable()) status = 1;
+    }
+    cfg_release(spec);
+    double const ratio = static_cast<double>(session_bytes - 2 * limits_bytes) /
+                         static_cast<double>(spec_bytes);
+    std::printf("%4d %16zu %16zu %16zu %8.3f   (without the limits file; target <= 4)\n", n,
+                spec_bytes, session_bytes, 2 * limits_bytes, ratio);
   }
   return status;
 }

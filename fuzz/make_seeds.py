@@ -38,6 +38,13 @@ def copy_files(target, files):
 copy_files("config", configs)
 copy_files("crypto_walk", configs)
 copy_files("spec", specs)
+
+# The session target: "c" and a configuration, or "s" and a specification.
+session = reset("session")
+for prefix, files in (("c", configs), ("s", specs)):
+    for f in files:
+        with open(os.path.join(top, f), "rb") as source:
+            write(session, prefix + "_" + f.replace("/", "_"), prefix.encode() + source.read())
 copy_files("tree", configs + specs + others)
 
 # validate_param: type index, place, value text, for every typed value of the

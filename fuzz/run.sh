@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=${4:-}
 keep=1
 if [ -z "$work" ]; then work=$(mktemp -d); keep=0; fi
-targets=(config spec param secret crypto_walk text tree)
+targets=(config spec param secret crypto_walk text tree session)
 
 run_one() {
   local name=$1 dir="$work/$1"

@@ -29,19 +29,28 @@ void discard_error(void*, xmlErrorPtr) {}
 
 // libxml2 reports compile errors through the calling thread's error handler,
 // which prints to stderr by default; the library logs nothing, so a quiet
-// handler stands in for the duration of one call and the caller's is put back.
+// handler stands in while the library calls libxml2 and the caller's is put
+// back afterwards. Nested scopes leave the outermost one in charge, so a
+// whole check can be quiet at the cost of one exchange of handlers.
+thread_local int quiet_depth = 0;
+
 class QuietErrors {
  public:
-  QuietErrors() : saved_(xmlStructuredError), saved_context_(xmlStructuredErrorContext) {
+  QuietErrors() {
+    if (quiet_depth++ > 0) return;
+    saved_ = xmlStructuredError;
+    saved_context_ = xmlStructuredErrorContext;
     xmlSetStructuredErrorFunc(nullptr, discard_error);
   }
-  ~QuietErrors() { xmlSetStructuredErrorFunc(saved_context_, saved_); }
+  ~QuietErrors() {
+    if (--quiet_depth == 0) xmlSetStructuredErrorFunc(saved_context_, saved_);
+  }
   QuietErrors(QuietErrors const&) = delete;
   QuietErrors& operator=(QuietErrors const&) = delete;
 
  private:
-  xmlStructuredErrorFunc saved_;
-  void* saved_context_;
+  xmlStructuredErrorFunc saved_ = nullptr;
+  void* saved_context_ = nullptr;
 };
 
 // libxml2 sets up its per-thread error state on first use, and that set-up
@@ -56,6 +65,13 @@ struct RegexpDeleter {
   void operator()(xmlRegexp* regexp) const { xmlRegFreeRegexp(regexp); }
 };
 
+// A pattern as the matcher needs it: whether it is well-formed UTF-8, and its
+// compiled form (null when it is not, or does not compile).
+struct Prepared {
+  bool utf8 = false;
+  xmlRegexp* regexp = nullptr;
+};
+
 // The patterns this thread compiled last, most recently used first. A
 // specification repeats a few patterns over many values and compiling costs
 // far more than matching; the matcher only reads a compiled pattern, so a
@@ -67,18 +83,21 @@ class PatternCache {
   static constexpr size_t kCapacity = 64;
 
   // Throws std::bad_alloc when the cache cannot grow.
-  xmlRegexp* get(char const* pattern) {
+  Prepared get(char const* pattern) {
     auto found = index_.find(std::string_view(pattern));
     if (found != index_.end()) {
       entries_.splice(entries_.begin(), entries_, found->second);
-      return found->second->second.get();
+      return found->second->second;
     }
-    std::unique_ptr<xmlRegexp, RegexpDeleter> regexp;
-    {
+    Entry entry;
+    // libxml2's compiler never returns on a pattern with a malformed UTF-8
+    // sequence, so such a pattern is refused before it gets there.
+    entry.utf8 = is_utf8(pattern);
+    if (entry.utf8) {
       QuietErrors quiet;
-      regexp.reset(xmlRegexpCompile(reinterpret_cast<xmlChar const*>(pattern)));
+      entry.regexp.reset(xmlRegexpCompile(reinterpret_cast<xmlChar const*>(pattern)));
     }
-    entries_.emplace_front(pattern, std::move(regexp));
+    entries_.emplace_front(pattern, std::move(entry));
     try {
       index_.emplace(std::string_view(entries_.front().first), entries_.begin());
     } catch (...) {
@@ -89,29 +108,44 @@ class PatternCache {
       index_.erase(std::string_view(entries_.back().first));
       entries_.pop_back();
     }
-    return entries_.front().second.get();
+    return {entries_.front().second.utf8, entries_.front().second.regexp.get()};
   }
 
  private:
-  using Entries = std::list<std::pair<std::string, std::unique_ptr<xmlRegexp, RegexpDeleter>>>;
+  struct Entry {
+    bool utf8 = false;
+    std::unique_ptr<xmlRegexp, RegexpDeleter> regexp;
+    operator Prepared() const { return {utf8, regexp.get()}; }
+  };
+  using Entries = std::list<std::pair<std::string, Entry>>;
   Entries entries_;
   std::unordered_map<std::string_view, Entries::iterator> index_;
 };
+
+
+// A session compiles its specification's patterns once, for all threads (it
+// keeps only well-formed ones); every other pattern comes from this thread's
+// cache.
+Prepared prepared(char const* pattern) {
+  xmlRegexp* ready = nullptr;
+  if (surroundings::find_pattern(pattern, &ready)) return {true, ready};
+  thread_local PatternCache cache;
+  try {
+    return cache.get(pattern);
+  } catch (std::bad_alloc const&) {
+    return {is_utf8(pattern), nullptr};
+  }
+}
 
 }  // namespace
 
 xmlRegexp* compiled(char const* pattern) {
   if (pattern == nullptr) return nullptr;
-  // A session compiles its specification's patterns once, for all threads.
-  xmlRegexp* ready = nullptr;
-  if (surroundings::find_pattern(pattern, &ready)) return ready;
-  thread_local PatternCache cache;
-  try {
-    return cache.get(pattern);
-  } catch (std::bad_alloc const&) {
-    return nullptr;
-  }
+  return prepared(pattern).regexp;
 }
+
+QuietScope::QuietScope() : quiet_(new QuietErrors) {}
+QuietScope::~QuietScope() { delete static_cast<QuietErrors*>(quiet_); }
 
 xmlRegexp* compile(char const* pattern) {
   if (pattern == nullptr || !is_utf8(pattern)) return nullptr;
@@ -150,11 +184,11 @@ bool is_utf8(char const* text) {
 }
 
 Match match(char const* pattern, char const* text) {
-  // libxml2's compiler never returns on a pattern with a malformed UTF-8
-  // sequence, so such a pattern is refused before it gets there.
-  if (pattern == nullptr || !is_utf8(pattern)) return Match::bad_pattern;
+  if (pattern == nullptr) return Match::bad_pattern;
+  Prepared const ready = prepared(pattern);
+  if (!ready.utf8) return Match::bad_pattern;
   if (!is_utf8(text ? text : "")) return Match::no;
-  xmlRegexp* regexp = compiled(pattern);
+  xmlRegexp* regexp = ready.regexp;
   if (regexp == nullptr) return Match::bad_pattern;
   QuietErrors quiet;
   int result = xmlRegexpExec(regexp, reinterpret_cast<xmlChar const*>(text ? text : ""));

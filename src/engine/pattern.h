@@ -21,10 +21,11 @@ enum class Match {
 // kept off the standard error stream.
 Match match(char const* pattern, char const* text);
 
-// The compiled form of `pattern`, or null when it does not compile (or when
-// memory runs out), from this thread's cache of the patterns it used last.
-// The cache owns it; it stays valid until the next call of `compiled` or
-// `match` on the same thread. The pattern must pass is_utf8.
+// The compiled form of `pattern`, or null when it does not compile, is not
+// well-formed UTF-8 or memory runs out: the session's when one is checking on
+// this thread, else from this thread's cache of the patterns it used last.
+// Its owner keeps it valid until the next call of `compiled` or `match` on
+// the same thread.
 _xmlRegexp* compiled(char const* pattern);
 
 // A new compiled form of `pattern`, owned by the caller (free it with
@@ -37,6 +38,20 @@ void release(_xmlRegexp* regexp);
 // decodes malformed sequences into other characters (0xc0 0xb9 reads as "9"),
 // so a text must pass this before it is matched.
 bool is_utf8(char const* text);
+
+// Keeps libxml2's messages quiet for as long as it lives, so that the
+// matches inside need not exchange the error handler each; for a session's
+// whole check.
+class QuietScope {
+ public:
+  QuietScope();
+  ~QuietScope();
+  QuietScope(QuietScope const&) = delete;
+  QuietScope& operator=(QuietScope const&) = delete;
+
+ private:
+  void* quiet_;
+};
 
 // True only for Match::yes: an undecided match counts as a refusal.
 inline bool matches(char const* pattern, char const* text) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/pattern.h"
 #include "libvalidator/pipeline.h"
 #include "libvalidator/services.h"
 #include "libvalidator/spec.h"
@@ -52,10 +53,11 @@ class Derived {
   Derived& operator=(Derived const&) = delete;
 
   lcw_data_t* get() const { return current_; }
-  void replace(lcw_data_t* next) {
+  // Takes `next`, which the holder releases when `owned`.
+  void replace(lcw_data_t* next, bool owned) {
     release();
     current_ = next;
-    owned_ = true;
+    owned_ = owned;
   }
 
  private:
@@ -88,6 +90,7 @@ class Checker {
         max_(session.options.max_findings) {}
 
   void run() {
+    pattern::QuietScope quiet;
     cause_.init_attrs();
     if (!repair()) return;
     members(session_.master.compiled->root(), root_, previous_);
@@ -111,6 +114,8 @@ class Checker {
     }
     report_.valid = false;
     report_.findings.push_back(std::move(finding));
+    if (rule != "unknown" && rule != "null" && rule != "secret" && rule != "reference")
+      ++lenient_findings_;
     if (!all_) return false;
     // Each finding stands alone: nothing of its reason or description
     // carries over to the next one.
@@ -244,10 +249,11 @@ class Checker {
         return object_list(node, previous, *spec);
       case spec_mode_object: {
         if (kind != ELEMENT_OBJECT) return fail("mode");
-        size_t const before = report_.findings.size();
+        size_t const before = lenient_findings_;
         if (!members(*spec, node, previous)) return false;
-        // An object's own rule is judged on members that passed.
-        if (report_.findings.size() != before) return true;
+        // An object's own rule is judged on members that passed (what
+        // strict mode adds does not count, so it changes no other finding).
+        if (lenient_findings_ != before) return true;
         if (spec->object_check == ObjectCheck::rate_set && !rate_set_rules(node, cause_))
           return fail("rate-set");
         if (spec->object_check == ObjectCheck::dhcp_server &&
@@ -394,13 +400,18 @@ class Checker {
       // fragments, so the specification shrinks and the loop ends.
       char const* type = node.type.c_str();
       while (cfg_contain_param(effective.get(), "conditions") || is_switch_type(type)) {
+        bool owned = true;
         if (cfg_contain_param(effective.get(), "conditions")) {
-          effective.replace(get_spec_by_conditions(effective.get(), parent, root_, cause_));
+          lcw_data_t* next =
+              lease_.derived.by_conditions(effective.get(), parent, root_, cause_, &owned);
+          effective.replace(next, owned);
           if (!effective.get()) return fail_with(outcome, "condition");
           type = cfg_get_param(effective.get(), "type");
         }
         if (is_switch_type(type)) {
-          effective.replace(get_spec_by_param_value(effective.get(), parent, root_, cause_));
+          lcw_data_t* next =
+              lease_.derived.by_param_value(effective.get(), parent, root_, cause_, &owned);
+          effective.replace(next, owned);
           if (!effective.get()) return fail_with(outcome, "condition");
           type = cfg_get_param(effective.get(), "type");
         }
@@ -516,6 +527,7 @@ class Checker {
   bool const strict_;
   size_t const max_;
   Cause cause_;
+  size_t lenient_findings_ = 0;  // findings of the rules that hold without strict mode
 };
 
 }  // namespace

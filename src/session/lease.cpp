@@ -23,7 +23,8 @@ void pair_nodes(lcw_data_t* original, lcw_data_t* copy,
                 std::unordered_map<lcw_data_t const*, lcw_data_t*>& places) {
   std::vector<std::pair<lcw_data_t*, lcw_data_t*>> work{{original, copy}};
   while (!work.empty()) {
-    auto [from, to] = work.back();
+    lcw_data_t* const from = work.back().first;
+    lcw_data_t* const to = work.back().second;
     work.pop_back();
     places.emplace(from, to);
     if (cfg_get_type(from) == ELEMENT_OBJECT) {

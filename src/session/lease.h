@@ -18,6 +18,7 @@
 #include "engine/surroundings.h"
 #include "libvalidator/config_tree.h"
 #include "session/compiled.h"
+#include "session/derived.h"
 
 namespace libvalidator {
 namespace session {
@@ -34,6 +35,7 @@ struct Lease {
   lcw_data_t* spec = nullptr;            // copy of Master::spec, owned
   std::vector<lcw_data_t*> nodes;        // the copy's node of each compiled node, by index
   surroundings::Set set;                 // with copies of the file trees
+  DerivedSpecs derived;                  // remembered for the checks to come
 
   Lease() = default;
   Lease(Lease const&) = delete;

@@ -238,6 +238,20 @@ TEST(Strict, ReportsWhatTheSpecificationDoesNotKnow) {
   EXPECT_EQ(Paths(plain), (std::vector<std::string>{"known"}));
 }
 
+// An object's own rule still applies when strict mode finds something only it
+// reports inside the object.
+TEST(Strict, KeepsTheObjectRulesOfTheLenientMode) {
+  testing::DeviceRoot root;
+  char const* spec = R"({"r": {"mode": "object", "type": "rate-set", "attributes": {}}})";
+  Validator const lenient = Validator::compile_text(spec, Example(true, false));
+  Validator const strict = Validator::compile_text(spec, Example(true, true));
+  char const* config = R"({"r": {"extra": 1}})";
+  EXPECT_EQ(Paths(Check(lenient, config)), (std::vector<std::string>{"r"}));
+  Report const report = Check(strict, config);
+  ASSERT_EQ(Paths(report), (std::vector<std::string>{"r/extra", "r"}));
+  EXPECT_EQ(report.findings[1].rule, "rate-set");
+}
+
 // Strict with the first failure only is the walk with accept_unspecified
 // false, as long as no strict-only rule comes first.
 TEST(Strict, FirstFindingIsTheWalksWithoutUnspecifiedMembers) {

@@ -109,7 +109,13 @@ class Differential {
         }
         if (cfg_get_type(child) != ELEMENT_SIMPLE || seen++ % stride != 0) continue;
         Tree saved(cfg_deep_copy(child));
-        for (std::string const& variant : Variants(child)) {
+        std::vector<std::string> const all = Variants(child);
+        // Four of them in turn (every one in the exhaustive run), so every
+        // variant meets every kind of parameter across a configuration.
+        std::vector<std::string> variants;
+        size_t const take = Full() ? all.size() : 4;
+        for (size_t j = 0; j < take; ++j) variants.push_back(all[(seen + j) % all.size()]);
+        for (std::string const& variant : variants) {
           Tree value(cfg_parse_buffer(variant.c_str()));
           ASSERT_TRUE(value) << variant;
           cfg_insert_child(node, key.c_str(), value.get());
@@ -201,7 +207,7 @@ TEST_P(SessionAgreesWithTheWalk, OnEveryValueOfTheFixture) {
     // With itself as the previous configuration, the immutable and forbidden
     // rules take part.
     Tree previous(cfg_deep_copy(config.get()));
-    differential.CompareMutations(config.get(), previous.get(), Full() ? 1 : 3);
+    differential.CompareMutations(config.get(), previous.get(), Full() ? 1 : 4);
   }
   EXPECT_GT(differential.checks(), 0u);
   EXPECT_FALSE(differential.rules().empty());
@@ -244,29 +250,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](::testing::TestParamInfo<FixtureCase> const& param) { return std::string(param.param.name); });
 
 // The generated access points of the benchmarks, at every size.
-TEST(SessionAgreesWithTheWalkOnGeneratedData, AtEverySize) {
-  for (int n : {1, 2, 4, 8}) {
-    SCOPED_TRACE("N = " + std::to_string(n));
-    bench::Dataset const data = bench::make_dataset(n);
-    testing::DeviceRoot root;
-    std::string const limits = "generated-" + std::to_string(n);
-    testing::ScopedEnv limits_file("LIMIT_FILE", LimitsFiles::Path(limits).c_str());
-    Differential differential(testing::ReadFile(Source("bench/bench-spec.json")), WithLimits(limits));
-    Tree config(cfg_parse_buffer(data.config.c_str()));
-    ASSERT_TRUE(config);
-    // The cost of one check grows with N: fewer mutations at the larger sizes.
-    size_t const stride = Full() && n <= 2 ? 1 : static_cast<size_t>(97 * n * n);
-    differential.CompareMutations(config.get(), nullptr, stride);
-  }
+class SessionAgreesWithTheWalkOnGeneratedData : public ::testing::TestWithParam<int> {};
+
+TEST_P(SessionAgreesWithTheWalkOnGeneratedData, AtThisSize) {
+  int const n = GetParam();
+  bench::Dataset const data = bench::make_dataset(n);
+  testing::DeviceRoot root;
+  std::string const limits = "generated-" + std::to_string(n);
+  testing::ScopedEnv limits_file("LIMIT_FILE", LimitsFiles::Path(limits).c_str());
+  Differential differential(testing::ReadFile(Source("bench/bench-spec.json")), WithLimits(limits));
+  Tree config(cfg_parse_buffer(data.config.c_str()));
+  ASSERT_TRUE(config);
+  // The cost of one check grows with N: fewer mutations at the larger sizes.
+  size_t const stride = Full() && n <= 2 ? 1 : static_cast<size_t>(97 * n * n);
+  differential.CompareMutations(config.get(), nullptr, stride);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SessionAgreesWithTheWalkOnGeneratedData, ::testing::Values(1, 2, 4, 8));
+
+// The benchmarks' broken variants, each with one mistake.
+TEST(SessionAgreesWithTheWalkOnBrokenData, OnEveryVariant) {
+  testing::DeviceRoot root;
+  testing::ScopedEnv limits_file("LIMIT_FILE", LimitsFiles::Path("generated-1").c_str());
+  Differential differential(testing::ReadFile(Source("bench/bench-spec.json")),
+                            WithLimits("generated-1"));
   for (bench::BrokenCase const& broken : bench::make_broken_cases()) {
-    SCOPED_TRACE(broken.name);
-    testing::DeviceRoot root;
-    testing::ScopedEnv limits_file("LIMIT_FILE", LimitsFiles::Path("generated-1").c_str());
-    Differential differential(testing::ReadFile(Source("bench/bench-spec.json")),
-                              WithLimits("generated-1"));
     Tree config(cfg_parse_buffer(broken.config.c_str()));
-    ASSERT_TRUE(config);
-    differential.Compare(config.get(), nullptr, "broken");
+    ASSERT_TRUE(config) << broken.name;
+    differential.Compare(config.get(), nullptr, broken.name);
   }
 }
 

@@ -399,6 +399,7 @@ class Checker {
       // Each pass replaces the conditions or cases by one of their own
       // fragments, so the specification shrinks and the loop ends.
       char const* type = node.type.c_str();
+      bool remembered = false;
       while (cfg_contain_param(effective.get(), "conditions") || is_switch_type(type)) {
         bool owned = true;
         if (cfg_contain_param(effective.get(), "conditions")) {
@@ -407,6 +408,7 @@ class Checker {
           effective.replace(next, owned);
           if (!effective.get()) return fail_with(outcome, "condition");
           type = cfg_get_param(effective.get(), "type");
+          remembered = !owned;
         }
         if (is_switch_type(type)) {
           lcw_data_t* next =
@@ -414,10 +416,15 @@ class Checker {
           effective.replace(next, owned);
           if (!effective.get()) return fail_with(outcome, "condition");
           type = cfg_get_param(effective.get(), "type");
+          remembered = !owned;
         }
       }
-      read_value_rules(effective.get(), derived_node);
-      current = &derived_node;
+      if (remembered) {
+        current = &lease_.derived.rules_of(effective.get());
+      } else {
+        read_value_rules(effective.get(), derived_node);
+        current = &derived_node;
+      }
       compiled = false;
     }
     lcw_data_t* spec = effective.get();

@@ -75,6 +75,15 @@ lcw_data_t* DerivedSpecs::by_conditions(lcw_data_t* spec, lcw_data_t* parent, lc
   return remember(std::move(key), derived, owned);
 }
 
+Node const& DerivedSpecs::rules_of(lcw_data_t* remembered) {
+  std::unique_ptr<Node>& rules = rules_[remembered];
+  if (!rules) {
+    rules = std::make_unique<Node>();
+    read_value_rules(remembered, *rules);
+  }
+  return *rules;
+}
+
 lcw_data_t* DerivedSpecs::by_param_value(lcw_data_t* spec, lcw_data_t* parent, lcw_data_t* root,
                                          Cause& cause, bool* owned) {
   char const* referenced = cfg_get_param(spec, "switch-type-param");

@@ -9,11 +9,13 @@
 // a configuration choose among a few cases, so deriving costs a lookup
 // instead of a copy of the specification. Internal: not exported.
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "libvalidator/cause.h"
 #include "libvalidator/config_tree.h"
+#include "session/compiled.h"
 
 namespace libvalidator {
 namespace session {
@@ -32,11 +34,14 @@ class DerivedSpecs {
                             bool* owned);
   lcw_data_t* by_param_value(lcw_data_t* spec, lcw_data_t* parent, lcw_data_t* root, Cause& cause,
                              bool* owned);
+  // The value rules of a specification this store holds, read once.
+  Node const& rules_of(lcw_data_t* remembered);
 
  private:
   lcw_data_t* remember(std::string key, lcw_data_t* derived, bool* owned);
 
   std::unordered_map<std::string, lcw_data_t*> entries_;
+  std::unordered_map<lcw_data_t const*, std::unique_ptr<Node>> rules_;
 };
 
 }  // namespace session

@@ -64,8 +64,9 @@ staged_install() {
   for f in "$libdir/libvalidator.so" "$stage_root/usr/bin/validator"; do
     "$triple-readelf" -h "$f" | grep -q 'Machine: *AArch64' ||
       { echo "$f is not an AArch64 program" >&2; return 1; }
-    # On the device no environment variable may move the fixed paths.
-    ! grep -a -q LIBVALIDATOR_TEST_ROOT "$f" ||
+    # On the device no environment variable may move the fixed paths or
+    # inject faults into the tool's writes.
+    ! grep -a -q -E 'LIBVALIDATOR_TEST_(ROOT|WRITE_FAULT)' "$f" ||
       { echo "$f still honours the test seam" >&2; return 1; }
   done
 

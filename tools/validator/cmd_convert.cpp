@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kHelp[] =
     "usage: validator convert --to booleans|strings --spec SPEC CONFIG [-o OUT]\n"
+    "                         [--follow-symlinks]\n"
     "\n"
     "Rewrites every \"boolean\" parameter of CONFIG as a JSON boolean\n"
     "(--to booleans) or as the text \"true\"/\"false\" (--to strings) and prints\n"
@@ -26,7 +27,8 @@ constexpr char kHelp[] =
     "the failure is reported on standard error, nothing is written, and the\n"
     "exit status is 1.\n"
     "\n"
-    "  --limits FILE  the device's limits file (ports, locales)\n"
+    "  --limits FILE      the device's limits file (ports, locales)\n"
+    "  --follow-symlinks  write to what OUT links to (refused otherwise)\n"
     "\n"
     "Exit status: 0 converted, 1 invalid configuration (nothing written), 2 usage\n"
     "errors, unreadable input or an output that cannot be written.\n";
@@ -37,7 +39,8 @@ int cmd_convert(int argc, char** argv) {
   Args args;
   std::string error;
   if (!parse_args(argc, argv,
-                  {{"--to", true}, {"--spec", true}, {"--limits", true}, {"--output", true, "-o"}},
+                  {{"--to", true}, {"--spec", true}, {"--limits", true}, {"--output", true, "-o"},
+                   {"--follow-symlinks", false}},
                   args, error))
     return usage_error("convert", error);
   if (args.help) {
@@ -76,9 +79,11 @@ int cmd_convert(int argc, char** argv) {
   else
     libvalidator::convert_booleans_to_string(config.get(), spec.get());
 
-  std::string out = args.value("--output", "-");
-  if (!write_output(out, to_json(config.get()), error)) {
-    std::fprintf(stderr, "validator convert: %s: %s\n", out.c_str(), error.c_str());
+  OutputOptions options;
+  options.follow_symlinks = args.has("--follow-symlinks");
+  options.command = "convert";
+  if (!write_output(args.value("--output", "-"), to_json(config.get()), error, options)) {
+    std::fprintf(stderr, "validator convert: %s\n", error.c_str());
     return kExitUsage;
   }
   return kExitValid;

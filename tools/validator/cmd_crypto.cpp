@@ -1,13 +1,13 @@
 // validator encrypt / validator decrypt: a configuration's secrets through
 // the library's cipher providers.
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "libvalidator/crypto.h"
+#include "plain_secrets.h"
 #include "tool_common.h"
 
 namespace validator_tool {
@@ -16,30 +16,38 @@ namespace {
 
 constexpr char kEncryptHelp[] =
     "usage: validator encrypt CONFIG --spec SPEC [-o OUT] [--algo aes|basic|default]\n"
+    "                         [--allow-plain] [--follow-symlinks]\n"
     "\n"
     "Encrypts every value of CONFIG that SPEC marks \"encrypted\" (1 gives\n"
     "\"encrypted:\", 2 \"force_encrypted:\") and prints the result, or writes it to\n"
     "OUT (completely or not at all; OUT may be CONFIG itself). Values already\n"
     "stored encrypted, empty values and values inside value lists stay as they\n"
-    "are; with aes, a secret longer than 64 bytes stays plain.\n"
+    "are; with aes, a secret longer than 64 bytes stays plain. Each marked value\n"
+    "left in clear is listed on standard error (its path and why); the output is\n"
+    "written all the same, readable by its owner only.\n"
     "\n"
-    "  --algo aes      the library's own AES cipher\n"
-    "  --algo basic    the board driver's cipher, through the board device\n"
-    "  --algo default  the provider /defaults/libvalidator.json chooses (default)\n"
+    "  --algo aes         the library's own AES cipher\n"
+    "  --algo basic       the board driver's cipher, through the board device\n"
+    "  --algo default     the provider /defaults/libvalidator.json chooses (default)\n"
+    "  --allow-plain      values left in clear are no failure\n"
+    "  --follow-symlinks  write to what OUT links to (refused otherwise)\n"
     "\n"
-    "Exit status: 0 done, 2 usage errors, unreadable input, a board device that\n"
-    "cannot be opened or an output that cannot be written.\n";
+    "Exit status: 0 done, 1 values left in clear (without --allow-plain), 2 usage\n"
+    "errors, unreadable input, a board device that cannot be opened or an output\n"
+    "that cannot be written.\n";
 
 constexpr char kDecryptHelp[] =
     "usage: validator decrypt CONFIG [--force] [-o OUT] [--algo aes|basic|default]\n"
+    "                         [--follow-symlinks]\n"
     "\n"
     "Opens every \"encrypted:\" value of CONFIG, and with --force every\n"
     "\"force_encrypted:\" value too, and prints the result, or writes it to OUT\n"
-    "(completely or not at all; OUT may be CONFIG itself; a new OUT is readable\n"
-    "by its owner only). The output holds the secrets in clear. A value the\n"
+    "(completely or not at all; OUT may be CONFIG itself). The output holds the\n"
+    "secrets in clear, so OUT ends readable by its owner only. A value the\n"
     "cipher cannot open stays as it was.\n"
     "\n"
     "  --algo aes|basic|default  as for 'validator encrypt'\n"
+    "  --follow-symlinks         write to what OUT links to (refused otherwise)\n"
     "\n"
     "Exit status: 0 done, 2 usage errors, unreadable input, a board device that\n"
     "cannot be opened or an output that cannot be written.\n";
@@ -52,15 +60,15 @@ int board_device_error(char const* command) {
   return kExitUsage;
 }
 
-bool write_result(char const* command, Args const& args, lcw_data_t* config, bool private_file) {
-  std::string const out = args.value("--output", "-");
+// `secret`: the output holds secrets in clear.
+bool write_result(char const* command, Args const& args, lcw_data_t* config, bool secret) {
   std::string error;
-  // A new file holding secrets in clear is made readable by its owner only;
-  // an existing file keeps its permissions.
-  mode_t const saved_mask = private_file ? ::umask(077) : 0;
-  bool const ok = write_output(out, to_json(config), error);
-  if (private_file) ::umask(saved_mask);
-  if (!ok) std::fprintf(stderr, "validator %s: %s: %s\n", command, out.c_str(), error.c_str());
+  OutputOptions options;
+  options.secret = secret;
+  options.follow_symlinks = args.has("--follow-symlinks");
+  options.command = command;
+  bool const ok = write_output(args.value("--output", "-"), to_json(config), error, options);
+  if (!ok) std::fprintf(stderr, "validator %s: %s\n", command, error.c_str());
   return ok;
 }
 
@@ -69,7 +77,10 @@ bool write_result(char const* command, Args const& args, lcw_data_t* config, boo
 int cmd_encrypt(int argc, char** argv) {
   Args args;
   std::string error;
-  if (!parse_args(argc, argv, {{"--spec", true}, {"--algo", true}, {"--output", true, "-o"}}, args, error))
+  if (!parse_args(argc, argv,
+                  {{"--spec", true}, {"--algo", true}, {"--output", true, "-o"}, {"--allow-plain", false},
+                   {"--follow-symlinks", false}},
+                  args, error))
     return usage_error("encrypt", error);
   if (args.help) {
     std::fputs(kEncryptHelp, stdout);
@@ -86,13 +97,20 @@ int cmd_encrypt(int argc, char** argv) {
   if (config == nullptr) return kExitUsage;
 
   if (libvalidator::encrypt_config(config.get(), spec.get()) < 0) return board_device_error("encrypt");
-  return write_result("encrypt", args, config.get(), false) ? kExitValid : kExitUsage;
+  std::vector<PlainSecret> const plain =
+      find_plain_secrets(config.get(), spec.get(), libvalidator::get_crypto() == &libvalidator::crypto_aes);
+  for (PlainSecret const& value : plain)
+    std::fprintf(stderr, "validator encrypt: %s: %s\n", value.path.c_str(), value.reason.c_str());
+  if (!write_result("encrypt", args, config.get(), !plain.empty())) return kExitUsage;
+  return plain.empty() || args.has("--allow-plain") ? kExitValid : kExitInvalid;
 }
 
 int cmd_decrypt(int argc, char** argv) {
   Args args;
   std::string error;
-  if (!parse_args(argc, argv, {{"--force", false}, {"--algo", true}, {"--output", true, "-o"}}, args, error))
+  if (!parse_args(argc, argv,
+                  {{"--force", false}, {"--algo", true}, {"--output", true, "-o"}, {"--follow-symlinks", false}},
+                  args, error))
     return usage_error("decrypt", error);
   if (args.help) {
     std::fputs(kDecryptHelp, stdout);

@@ -58,19 +58,6 @@ bool read_all(std::string const& path, std::string& text, std::string& error) {
 
 std::string display_name(std::string const& path) { return path == "-" ? "<stdin>" : path; }
 
-bool write_all(int fd, std::string const& content) {
-  size_t done = 0;
-  while (done < content.size()) {
-    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 void init_library() { libvalidator::init_global_config(); }
@@ -198,54 +185,6 @@ bool use_limits_file(std::string const& path) {
   if (load_json_object(path, "limits file") == nullptr) return false;
   ::setenv("LIMIT_FILE", path.c_str(), 1);
   return true;
-}
-
-bool write_output(std::string const& path, std::string const& content, std::string& error) {
-  if (path == "-") {
-    if (std::fwrite(content.data(), 1, content.size(), stdout) != content.size() ||
-        std::fflush(stdout) != 0) {
-      error = std::strerror(errno);
-      return false;
-    }
-    return true;
-  }
-
-  // Write beside the real file, so that the rename stays on one file system
-  // and a symbolic link keeps pointing at the result.
-  std::string target = path;
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) != nullptr) target = resolved;
-  mode_t mode = 0666;
-  struct stat existing;
-  bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists) {
-    mode = existing.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
-  }
-
-  std::string temp = target + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, content) && ::fsync(fd) == 0;
-  if (!ok) error = std::strerror(errno);
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  if (ok && ::rename(name.data(), target.c_str()) != 0) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  if (!ok) ::unlink(name.data());
-  return ok;
 }
 
 std::string fill_description(lcw_data_t* description) {

@@ -2,8 +2,8 @@
 #define LIBVALIDATOR_TOOLS_VALIDATOR_TOOL_COMMON_H_
 
 // Pieces every subcommand of the `validator` tool shares: the command line,
-// loading JSON documents with clear errors, writing output files atomically,
-// and printing a check's outcome.
+// loading JSON documents with clear errors and printing a check's outcome.
+// Outputs are written through output_file.h.
 
 #include <map>
 #include <memory>
@@ -12,6 +12,7 @@
 
 #include "libvalidator/cause.h"
 #include "libvalidator/config_tree.h"
+#include "output_file.h"  // write_output
 
 namespace validator_tool {
 
@@ -85,12 +86,6 @@ Tree load_limits_and_spec(Args const& args);
 // The configuration of --config, or an empty tree when none is given. False
 // after an error message.
 bool load_optional_config(Args const& args, Tree& config);
-
-// Writes `content` to `path` completely or not at all: a temporary file
-// beside the target is written, flushed and renamed over it. An existing
-// target keeps its permissions. "-" writes to standard output. On failure
-// returns false with `error` set; the target is then untouched.
-bool write_output(std::string const& path, std::string const& content, std::string& error);
 
 // The description's template ("key") with every "#pN" placeholder replaced
 // by its value from "params"; "" for a null description or one without key.

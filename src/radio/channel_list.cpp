@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <libxml/xmlregexp.h>
-
-#include "engine/pattern.h"
 #include "libvalidator/channels.h"
 #include "libvalidator/helpers.h"
 #include "radio/locale_internal.h"
@@ -17,7 +14,29 @@ namespace libvalidator {
 
 namespace {
 
-constexpr char kLimitChannelsPattern[] = "((([0-9]?[0-9]?[0-9] )*[0-9]?[0-9]?[0-9])|())";
+// The limit-channel form, the pattern "((([0-9]?[0-9]?[0-9] )*[0-9]?[0-9]?[0-9])|())":
+// empty, or numbers of one to three ASCII digits separated by single blanks.
+// Read once from left to right. libxml2's matcher backtracks through every
+// way of cutting a run of digits into the optional ones, so a refused list
+// of a few dozen entries took it half a second, and past its step limit it
+// gave up undecided, which counted as a refusal. It gives up only on texts
+// the form refuses (no cut of their digit runs makes a list of one- to
+// three-digit numbers), so this reading answers "no" there too: the pattern
+// is a regular language, and that answer is its meaning.
+bool has_limit_channel_form(unsigned char const* text) {
+  if (*text == '\0') return true;
+  int digits = 0;
+  for (; *text; ++text) {
+    if (*text >= '0' && *text <= '9') {
+      if (++digits > 3) return false;
+    } else if (*text == ' ' && digits > 0) {
+      digits = 0;
+    } else {
+      return false;
+    }
+  }
+  return digits > 0;
+}
 
 // The radio settings a plan is chosen by, as read from the radio object.
 struct RadioSetting {
@@ -129,14 +148,8 @@ lcw_data_t* get_valid_values_for_spec_chanlist(lcw_data_t*, lcw_data_t* parent, 
 }
 
 bool is_limit_channels(unsigned char const* value, Cause& cause) {
-  xmlRegexpPtr regexp = pattern::compiled(kLimitChannelsPattern);
-  if (!regexp) {
-    cause.reason = "can't compile regular expression";
-    return false;
-  }
-  bool const matches = value && pattern::is_utf8(reinterpret_cast<char const*>(value)) &&
-                       xmlRegexpExec(regexp, value) == 1;
-  if (!matches) {
+  // Any byte outside ASCII is refused, so malformed UTF-8 is too.
+  if (!value || !has_limit_channel_form(value)) {
     cause.reason = "regex failed: string must appearance like this:'<c> <c> ... <c>'";
     return false;
   }

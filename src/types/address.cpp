@@ -5,27 +5,26 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/pattern.h"
 #include "libvalidator/strings.h"
-#include "types/address_patterns.h"
+#include "types/address_forms.h"
 
 namespace libvalidator {
 namespace {
 
-namespace patterns = address_patterns;
+namespace forms = address_forms;
 
 constexpr size_t kMaxNameLength = 253;
 
-// validate_with_fixed_pattern takes its pattern through a tree-node parameter.
-bool fixed_pattern_accepts(char const* text, lcw_data_t* spec, char const* regexp) {
-  return validate_with_fixed_pattern(text, spec,
-                                     reinterpret_cast<lcw_data_t*>(const_cast<char*>(regexp)));
-}
-
-// Both forms must match: the strict one first, the structure one only then.
-bool matches_both(char const* text, char const* strict, char const* structure) {
-  if (text == nullptr) return false;
-  return pattern::matches(strict, text) && pattern::matches(structure, text);
+// The rules of validate_with_fixed_pattern for missing, empty and short
+// texts, with the form's linear reading in place of its pattern.
+bool fixed_form_accepts(char const* text, lcw_data_t* spec, bool (*form)(char const*)) {
+  size_t const minimum =
+      static_cast<size_t>(static_cast<int64_t>(cfg_get_int_param(spec, "minimal-length")));
+  if (text == nullptr) return true;
+  size_t const length = strlen(text);
+  if (minimum == 0 && length == 0) return true;
+  if (length < minimum) return false;
+  return form(text);
 }
 
 bool has_non_ascii_byte(char const* text) {
@@ -43,7 +42,7 @@ bool validate_ip_address(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, 
 }
 
 bool __validate_ip_address(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, Cause& cause) {
-  if (!fixed_pattern_accepts(cfg_object_to_string(value), spec, patterns::kIpv4)) {
+  if (!fixed_form_accepts(cfg_object_to_string(value), spec, forms::is_ipv4)) {
     cause.reason = "must be ip-address";
     return false;
   }
@@ -56,7 +55,8 @@ bool validate_ipv6_address(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root
 }
 
 bool __validate_ipv6_address(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, Cause& cause) {
-  if (!matches_both(cfg_object_to_string(value), patterns::kIpv6Strict, patterns::kIpv6Structure)) {
+  char const* text = cfg_object_to_string(value);
+  if (text == nullptr || !forms::is_ipv6(text)) {
     cause.reason = "must be ipv6-address";
     return false;
   }
@@ -67,7 +67,8 @@ bool validate_ipv6_address_no_zone(lcw_data_t* value, lcw_data_t* spec, lcw_data
                                    lcw_data_t* parent, char const* name, bool strong,
                                    Cause& cause) {
   if (!__validate_ipv6_address(value, spec, root, cause)) return false;
-  if (!pattern::matches(patterns::kNoZone, cfg_object_to_string(value))) {
+  char const* text = cfg_object_to_string(value);
+  if (!forms::is_hex_address(text ? text : "")) {
     cause.reason = "must be ipv6-address-no-zone";
     return false;
   }
@@ -76,8 +77,8 @@ bool validate_ipv6_address_no_zone(lcw_data_t* value, lcw_data_t* spec, lcw_data
 
 bool validate_ipv6_prefix(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
                           lcw_data_t* parent, char const* name, bool strong, Cause& cause) {
-  if (!matches_both(cfg_object_to_string(value), patterns::kIpv6PrefixStrict,
-                    patterns::kIpv6PrefixStructure)) {
+  char const* text = cfg_object_to_string(value);
+  if (text == nullptr || !forms::is_ipv6_prefix(text)) {
     cause.reason = "must be ipv6-prefix";
     return false;
   }
@@ -104,7 +105,7 @@ bool __validate_domain_name(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* roo
     cause.reason = "domain name must be ASCII string";
     return false;
   }
-  if (!fixed_pattern_accepts(text, spec, patterns::kDomainName)) {
+  if (!fixed_form_accepts(text, spec, forms::is_domain_name)) {
     cause.reason = "must be domain name";
     return false;
   }
@@ -122,7 +123,7 @@ bool validate_hostname(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lc
     cause.reason = "hostname must be less than 253 characters";
     return false;
   }
-  if (!fixed_pattern_accepts(text, spec, patterns::kDomainName)) {
+  if (!fixed_form_accepts(text, spec, forms::is_domain_name)) {
     cause.reason = "must be hostname";
     return false;
   }

@@ -7,14 +7,25 @@
 namespace libvalidator {
 namespace address_patterns {
 
+// The checks read these forms with the scanners of address_forms.h, in time
+// linear in the text; the patterns stay the definition the scanners are
+// tested against, and match the address parts before a zone.
+
+// A "%" zone of letters or digits, which the address parts never contain.
+#define LIBVALIDATOR_ZONE R"((%[\p{N}\p{L}]+)?)"
+#define LIBVALIDATOR_IPV4_CORE \
+  R"((([0-9]|[1-9][0-9]|1[0-9][0-9]|2[0-4][0-9]|25[0-5])\.){3}([0-9]|[1-9][0-9]|1[0-9][0-9]|2[0-4][0-9]|25[0-5]))"
+#define LIBVALIDATOR_IPV6_CORE \
+  R"(((:|[0-9a-fA-F]{0,4}):)([0-9a-fA-F]{0,4}:){0,5}((([0-9a-fA-F]{0,4}:)?(:|[0-9a-fA-F]{0,4}))|(((25[0-5]|2[0-4][0-9]|[01]?[0-9]?[0-9])\.){3}(25[0-5]|2[0-4][0-9]|[01]?[0-9]?[0-9]))))"
+
 // Dotted quad without leading zeros, optional "%" zone of letters or digits.
-inline constexpr char kIpv4[] =
-    R"((([0-9]|[1-9][0-9]|1[0-9][0-9]|2[0-4][0-9]|25[0-5])\.){3}([0-9]|[1-9][0-9]|1[0-9][0-9]|2[0-4][0-9]|25[0-5])(%[\p{N}\p{L}]+)?)";
+inline constexpr char kIpv4Core[] = LIBVALIDATOR_IPV4_CORE;
+inline constexpr char kIpv4[] = LIBVALIDATOR_IPV4_CORE LIBVALIDATOR_ZONE;
 
 // IPv6: the strict form, then the structure (six groups and a tail, or groups
 // around exactly one "::").
-inline constexpr char kIpv6Strict[] =
-    R"(((:|[0-9a-fA-F]{0,4}):)([0-9a-fA-F]{0,4}:){0,5}((([0-9a-fA-F]{0,4}:)?(:|[0-9a-fA-F]{0,4}))|(((25[0-5]|2[0-4][0-9]|[01]?[0-9]?[0-9])\.){3}(25[0-5]|2[0-4][0-9]|[01]?[0-9]?[0-9])))(%[\p{N}\p{L}]+)?)";
+inline constexpr char kIpv6StrictCore[] = LIBVALIDATOR_IPV6_CORE;
+inline constexpr char kIpv6Strict[] = LIBVALIDATOR_IPV6_CORE LIBVALIDATOR_ZONE;
 inline constexpr char kIpv6Structure[] =
     R"((([^:]+:){6}(([^:]+:[^:]+)|(.*\..*)))|((([^:]+:)*[^:]+)?::(([^:]+:)*[^:]+)?)(%.+)?)";
 
@@ -29,6 +40,10 @@ inline constexpr char kNoZone[] = R"([0-9a-fA-F:\.]*)";
 // Domain names and hostnames: labels of up to 63 characters.
 inline constexpr char kDomainName[] =
     R"(((([a-zA-Z0-9_]([a-zA-Z0-9\-_]){0,61})?[a-zA-Z0-9]\.)*([a-zA-Z0-9_]([a-zA-Z0-9\-_]){0,61})?[a-zA-Z0-9]\.?)|\.)";
+
+#undef LIBVALIDATOR_IPV6_CORE
+#undef LIBVALIDATOR_IPV4_CORE
+#undef LIBVALIDATOR_ZONE
 
 }  // namespace address_patterns
 }  // namespace libvalidator

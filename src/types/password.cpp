@@ -1,9 +1,6 @@
-#include <libxml/xmlregexp.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "engine/pattern.h"
 #include "engine/surroundings.h"
@@ -15,14 +12,14 @@ namespace libvalidator {
 
 namespace {
 
-// Character classes, in the order they are counted; a password has a class
-// when the pattern matches the whole text. Built when the library is loaded.
-const std::vector<std::string> kClassPatterns = {
-    "(.*[a-z].*)",
-    "(.*[A-Z].*)",
-    "(.*[0-9].*)",
-    "(.*[!@#$%*()_+={}:.,\\[\\]/\\^~-].*)",
-};
+// The character classes. A password has a class when the pattern of the
+// class matches the whole text: "(.*[a-z].*)", "(.*[A-Z].*)", "(.*[0-9].*)"
+// and "(.*[!@#$%*()_+={}:.,\\[\\]/\\^~-].*)". As "." is any character but a
+// line feed or a carriage return, and libxml2 matches only XML characters (a
+// control character other than the tab, U+FFFE or U+FFFF makes it refuse or
+// give up), that is: the text holds a character of the class and none of
+// those. Read in one pass over the text.
+bool is_special(unsigned char c) { return c != '\0' && std::strchr("!@#$%*()_+={}:.,[]/^~-", c); }
 
 // Wipes a decrypted secret before its memory goes back to the heap.
 void free_secret(char* plain) {
@@ -36,16 +33,17 @@ void free_secret(char* plain) {
 int get_classes_count(char const* text, Cause& cause) {
   // A malformed text would be read as other characters: it has no class.
   if (!text || !pattern::is_utf8(text)) return 0;
-  int count = 0;
-  for (std::string const& pattern : kClassPatterns) {
-    xmlRegexp* regexp = libvalidator::pattern::compiled(pattern.c_str());
-    if (!regexp) {
-      cause.reason = "can't compile regular expression";
-      return count;
-    }
-    if (xmlRegexpExec(regexp, reinterpret_cast<xmlChar const*>(text)) == 1) ++count;
+  bool lower = false, upper = false, digit = false, special = false;
+  for (auto const* p = reinterpret_cast<unsigned char const*>(text); *p; ++p) {
+    unsigned char const c = *p;
+    if (c < 0x20 && c != '\t') return 0;
+    if (c == 0xef && p[1] == 0xbf && (p[2] == 0xbe || p[2] == 0xbf)) return 0;  // U+FFFE, U+FFFF
+    lower = lower || (c >= 'a' && c <= 'z');
+    upper = upper || (c >= 'A' && c <= 'Z');
+    digit = digit || (c >= '0' && c <= '9');
+    special = special || is_special(c);
   }
-  return count;
+  return lower + upper + digit + special;
 }
 
 bool validate_strong_password(char const* text, unsigned long min_length, int classes,

@@ -4,14 +4,11 @@
 #include <cstring>
 #include <new>
 
-#include "engine/pattern.h"
 #include "libvalidator/spec.h"
-#include "types/address_patterns.h"
+#include "types/address_forms.h"
 
 namespace libvalidator {
 namespace {
-
-namespace patterns = address_patterns;
 
 // The wildcards an external portal replaces, in the order the reason lists them.
 constexpr char const* kWildcards[] = {
@@ -76,9 +73,8 @@ UriParts parse_uri(char* text) {
 
 bool validate_uri_host(std::string const& host) {
   char const* text = host.c_str();
-  return pattern::matches(patterns::kIpv4, text) || pattern::matches(patterns::kDomainName, text) ||
-         (pattern::matches(patterns::kIpv6Strict, text) &&
-          pattern::matches(patterns::kIpv6Structure, text));
+  return address_forms::is_ipv4(text) || address_forms::is_domain_name(text) ||
+         address_forms::is_ipv6(text);
 }
 
 bool validate_redirect_uri_path(std::string const& path, char const* mode, Cause& cause) {

@@ -1,33 +1,38 @@
 #include "libvalidator/vlan.h"
 
-#include <libxml/xmlregexp.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "engine/pattern.h"
 
 namespace libvalidator {
 
 namespace {
 
-// A VID 1..4094 without leading zeros. ASCII digit classes, not \d, which
-// would also match digits of other scripts.
-#define VLAN_VID "([1-9]|[1-9][0-9]|[1-9][0-9]{2}|[1-3][0-9]{3}|40[0-8][0-9]|409[0-4])"
-#define VLAN_ITEM VLAN_VID "(-" VLAN_VID ")?"
-constexpr char kVlanGroupPattern[] = VLAN_ITEM "(," VLAN_ITEM ")*";
-#undef VLAN_ITEM
-#undef VLAN_VID
+// A VID 1..4094 without leading zeros, in ASCII digits: the pattern
+// "([1-9]|[1-9][0-9]|[1-9][0-9]{2}|[1-3][0-9]{3}|40[0-8][0-9]|409[0-4])".
+// Moves `p` past it.
+bool read_vid(char const*& p) {
+  if (*p < '1' || *p > '9') return false;
+  int vid = 0;
+  for (int digits = 0; *p >= '0' && *p <= '9'; ++p) {
+    if (++digits > 4) return false;
+    vid = vid * 10 + (*p - '0');
+  }
+  return vid <= 4094;
+}
 
-// 1 when the text has the VID list form, 0 when not, -1 when the pattern
-// cannot be compiled.
-int matches_vlan_form(char const* text) {
-  if (!pattern::is_utf8(text)) return 0;
-  xmlRegexp* regexp = pattern::compiled(kVlanGroupPattern);
-  if (!regexp) return -1;
-  return xmlRegexpExec(regexp, reinterpret_cast<xmlChar const*>(text)) == 1 ? 1 : 0;
+// The VID list form, the pattern VID(-VID)?(,VID(-VID)?)* with VID as above,
+// read once from left to right.
+bool has_vlan_form(char const* text) {
+  char const* p = text;
+  while (true) {
+    if (!read_vid(p)) return false;
+    if (*p == '-' && !read_vid(++p)) return false;
+    if (*p == '\0') return true;
+    if (*p++ != ',') return false;
+  }
 }
 
 }  // namespace
@@ -81,9 +86,7 @@ bool __validate_vlan_group(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root
                            lcw_data_t* parent, char const* name, Cause& cause) {
   char const* text = cfg_object_to_string(value);
   if (!text || !*text) return true;
-  int const form = matches_vlan_form(text);
-  if (form < 0) return false;
-  if (form == 0) {
+  if (!has_vlan_form(text)) {
     cause.reason =
         "must be VID (ex.: 4094), range of VIDs (ex.: 1-4094) or enumeration of ranges and VIDs "
         "(ex.: 1-2048,2049,2050-4094)";

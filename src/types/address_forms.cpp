@@ -1,0 +1,122 @@
+#include "types/address_forms.h"
+
+#include <libxml/xmlunicode.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/pattern.h"
+#include "types/address_patterns.h"
+
+namespace libvalidator {
+namespace address_forms {
+namespace {
+
+namespace patterns = address_patterns;
+
+// Longer than anything the address patterns match before a zone (15 bytes
+// for IPv4, 45 for IPv6) or in all (49 for an IPv6 prefix): a longer text
+// is refused without matching, and the matcher only ever reads short ones.
+constexpr size_t kLongestAddress = 64;
+
+// One code point of well-formed UTF-8 (the text passed is_utf8).
+int next_code_point(unsigned char const*& p) {
+  unsigned const lead = *p++;
+  if (lead < 0x80) return static_cast<int>(lead);
+  int length = (lead & 0xe0) == 0xc0 ? 1 : (lead & 0xf0) == 0xe0 ? 2 : 3;
+  int code = static_cast<int>(lead & (0x3f >> length));
+  while (length--) code = (code << 6) | (*p++ & 0x3f);
+  return code;
+}
+
+// "[\p{N}\p{L}]+", through libxml2's own tables of the two categories.
+bool is_zone(char const* text) {
+  auto const* p = reinterpret_cast<unsigned char const*>(text);
+  if (*p == '\0') return false;
+  while (*p) {
+    int const code = next_code_point(p);
+    if (!xmlUCSIsCatN(code) && !xmlUCSIsCatL(code)) return false;
+  }
+  return true;
+}
+
+// Splits an address "CORE(%ZONE)?" at its first "%": the core patterns have
+// no "%" and a zone holds none, so the whole text matches CORE + zone exactly
+// when its part before the first "%" matches CORE and the rest is a zone.
+bool split_at_zone(char const* text, char const* core_pattern, std::string& core, bool& zoned) {
+  if (!pattern::is_utf8(text)) return false;
+  char const* percent = std::strchr(text, '%');
+  size_t const length = percent ? static_cast<size_t>(percent - text) : std::strlen(text);
+  if (length > kLongestAddress) return false;
+  core.assign(text, length);
+  zoned = percent != nullptr;
+  return pattern::matches(core_pattern, core.c_str()) && (!zoned || is_zone(percent + 1));
+}
+
+bool is_alnum(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// "([a-zA-Z0-9_]([a-zA-Z0-9\-_]){0,61})?[a-zA-Z0-9]": 1 to 63 characters,
+// the last a letter or digit, the first also "_", the middle also "-".
+bool is_label(unsigned char const* label, size_t length) {
+  if (length == 0 || length > 63 || !is_alnum(label[length - 1])) return false;
+  if (length == 1) return true;
+  if (!is_alnum(label[0]) && label[0] != '_') return false;
+  for (size_t i = 1; i + 1 < length; ++i)
+    if (!is_alnum(label[i]) && label[i] != '_' && label[i] != '-') return false;
+  return true;
+}
+
+}  // namespace
+
+bool is_ipv4(char const* text) {
+  std::string core;
+  bool zoned = false;
+  return split_at_zone(text, patterns::kIpv4Core, core, zoned);
+}
+
+bool is_ipv6(char const* text) {
+  std::string core;
+  bool zoned = false;
+  if (!split_at_zone(text, patterns::kIpv6StrictCore, core, zoned)) return false;
+  // The structure pattern reads a zone's letters and digits only as a run of
+  // characters that are none of ":", "." and "%"; any run of one or more such
+  // characters at the end gives it the same answer as a single one.
+  if (zoned) core += "%a";
+  return pattern::matches(patterns::kIpv6Structure, core.c_str());
+}
+
+bool is_ipv6_prefix(char const* text) {
+  if (std::strlen(text) > kLongestAddress) return false;
+  return pattern::matches(patterns::kIpv6PrefixStrict, text) &&
+         pattern::matches(patterns::kIpv6PrefixStructure, text);
+}
+
+bool is_hex_address(char const* text) {
+  for (auto const* p = reinterpret_cast<unsigned char const*>(text); *p; ++p) {
+    unsigned char const c = *p;
+    bool const hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (!hex && c != ':' && c != '.') return false;
+  }
+  return true;
+}
+
+bool is_domain_name(char const* text) {
+  auto const* p = reinterpret_cast<unsigned char const*>(text);
+  size_t length = std::strlen(text);
+  if (length == 1 && p[0] == '.') return true;
+  // Labels separated by single dots, with one optional dot at the end.
+  if (length > 0 && p[length - 1] == '.') --length;
+  if (length == 0) return false;
+  size_t start = 0;
+  for (size_t i = 0; i <= length; ++i) {
+    if (i < length && p[i] != '.') continue;
+    if (!is_label(p + start, i - start)) return false;
+    start = i + 1;
+  }
+  return true;
+}
+
+}  // namespace address_forms
+}  // namespace libvalidator

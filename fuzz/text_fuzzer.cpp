@@ -1,21 +1,32 @@
 // Texts with their own small grammars: parse_uri, "vlan-group", the DHCP
-// option 82 formats and "limit-channels". The first byte chooses the grammar.
+// option 82 formats, "limit-channels", and the address, name and password
+// class forms. The first byte chooses the grammar.
 // Properties: parse_uri's pieces come from the text; "vlan-group" and
 // is_limit_channels agree with a reference reading of their grammar; an
-// accepted option 82 format fits its length limit.
+// accepted option 82 format fits its length limit; the library's linear
+// readings of the built-in forms answer what libxml2 answers on their
+// patterns wherever libxml2 decides.
+
+#include <libxml/xmlerror.h>
+#include <libxml/xmlregexp.h>
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "fuzz_support.h"
+#include "libvalidator/address.h"
 #include "libvalidator/channels.h"
 #include "libvalidator/dhcp_opt82.h"
+#include "libvalidator/service_params.h"
 #include "libvalidator/uri.h"
 #include "libvalidator/vlan.h"
+#include "types/address_patterns.h"
 
 namespace {
 
@@ -130,17 +141,118 @@ void limit_channels(std::string const& text) {
                                         radio.get(), "limit-channels", false, whole);
 }
 
+// ---- the built-in forms against libxml2 ----
+
+namespace patterns = libvalidator::address_patterns;
+
+void quiet(void*, xmlErrorPtr) {}
+
+// 1 match, 0 no match, -1 libxml2 gives up or meets a character outside XML.
+int reference(char const* pattern, std::string const& text) {
+  // Kept for the process's life, where the leak check can still reach them.
+  static auto* const compiled = new std::map<std::string, xmlRegexp*>;
+  xmlRegexp*& regexp = (*compiled)[pattern];
+  if (regexp == nullptr) {
+    xmlSetStructuredErrorFunc(nullptr, quiet);
+    regexp = xmlRegexpCompile(reinterpret_cast<xmlChar const*>(pattern));
+  }
+  int const result = xmlRegexpExec(regexp, reinterpret_cast<xmlChar const*>(text.c_str()));
+  return result == 1 ? 1 : result == 0 ? 0 : -1;
+}
+
+// The library refuses texts that are not well-formed UTF-8 before matching.
+bool utf8(std::string const& text) {
+  auto const* bytes = reinterpret_cast<unsigned char const*>(text.c_str());
+  for (size_t i = 0; bytes[i];) {
+    unsigned const lead = bytes[i++];
+    if (lead < 0x80) continue;
+    int const length = (lead & 0xe0) == 0xc0 ? 1 : (lead & 0xf0) == 0xe0 ? 2 : (lead & 0xf8) == 0xf0 ? 3 : -1;
+    if (length < 0) return false;
+    unsigned code = lead & (0x3fu >> length);
+    for (int k = 0; k < length; ++k, ++i) {
+      if ((bytes[i] & 0xc0) != 0x80) return false;
+      code = (code << 6) | (bytes[i] & 0x3f);
+    }
+    unsigned const minimum = length == 1 ? 0x80 : length == 2 ? 0x800 : 0x10000;
+    if (code < minimum || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
+  }
+  return true;
+}
+
+using Validator = bool (*)(lcw_data_t*, lcw_data_t*, lcw_data_t*, lcw_data_t*, char const*, bool,
+                           libvalidator::Cause&);
+
+bool validate(Validator validator, std::string const& text) {
+  Value value(text);
+  fuzz::Tree spec(cfg_get_empty());
+  libvalidator::Cause cause;
+  return validator(value.node, spec.get(), nullptr, value.holder.get(), "value", false, cause);
+}
+
+// Compares only where every pattern involved decides.
+void same(char const* what, std::string const& text, bool library, std::initializer_list<int> answers,
+          bool expected) {
+  for (int answer : answers)
+    if (answer < 0) return;
+  if (library != expected)
+    fuzz::fail("%s \"%s\": %s, libxml2 says otherwise", what, text.c_str(), library ? "valid" : "invalid");
+}
+
+void addresses(std::string const& text) {
+  if (text.empty() || !utf8(text)) return;
+  int const v4 = reference(patterns::kIpv4, text);
+  int const strict = reference(patterns::kIpv6Strict, text);
+  int const structure = strict == 1 ? reference(patterns::kIpv6Structure, text) : 0;
+  int const prefix_strict = reference(patterns::kIpv6PrefixStrict, text);
+  int const prefix_structure = prefix_strict == 1 ? reference(patterns::kIpv6PrefixStructure, text) : 0;
+  int const name = reference(patterns::kDomainName, text);
+  bool const v6 = strict == 1 && structure == 1;
+  same("ip-address", text, validate(libvalidator::validate_ip_address, text), {v4}, v4 == 1);
+  same("ipv6-address", text, validate(libvalidator::validate_ipv6_address, text), {strict, structure}, v6);
+  same("ipv6-prefix", text, validate(libvalidator::validate_ipv6_prefix, text), {prefix_strict, prefix_structure},
+       prefix_strict == 1 && prefix_structure == 1);
+  same("hostname", text, validate(libvalidator::validate_hostname, text), {name},
+       text.size() <= 253 && name == 1);
+  same("URI host", text, libvalidator::validate_uri_host(text), {v4, name, strict, structure},
+       v4 == 1 || name == 1 || v6);
+}
+
+void password_classes(std::string const& text) {
+  if (!utf8(text)) return;
+  char const* const classes[] = {"(.*[a-z].*)", "(.*[A-Z].*)", "(.*[0-9].*)",
+                                 "(.*[!@#$%*()_+={}:.,\\[\\]/\\^~-].*)"};
+  int expected = 0;
+  for (char const* pattern : classes) expected += reference(pattern, text) == 1;
+  libvalidator::Cause cause;
+  if (libvalidator::get_classes_count(text.c_str(), cause) != expected)
+    fuzz::fail("password \"%s\": the class count differs from libxml2's", text.c_str());
+}
+
+void limit_channels_against_libxml2(std::string const& text) {
+  // A refused list of more than a few entries makes libxml2 backtrack for
+  // up to half a second; short texts keep the runs fast.
+  if (text.size() > 24 || !utf8(text)) return;
+  int const answer = reference("((([0-9]?[0-9]?[0-9] )*[0-9]?[0-9]?[0-9])|())", text);
+  libvalidator::Cause cause;
+  same("limit-channels", text,
+       libvalidator::is_limit_channels(reinterpret_cast<unsigned char const*>(text.c_str()), cause), {answer},
+       answer == 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
   fuzz::setup();
   if (size < 1) return 0;
   std::string const text = std::string(reinterpret_cast<char const*>(data + 1), size - 1).c_str();
-  switch (data[0] % 5) {
+  switch (data[0] % 8) {
     case 0: uri(text); break;
     case 1: vlan_group(text); break;
     case 2: option82(text, true); break;
     case 3: option82(text, false); break;
+    case 5: addresses(text); break;
+    case 6: password_classes(text); break;
+    case 7: limit_channels_against_libxml2(text); break;
     default: limit_channels(text); break;
   }
   return 0;

@@ -1,6 +1,7 @@
 // "channel-list" and "limit-channels": a radio's channels against its
 // regulatory plan.
 
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -166,8 +167,18 @@ bool validate_limit_channels(lcw_data_t* value, lcw_data_t* spec, lcw_data_t*, l
   // Without a plan the list only fails while it is in force.
   if (!context) return !limit_list_in_force(parent);
 
-  for (std::string const& piece : split_string(text, ' '))
-    if (!context->validate_channel_for_locale(std::atoi(piece.c_str()), cause)) return false;
+  // The form holds numbers below 1000 between single blanks. Each number is
+  // looked up in the plan once: one that passed passes again, and the first
+  // to fail still decides the reason, so a long list costs what its reading does.
+  std::bitset<1000> passed;
+  for (char const* p = text; *p;) {
+    int channel = 0;
+    while (*p >= '0' && *p <= '9') channel = channel * 10 + (*p++ - '0');
+    if (*p == ' ') ++p;
+    if (passed[static_cast<size_t>(channel)]) continue;
+    if (!context->validate_channel_for_locale(channel, cause)) return false;
+    passed[static_cast<size_t>(channel)] = true;
+  }
   return true;
 }
 

@@ -29,11 +29,20 @@ int next_code_point(unsigned char const*& p) {
   return code;
 }
 
-// "[\p{N}\p{L}]+", through libxml2's own tables of the two categories.
+bool is_alnum(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// "[\p{N}\p{L}]+", through libxml2's own tables of the two categories; in
+// ASCII they hold the letters and digits only.
 bool is_zone(char const* text) {
   auto const* p = reinterpret_cast<unsigned char const*>(text);
-  if (*p == '\0') return false;
+  if (*p == '\0' || !pattern::is_utf8(text)) return false;
   while (*p) {
+    if (*p < 0x80) {
+      if (!is_alnum(*p++)) return false;
+      continue;
+    }
     int const code = next_code_point(p);
     if (!xmlUCSIsCatN(code) && !xmlUCSIsCatL(code)) return false;
   }
@@ -44,17 +53,12 @@ bool is_zone(char const* text) {
 // no "%" and a zone holds none, so the whole text matches CORE + zone exactly
 // when its part before the first "%" matches CORE and the rest is a zone.
 bool split_at_zone(char const* text, char const* core_pattern, std::string& core, bool& zoned) {
-  if (!pattern::is_utf8(text)) return false;
   char const* percent = std::strchr(text, '%');
   size_t const length = percent ? static_cast<size_t>(percent - text) : std::strlen(text);
   if (length > kLongestAddress) return false;
   core.assign(text, length);
   zoned = percent != nullptr;
   return pattern::matches(core_pattern, core.c_str()) && (!zoned || is_zone(percent + 1));
-}
-
-bool is_alnum(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
 // "([a-zA-Z0-9_]([a-zA-Z0-9\-_]){0,61})?[a-zA-Z0-9]": 1 to 63 characters,

@@ -19,7 +19,13 @@ namespace {
 // control character other than the tab, U+FFFE or U+FFFF makes it refuse or
 // give up), that is: the text holds a character of the class and none of
 // those. Read in one pass over the text.
-bool is_special(unsigned char c) { return c != '\0' && std::strchr("!@#$%*()_+={}:.,[]/^~-", c); }
+struct SpecialCharacters {
+  bool member[256] = {};
+  SpecialCharacters() {
+    for (unsigned char c : std::string("!@#$%*()_+={}:.,[]/^~-")) member[c] = true;
+  }
+};
+SpecialCharacters const kSpecial;
 
 // Wipes a decrypted secret before its memory goes back to the heap.
 void free_secret(char* plain) {
@@ -41,7 +47,7 @@ int get_classes_count(char const* text, Cause& cause) {
     lower = lower || (c >= 'a' && c <= 'z');
     upper = upper || (c >= 'A' && c <= 'Z');
     digit = digit || (c >= '0' && c <= '9');
-    special = special || is_special(c);
+    special = special || kSpecial.member[c];
   }
   return lower + upper + digit + special;
 }

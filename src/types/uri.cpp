@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "libvalidator/spec.h"
 #include "types/address_forms.h"
@@ -132,7 +134,11 @@ bool validate_redirect_url(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root
       return false;
     }
     if (!validate_uri_host(parts.host)) {
-      cause.set_reason_fmt("invalid host '%s'", parts.host.c_str());
+      // Built in one piece: the host may be a megabyte long.
+      std::string reason;
+      reason.reserve(parts.host.size() + 16);
+      reason.append("invalid host '").append(parts.host).append("'");
+      cause.reason = std::move(reason);
       return false;
     }
     char const* mode = cfg_get_param_from_path_helper(root, parent, "../../verification-mode", cause);

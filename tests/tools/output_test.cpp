@@ -319,6 +319,8 @@ TEST_F(Output, UnwritableDirectoryWithWritableFileIsWrittenInPlace) {
     // Root writes any directory, so the tool runs as nobody; the files it
     // reads and the root it would look in must be open to that user.
     options.user = kNobody;
+    ToolRun probe = Run({"--version"}, options);
+    if (probe.status != 0) GTEST_SKIP() << "nobody cannot run the tool from this build directory";
     chmod(root_.dir().c_str(), 0755);
     chmod(encrypted_.c_str(), 0644);
     ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);

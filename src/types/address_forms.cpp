@@ -49,6 +49,27 @@ bool is_zone(char const* text) {
   return true;
 }
 
+// kIpv4Core: four numbers of 0 to 255 without leading zeros, joined by ".".
+// A scanner rather than the matcher: addresses are among the most frequent
+// values of a configuration, and the pattern's alternatives cost the matcher
+// some thousand steps per address.
+bool is_ipv4_core(char const* text, size_t length) {
+  size_t i = 0;
+  for (int octet = 0; octet < 4; ++octet) {
+    if (octet > 0) {
+      if (i >= length || text[i] != '.') return false;
+      ++i;
+    }
+    size_t const start = i;
+    int value = 0;
+    while (i < length && i - start < 3 && text[i] >= '0' && text[i] <= '9')
+      value = value * 10 + (text[i++] - '0');
+    size_t const digits = i - start;
+    if (digits == 0 || (digits > 1 && text[start] == '0') || value > 255) return false;
+  }
+  return i == length;
+}
+
 // Splits an address "CORE(%ZONE)?" at its first "%": the core patterns have
 // no "%" and a zone holds none, so the whole text matches CORE + zone exactly
 // when its part before the first "%" matches CORE and the rest is a zone.
@@ -75,9 +96,9 @@ bool is_label(unsigned char const* label, size_t length) {
 }  // namespace
 
 bool is_ipv4(char const* text) {
-  std::string core;
-  bool zoned = false;
-  return split_at_zone(text, patterns::kIpv4Core, core, zoned);
+  char const* percent = std::strchr(text, '%');
+  size_t const length = percent ? static_cast<size_t>(percent - text) : std::strlen(text);
+  return is_ipv4_core(text, length) && (!percent || is_zone(percent + 1));
 }
 
 bool is_ipv6(char const* text) {

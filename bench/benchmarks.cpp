@@ -22,6 +22,7 @@
 
 #include "libvalidator/libvalidator.h"
 #include "peer.h"
+#include "scaling.h"
 #include "workload.h"
 
 namespace {
@@ -439,12 +440,44 @@ class TargetReporter : public benchmark::ConsoleReporter {
       row(("per-parameter cost, N=" + std::to_string(last) + " / N=1").c_str(),
           value("per_param_growth"), "<= 1.15");
     }
+    scaling_rows(value_or_zero("walk_growth"), value_or_zero("session_growth"));
     std::printf("Peak memory: run bench_memory.\n");
   }
 
   bool failed() const { return failed_; }
 
  private:
+  double value_or_zero(char const* key) {
+    auto found = interleaved_.find(key);
+    return found == interleaved_.end() ? 0 : median(found->second);
+  }
+
+  // Per-parameter cost of the scaled data at each size, and its growth.
+  void scaling_rows(double walk_growth, double session_growth) {
+    std::vector<int> const& scaled = bench::scaling_sizes();
+    if (get("scaling_walk/1") <= 0) return;
+    std::printf("Scaling data (bench/scaling_data.cpp), per-parameter cost in microseconds\n");
+    std::printf("  %6s %8s %10s %10s\n", "N", "params", "walk", "session");
+    for (int n : scaled) {
+      std::string const s = std::to_string(n);
+      double const params = bench::scaling_parameters(n);
+      std::printf("  %6d %8.0f %10.3f %10.3f\n", n, params, get("scaling_walk/" + s) / params * 1e6,
+                  get("scaling_session/" + s) / params * 1e6);
+    }
+    int const last = scaled.back();
+    std::string const l = std::to_string(last);
+    double const p1 = bench::scaling_parameters(1), pl = bench::scaling_parameters(last);
+    auto growth = [&](char const* name) {
+      return (get(std::string(name) + "/" + l) / pl) / (get(std::string(name) + "/1") / p1);
+    };
+    row(("scaled walk, per-parameter cost N=" + l + " / N=1").c_str(), growth("scaling_walk"),
+        "<= 1.15");
+    row(("scaled session, per-parameter cost N=" + l + " / N=1").c_str(),
+        growth("scaling_session"), "<= 1.15");
+    row("  the same, interleaved: walk", walk_growth, "<= 1.15");
+    row("  the same, interleaved: session", session_growth, "<= 1.15");
+  }
+
   static std::string cpu_model() {
     std::ifstream info("/proc/cpuinfo");
     std::string line;
@@ -520,10 +553,12 @@ int main(int argc, char** argv) {
     args.push_back(argv[i]);
   }
   if (smoke) sizes = {1};
+  bench::prepare_scaling(smoke);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
   register_all();
+  bench::register_scaling_benchmarks(smoke);
   // The data first: the library trusts a limits file's times only once they
   // are two seconds old (an edit in the same clock tick would not move them),
   // and rereads a younger file on every use. A device's limits file is old.

@@ -1,0 +1,195 @@
+#include "scaling.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+#include "libvalidator/libvalidator.h"
+#include "libvalidator/validator.h"
+#include "scaling_data.h"
+
+namespace bench {
+namespace {
+
+std::vector<int> sizes = {1, 2, 4, 8, 16, 32};
+
+// The limits file of the scaled data, the same for every size, so the one
+// limits tree the library keeps per thread serves them all.
+class LimitsFile {
+ public:
+  LimitsFile() {
+    char pattern[] = "/tmp/libvalidator-scaling-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("cannot create a temporary directory");
+    directory_ = pattern;
+    path_ = directory_ + "/limits.json";
+    std::string const text = make_scaled_data(1).limits;
+    FILE* file = std::fopen(path_.c_str(), "w");
+    if (!file) throw std::runtime_error("cannot write " + path_);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  }
+  ~LimitsFile() {
+    std::remove(path_.c_str());
+    rmdir(directory_.c_str());
+  }
+  LimitsFile(LimitsFile const&) = delete;
+  LimitsFile& operator=(LimitsFile const&) = delete;
+
+  std::string const& path() const { return path_; }
+  // The walk reads LIMIT_FILE.
+  void use() const { setenv("LIMIT_FILE", path_.c_str(), 1); }
+
+ private:
+  std::string directory_;
+  std::string path_;
+};
+
+LimitsFile const& limits() {
+  static LimitsFile const file;
+  return file;
+}
+
+// One size: the data, the parsed specification and configuration, and a
+// session compiled from them.
+class ScalingWorkload {
+ public:
+  explicit ScalingWorkload(int n) : data_(make_scaled_data(n)) {
+    spec_ = cfg_parse_buffer(scaled_spec().c_str());
+    config_ = cfg_parse_buffer(data_.config.c_str());
+    if (!spec_ || !config_) throw std::runtime_error("scaled data does not parse");
+    libvalidator::Options options;
+    options.limits_file = limits().path();
+    session_ = std::make_unique<libvalidator::Validator>(
+        libvalidator::Validator::compile(spec_, options));
+  }
+  ~ScalingWorkload() {
+    cfg_release(config_);
+    cfg_release(spec_);
+  }
+  ScalingWorkload(ScalingWorkload const&) = delete;
+  ScalingWorkload& operator=(ScalingWorkload const&) = delete;
+
+  bool walk(std::string* failure = nullptr) const {
+    libvalidator::Cause cause;
+    bool const valid = libvalidator::validate_config_json(config_, nullptr, spec_, cause);
+    if (!valid && failure) *failure = cause.path_string + ": " + cause.reason;
+    return valid;
+  }
+  bool session(std::string* failure = nullptr) const {
+    libvalidator::Report const report = session_->check(config_);
+    if (!report.valid && failure && !report.findings.empty())
+      *failure = report.findings.front().path + ": " + report.findings.front().reason;
+    return report.valid;
+  }
+  int parameters() const { return data_.parameters; }
+
+ private:
+  ScaledData data_;
+  lcw_data_t* spec_ = nullptr;
+  lcw_data_t* config_ = nullptr;
+  std::unique_ptr<libvalidator::Validator> session_;
+};
+
+ScalingWorkload& workload(int n) {
+  static std::map<int, std::unique_ptr<ScalingWorkload>> cache;
+  auto& slot = cache[n];
+  if (!slot) slot = std::make_unique<ScalingWorkload>(n);
+  return *slot;
+}
+
+void per_parameter(benchmark::State& state, int parameters) {
+  state.counters["params"] = parameters;
+  state.counters["per_param"] = benchmark::Counter(
+      parameters, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+using Check = bool (ScalingWorkload::*)(std::string*) const;
+
+void run_check(benchmark::State& state, int n, Check check) {
+  ScalingWorkload& w = workload(n);
+  limits().use();
+  std::string failure;
+  if (!(w.*check)(&failure)) {
+    state.SkipWithError(("the scaled data is refused: " + failure).c_str());
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize((w.*check)(nullptr));
+  per_parameter(state, w.parameters());
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_between(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+// The smallest size as many times as the largest is larger, then the
+// largest once, in every iteration: a change of the machine's load weighs on
+// both alike.
+void interleaved_scaling(benchmark::State& state, Check check, char const* counter) {
+  ScalingWorkload& small = workload(sizes.front());
+  ScalingWorkload& large = workload(sizes.back());
+  int const repeat = sizes.back() / sizes.front();
+  std::vector<double> per_small, per_large;
+  limits().use();
+  for (auto _ : state) {
+    auto const t0 = Clock::now();
+    for (int i = 0; i < repeat; ++i) benchmark::DoNotOptimize((small.*check)(nullptr));
+    auto const t1 = Clock::now();
+    benchmark::DoNotOptimize((large.*check)(nullptr));
+    auto const t2 = Clock::now();
+    per_small.push_back(seconds_between(t0, t1) / (repeat * small.parameters()));
+    per_large.push_back(seconds_between(t1, t2) / large.parameters());
+    state.SetIterationTime(seconds_between(t0, t2));
+  }
+  state.counters[counter] = median(per_large) / median(per_small);
+}
+
+}  // namespace
+
+std::vector<int> const& scaling_sizes() { return sizes; }
+
+int scaling_parameters(int n) { return workload(n).parameters(); }
+
+void prepare_scaling(bool smoke) {
+  if (smoke) sizes = {1};
+  limits();
+  for (int n : sizes) workload(n);
+}
+
+void register_scaling_benchmarks(bool smoke) {
+  auto add = [smoke](std::string const& name, auto&& body) {
+    benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name.c_str(), body);
+    b->Unit(benchmark::kMicrosecond);
+    if (smoke) b->Iterations(1);
+    return b;
+  };
+  for (int n : sizes) {
+    std::string const s = "/" + std::to_string(n);
+    add("scaling_walk" + s,
+        [n](benchmark::State& st) { run_check(st, n, &ScalingWorkload::walk); });
+    add("scaling_session" + s,
+        [n](benchmark::State& st) { run_check(st, n, &ScalingWorkload::session); });
+  }
+  add("interleaved_scaling_walk", [](benchmark::State& st) {
+    interleaved_scaling(st, &ScalingWorkload::walk, "walk_growth");
+  })->UseManualTime();
+  add("interleaved_scaling_session", [](benchmark::State& st) {
+    interleaved_scaling(st, &ScalingWorkload::session, "session_growth");
+  })->UseManualTime();
+}
+
+}  // namespace bench

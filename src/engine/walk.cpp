@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/check_index.h"
 #include "libvalidator/pipeline.h"
 #include "libvalidator/rates.h"
 #include "libvalidator/services.h"
@@ -28,6 +29,10 @@ bool text_is(char const* text, char const* expected) {
 
 bool validate_config_json(lcw_data_t* config, lcw_data_t* previous, lcw_data_t* spec,
                           Cause& cause) {
+  // Lookups that every parameter would repeat are answered from tables made
+  // once for this check.
+  CheckIndex index(check_index::checks_mode());
+  CheckIndexScope scope(index, config, cause);
   cause.init_attrs();
   bool valid = __make_config_consistence(config, spec, cause) == 0 &&
                __validate_config(config, previous, spec, config, cause);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/check_index.h"
 #include "libvalidator/owe.h"
 #include "radio/decimal_scan.h"
 
@@ -35,6 +36,10 @@ int __get_current_vap_iterator(char const* key, void* interface, void* context) 
 }
 
 lcw_data_t* get_vap_by_ap_security_ptr(lcw_data_t* root, lcw_data_t* security) {
+  // Every OWE parameter of a check asks; within a check the index answers
+  // without walking every interface.
+  if (check_index::current())
+    return check_index::member_holding(root, "interface", "/vap/ap-security", security);
   lcw_data_t* interfaces = cfg_get_subtree(root, "interface");
   if (!interfaces || !security) return nullptr;
   CurrentVapSearch search{security, nullptr};

@@ -1,9 +1,9 @@
 #include "libvalidator/ports.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/check_index.h"
 #include "libvalidator/scalar_types.h"
 
 namespace libvalidator {
@@ -23,6 +23,13 @@ bool read_port(lcw_data_t* value, int* port, Cause& cause) {
   return true;
 }
 
+// PortsSpec::is_port_busy and port_is_in_blacklist, through the check's index:
+// a configuration may take thousands of ports.
+bool busy_or_blacklisted(Cause const& cause, PortsSpec const& ports, int port) {
+  return check_index::contains(cause, ports.busy_ports, port) ||
+         check_index::contains(cause, ports.blacklist, port);
+}
+
 // "http-port" and "https-port": their standard port is allowed outside the
 // range; the whitelist does not apply.
 bool validate_web_port(lcw_data_t* value, int standard_port, Cause& cause) {
@@ -34,7 +41,7 @@ bool validate_web_port(lcw_data_t* value, int standard_port, Cause& cause) {
                          ports.port_min, ports.port_max);
     return false;
   }
-  if (ports.is_port_busy(port) || ports.port_is_in_blacklist(port)) {
+  if (busy_or_blacklisted(cause, ports, port)) {
     cause.set_reason_fmt("port %d is busy", port);
     return false;
   }
@@ -56,11 +63,11 @@ bool __validate_port(lcw_data_t* value, PortType type, Cause& cause) {
     cause.reason = "internal validation error - unknown port type";
     return false;
   }
-  if (!ports->port_is_in_range(port) && !ports->port_is_in_whitelist(port)) {
+  if (!ports->port_is_in_range(port) && !check_index::contains(cause, ports->whitelist, port)) {
     cause.set_reason_fmt("port number must be in range %d...%d", ports->port_min, ports->port_max);
     return false;
   }
-  if (ports->is_port_busy(port) || ports->port_is_in_blacklist(port)) {
+  if (busy_or_blacklisted(cause, *ports, port)) {
     cause.set_reason_fmt("port %d is busy", port);
     return false;
   }
@@ -104,12 +111,11 @@ bool validate_ntp_key_id(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, 
     char const* key_type = cfg_get_param(parent, "key-type");
     if (key_type && std::string(key_type) == "off") return true;
   }
-  std::vector<int32_t>& used = cause.ntp_key_ids;
-  if (std::find(used.begin(), used.end(), id) != used.end()) {
+  if (check_index::contains(cause, cause.ntp_key_ids, id)) {
     cause.set_reason_fmt("key-id %d is already used", id);
     return false;
   }
-  used.push_back(id);
+  cause.ntp_key_ids.push_back(id);
   return true;
 }
 

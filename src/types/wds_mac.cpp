@@ -2,6 +2,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "engine/check_index.h"
 #include "libvalidator/service_params.h"
 #include "libvalidator/strings.h"
 
@@ -20,7 +21,9 @@ char const* get_wds_mac_addr(lcw_data_t* root, char const* radio, int index, cha
       std::snprintf(path, sizeof path, "/interface/%s-wds%d/%s", radio, index, last);
   // A cut path would name another object.
   if (length < 0 || static_cast<size_t>(length) >= sizeof path) return nullptr;
-  char const* address = cfg_get_param(cfg_get_subtree_from_path(root, path), "mac-addr");
+  // Within a check every link of a radio is asked for each of its links; the
+  // index finds each link's object once.
+  char const* address = cfg_get_param(check_index::container_at(root, path), "mac-addr");
   if (!address || std::strlen(address) != 17) return nullptr;
   return address;
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/check_index.h"
 #include "libvalidator/scalar_types.h"
 
 namespace libvalidator {
@@ -96,7 +97,8 @@ bool validate_enum(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_da
     if (cfg_get_int_param(spec, "can-be-empty") != 0 && text && !*text) return true;
     lcw_data_t* target = cfg_get_subtree_from_path(root, cfg_get_param(spec, "$ref"));
     if (!target) return true;
-    if (text && cfg_iterate_objects(target, validate_enum_iterator, const_cast<char*>(text))) return true;
+    // By hash: a VAP's VLAN would otherwise be sought among every VLAN.
+    if (check_index::has_member(target, text)) return true;
     cause.reason = "invalid enum parameter value";
     return false;
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/check_index.h"
 #include "engine/pattern.h"
 #include "engine/surroundings.h"
 #include "libvalidator/crypto.h"
@@ -44,10 +45,7 @@ bool __validate_string(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, Ca
     char const* ref = cfg_get_param(spec, "$ref");
     lcw_data_t* node = ref ? cfg_get_subtree_from_path(root, ref) : nullptr;
     if (node == nullptr) return true;
-    if (text != nullptr &&
-        cfg_iterate_objects(node, validate_string_iterator, const_cast<char*>(text)) != 0) {
-      return true;
-    }
+    if (check_index::has_member(node, text)) return true;
     cause.reason = "invalid string parameter value";
     return false;
   }

@@ -440,7 +440,8 @@ class TargetReporter : public benchmark::ConsoleReporter {
       row(("per-parameter cost, N=" + std::to_string(last) + " / N=1").c_str(),
           value("per_param_growth"), "<= 1.15");
     }
-    scaling_rows(value_or_zero("walk_growth"), value_or_zero("session_growth"));
+    scaling_rows(value_or_zero("walk_growth"), value_or_zero("session_growth"),
+                 value_or_zero("floor_growth"));
     std::printf("Peak memory: run bench_memory.\n");
   }
 
@@ -453,16 +454,17 @@ class TargetReporter : public benchmark::ConsoleReporter {
   }
 
   // Per-parameter cost of the scaled data at each size, and its growth.
-  void scaling_rows(double walk_growth, double session_growth) {
+  void scaling_rows(double walk_growth, double session_growth, double floor_growth) {
     std::vector<int> const& scaled = bench::scaling_sizes();
     if (get("scaling_walk/1") <= 0) return;
     std::printf("Scaling data (bench/scaling_data.cpp), per-parameter cost in microseconds\n");
-    std::printf("  %6s %8s %10s %10s\n", "N", "params", "walk", "session");
+    std::printf("  %6s %8s %10s %10s %10s\n", "N", "params", "walk", "session", "floor");
     for (int n : scaled) {
       std::string const s = std::to_string(n);
       double const params = bench::scaling_parameters(n);
-      std::printf("  %6d %8.0f %10.3f %10.3f\n", n, params, get("scaling_walk/" + s) / params * 1e6,
-                  get("scaling_session/" + s) / params * 1e6);
+      std::printf("  %6d %8.0f %10.3f %10.3f %10.3f\n", n, params,
+                  get("scaling_walk/" + s) / params * 1e6, get("scaling_session/" + s) / params * 1e6,
+                  get("scaling_floor/" + s) / params * 1e6);
     }
     int const last = scaled.back();
     std::string const l = std::to_string(last);
@@ -474,8 +476,11 @@ class TargetReporter : public benchmark::ConsoleReporter {
         "<= 1.15");
     row(("scaled session, per-parameter cost N=" + l + " / N=1").c_str(),
         growth("scaling_session"), "<= 1.15");
+    row(("scaled floor, per-parameter cost N=" + l + " / N=1").c_str(), growth("scaling_floor"),
+        "(reference)");
     row("  the same, interleaved: walk", walk_growth, "<= 1.15");
     row("  the same, interleaved: session", session_growth, "<= 1.15");
+    row("  the same, interleaved: floor", floor_growth, "(reference)");
   }
 
   static std::string cpu_model() {

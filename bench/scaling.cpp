@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -57,6 +58,21 @@ LimitsFile const& limits() {
   return file;
 }
 
+// Visiting every node of the configuration once, reading each value's text:
+// the part of a check's cost that grows with the tree's size alone (caches,
+// memory), whatever the check does.
+size_t visit(lcw_data_t* node) {
+  size_t bytes = 0;
+  Lcw::cfg_iterate_objects(node, [&bytes](char const* key, lcw_data_t* child) {
+    if (cfg_get_type(child) == ELEMENT_OBJECT)
+      bytes += visit(child);
+    else if (char const* text = cfg_object_to_string(child))
+      bytes += std::strlen(key) + std::strlen(text);
+    return Lcw::Continue;
+  });
+  return bytes;
+}
+
 // One size: the data, the parsed specification and configuration, and a
 // session compiled from them.
 class ScalingWorkload {
@@ -88,6 +104,10 @@ class ScalingWorkload {
     if (!report.valid && failure && !report.findings.empty())
       *failure = report.findings.front().path + ": " + report.findings.front().reason;
     return report.valid;
+  }
+  bool floor(std::string* = nullptr) const {
+    benchmark::DoNotOptimize(visit(config_));
+    return true;
   }
   int parameters() const { return data_.parameters; }
 
@@ -179,6 +199,8 @@ void register_scaling_benchmarks(bool smoke) {
   };
   for (int n : sizes) {
     std::string const s = "/" + std::to_string(n);
+    add("scaling_floor" + s,
+        [n](benchmark::State& st) { run_check(st, n, &ScalingWorkload::floor); });
     add("scaling_walk" + s,
         [n](benchmark::State& st) { run_check(st, n, &ScalingWorkload::walk); });
     add("scaling_session" + s,
@@ -189,6 +211,9 @@ void register_scaling_benchmarks(bool smoke) {
   })->UseManualTime();
   add("interleaved_scaling_session", [](benchmark::State& st) {
     interleaved_scaling(st, &ScalingWorkload::session, "session_growth");
+  })->UseManualTime();
+  add("interleaved_scaling_floor", [](benchmark::State& st) {
+    interleaved_scaling(st, &ScalingWorkload::floor, "floor_growth");
   })->UseManualTime();
 }
 

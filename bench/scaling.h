@@ -4,7 +4,8 @@
 // The scaling benchmarks: a whole check of the data of scaling_data.h at
 // N = 1, 2, 4, 8, 16, 32, through validate_config_json and through a
 // validator session, and both interleaved with N = 1 for the ratio of the
-// per-parameter costs.
+// per-parameter costs; a visit of every node of the configuration as the
+// floor, which shows what grows with the tree's size alone.
 
 #include <vector>
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <new>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -29,8 +30,10 @@ class Mirror {
       values_.clear();
       covered_ = 0;
     }
-    for (; covered_ < list.size(); ++covered_) values_.insert(list[covered_]);
-    if (covered_ > 0) last_ = list[covered_ - 1];
+    for (; covered_ < list.size(); ++covered_) {
+      values_.insert(list[covered_]);
+      last_ = list[covered_];
+    }
     return values_.count(value) != 0;
   }
 
@@ -97,9 +100,10 @@ void CheckIndex::reset() {
   tables_.reset();
 }
 
-CheckIndexScope::CheckIndexScope(CheckIndex& index, lcw_data_t* root, Cause const& cause)
+CheckIndexScope::CheckIndexScope(CheckIndex& index, lcw_data_t* root, Cause const& cause,
+                                 Observer observer)
     : saved_(installed) {
-  if (cause.observer) {
+  if (cause.observer && observer == Observer::may_change) {
     installed = nullptr;
     return;
   }
@@ -137,18 +141,16 @@ lcw_data_t* plain_member_holding(lcw_data_t* container, char const* path, lcw_da
   return found;
 }
 
-}  // namespace
+lcw_data_t* plain_container_at(lcw_data_t* root, char const* path) {
+  lcw_data_t* node = cfg_get_subtree_from_path(root, path);
+  return is_container(node) ? node : nullptr;
+}
 
-lcw_data_t* member_holding(lcw_data_t* root, char const* list, char const* path,
-                           lcw_data_t* node) {
-  lcw_data_t* container = cfg_get_subtree(root, list);
-  if (!container || !node || !path) return nullptr;
-  CheckIndex::Tables* tables = is_container(node) ? CheckIndexAccess::tables_for(root) : nullptr;
-  if (!tables) return plain_member_holding(container, path, node);
-
-  auto holding = std::find_if(tables->holdings.begin(), tables->holdings.end(),
+lcw_data_t* indexed_member_holding(CheckIndex::Tables& tables, lcw_data_t* container,
+                                   char const* list, char const* path, lcw_data_t* node) {
+  auto holding = std::find_if(tables.holdings.begin(), tables.holdings.end(),
                               [&](Holding const& h) { return h.list == list && h.path == path; });
-  if (holding == tables->holdings.end()) {
+  if (holding == tables.holdings.end()) {
     Holding fresh{list, path, {}};
     // The first member wins, as in the plain walk.
     Lcw::cfg_iterate_objects(container, [&](char const*, lcw_data_t* member) {
@@ -156,26 +158,47 @@ lcw_data_t* member_holding(lcw_data_t* root, char const* list, char const* path,
       if (held && is_container(held)) fresh.owners.emplace(held, member);
       return Lcw::Continue;
     });
-    tables->holdings.push_back(std::move(fresh));
-    holding = std::prev(tables->holdings.end());
+    tables.holdings.push_back(std::move(fresh));
+    holding = std::prev(tables.holdings.end());
   }
   auto owner = holding->owners.find(node);
   return owner == holding->owners.end() ? nullptr : owner->second;
 }
 
+lcw_data_t* indexed_container_at(CheckIndex::Tables& tables, lcw_data_t* root, char const* path) {
+  auto found = tables.containers.find(std::string_view(path));
+  if (found != tables.containers.end()) return found->second;
+  lcw_data_t* node = plain_container_at(root, path);
+  tables.containers.emplace(std::string_view(tables.paths.emplace_back(path)), node);
+  return node;
+}
+
+}  // namespace
+
+// Each lookup falls back on its plain form when the tables run out of memory.
+
+lcw_data_t* member_holding(lcw_data_t* root, char const* list, char const* path,
+                           lcw_data_t* node) {
+  lcw_data_t* container = cfg_get_subtree(root, list);
+  if (!container || !node || !path) return nullptr;
+  if (is_container(node)) {
+    try {
+      if (CheckIndex::Tables* tables = CheckIndexAccess::tables_for(root))
+        return indexed_member_holding(*tables, container, list, path, node);
+    } catch (std::bad_alloc const&) {
+    }
+  }
+  return plain_member_holding(container, path, node);
+}
+
 lcw_data_t* container_at(lcw_data_t* root, char const* path) {
   if (!path) return nullptr;
-  CheckIndex::Tables* tables = CheckIndexAccess::tables_for(root);
-  if (!tables) {
-    lcw_data_t* node = cfg_get_subtree_from_path(root, path);
-    return is_container(node) ? node : nullptr;
+  try {
+    if (CheckIndex::Tables* tables = CheckIndexAccess::tables_for(root))
+      return indexed_container_at(*tables, root, path);
+  } catch (std::bad_alloc const&) {
   }
-  auto found = tables->containers.find(std::string_view(path));
-  if (found != tables->containers.end()) return found->second;
-  lcw_data_t* node = cfg_get_subtree_from_path(root, path);
-  if (!is_container(node)) node = nullptr;
-  tables->containers.emplace(std::string_view(tables->paths.emplace_back(path)), node);
-  return node;
+  return plain_container_at(root, path);
 }
 
 bool has_member(lcw_data_t* object, char const* name) {
@@ -192,8 +215,11 @@ bool has_member(lcw_data_t* object, char const* name) {
 bool contains(Cause const& cause, std::vector<int> const& list, int value) {
   if (list.size() > kShortList) {
     size_t const slot = mirror_slot(cause, list);
-    CheckIndex::Tables* tables = slot < kMirrors ? CheckIndexAccess::tables_for(cause) : nullptr;
-    if (tables) return tables->mirrors[slot].contains(list, value);
+    try {
+      CheckIndex::Tables* tables = slot < kMirrors ? CheckIndexAccess::tables_for(cause) : nullptr;
+      if (tables) return tables->mirrors[slot].contains(list, value);
+    } catch (std::bad_alloc const&) {
+    }
   }
   return std::find(list.begin(), list.end(), value) != list.end();
 }

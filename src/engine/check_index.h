@@ -9,11 +9,13 @@
 // answers the same questions from tables it builds on the first question and
 // keeps for the rest of the check, so a check stays linear.
 //
-// Setting one up, around any walk of one configuration with one Cause:
+// Setting one up, around any walk of one configuration with one Cause (the
+// mode lets a test build compare a check with and without the index):
 //
-//   CheckIndex index;
+//   Cause cause;
+//   CheckIndex index(check_index::checks_mode());
 //   CheckIndexScope scope(index, config, cause);
-//   ... __validate_config(config, previous, spec, config, cause) ...
+//   ... the repair, then __validate_config(config, previous, spec, config, cause) ...
 //
 // The scope installs the index on the calling thread until it ends (scopes
 // nest; the innermost counts), like surroundings::Scope. The validators,
@@ -40,7 +42,8 @@
 //   than that, or holds another value there, is copied anew.
 // - An observer (Cause::observer) is caller code that runs in the middle of
 //   the walk and may change the configuration or the Cause as it likes; a
-//   scope for a Cause with an observer installs nothing.
+//   scope for a Cause with an observer installs nothing, unless its maker
+//   says the observer only reads (CheckIndexScope::Observer::only_reads).
 // - "$ref" members are looked up by hash in the live tree, so nothing of
 //   theirs is kept.
 // An index serves one check: make a new one (or call reset) for the next.
@@ -90,7 +93,13 @@ class CheckIndex {
 // for this one.
 class CheckIndexScope {
  public:
-  CheckIndexScope(CheckIndex& index, lcw_data_t* root, Cause const& cause);
+  // What the Cause's observer, when it has one, may do: may_change (the
+  // default) installs no index; only_reads is the caller's word that its
+  // observer changes neither the configuration nor the Cause.
+  enum class Observer { may_change, only_reads };
+
+  CheckIndexScope(CheckIndex& index, lcw_data_t* root, Cause const& cause,
+                  Observer observer = Observer::may_change);
   ~CheckIndexScope();
   CheckIndexScope(CheckIndexScope const&) = delete;
   CheckIndexScope& operator=(CheckIndexScope const&) = delete;

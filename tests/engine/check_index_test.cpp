@@ -141,7 +141,7 @@ TEST(CheckIndex, ListCopyFollowsTheCausesList) {
   EXPECT_FALSE(check_index::contains(cause, cause.udp_ports.busy_ports, 40));
 }
 
-TEST(CheckIndex, ScopesNestAndAnObserverGetsNone) {
+TEST(CheckIndex, ScopesNestAndAnObserverGetsNoneUnlessItOnlyReads) {
   Tree root = Json("{}");
   Cause plain, observed;
   observed.observer = [](char const*, lcw_data_t*, lcw_data_t*, Cause const&) {};
@@ -153,6 +153,11 @@ TEST(CheckIndex, ScopesNestAndAnObserverGetsNone) {
     {
       CheckIndexScope second(inner, root.get(), observed);
       EXPECT_EQ(check_index::current(), nullptr);
+    }
+    EXPECT_EQ(check_index::current(), &outer);
+    {
+      CheckIndexScope vouched(inner, root.get(), observed, CheckIndexScope::Observer::only_reads);
+      EXPECT_EQ(check_index::current(), &inner);
     }
     EXPECT_EQ(check_index::current(), &outer);
   }

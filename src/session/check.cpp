@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/check_index.h"
 #include "engine/pattern.h"
 #include "libvalidator/pipeline.h"
 #include "libvalidator/services.h"
@@ -91,6 +92,10 @@ class Checker {
 
   void run() {
     pattern::QuietScope quiet;
+    // Lookups across the configuration (the VAP of a security object, busy
+    // ports, key ids) through tables made once per check.
+    CheckIndex index(check_index::checks_mode());
+    CheckIndexScope scope(index, root_, cause_);
     cause_.init_attrs();
     if (!repair()) return;
     members(session_.master.compiled->root(), root_, previous_);

@@ -186,9 +186,12 @@ bool is_utf8(char const* text) {
 Match match(char const* pattern, char const* text) {
   if (pattern == nullptr) return Match::bad_pattern;
   Prepared const ready = prepared(pattern);
-  if (!ready.utf8) return Match::bad_pattern;
+  return match_prepared(ready.utf8, ready.regexp, text);
+}
+
+Match match_prepared(bool pattern_utf8, xmlRegexp* regexp, char const* text) {
+  if (!pattern_utf8) return Match::bad_pattern;
   if (!is_utf8(text ? text : "")) return Match::no;
-  xmlRegexp* regexp = ready.regexp;
   if (regexp == nullptr) return Match::bad_pattern;
   QuietErrors quiet;
   int result = xmlRegexpExec(regexp, reinterpret_cast<xmlChar const*>(text ? text : ""));

@@ -53,6 +53,10 @@ class QuietScope {
   void* quiet_;
 };
 
+// The same for a pattern prepared beforehand: whether it is well-formed
+// UTF-8, and its compiled form (null when it does not compile).
+Match match_prepared(bool pattern_utf8, _xmlRegexp* regexp, char const* text);
+
 // True only for Match::yes: an undecided match counts as a refusal.
 inline bool matches(char const* pattern, char const* text) {
   return match(pattern, text) == Match::yes;

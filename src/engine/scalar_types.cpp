@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/check_index.h"
+#include "engine/type_limits.h"
 #include "libvalidator/scalar_types.h"
 
 namespace libvalidator {
@@ -38,23 +39,86 @@ bool is_sig_integer_val(lcw_data_t* node) {
   return *text && is_digit_string(text, 0);
 }
 
-bool validate_integer(lcw_data_t* value, lcw_data_t* spec, lcw_data_t*, lcw_data_t*, char const*, bool,
-                      Cause& cause) {
-  if (!is_sig_integer_val(value)) {
+namespace type_limits {
+
+Integer read_integer(lcw_data_t* spec) {
+  Integer limits;
+  lcw_data_t* range = cfg_get_subtree(spec, "range");
+  limits.range = range != nullptr;
+  limits.readable = cfg_object_to_int(cfg_get_array_element(range, 0), &limits.minimum) &&
+                    cfg_object_to_int(cfg_get_array_element(range, 1), &limits.maximum);
+  return limits;
+}
+
+bool check_integer(lcw_data_t* value, Integer const& limits, Cause& cause) {
+  // A value that reads as a 32-bit integer is one in text form too; only
+  // other values need their text.
+  int number = 0;
+  bool const readable = cfg_object_to_int(value, &number) != 0;
+  if (!readable && !is_sig_integer_val(value)) {
     cause.reason = "invalid integer parameter value";
     return false;
   }
-  lcw_data_t* range = cfg_get_subtree(spec, "range");
-  if (!range) return true;
-  int number = 0, minimum = 0, maximum = 0;
-  if (!cfg_object_to_int(value, &number) || !cfg_object_to_int(cfg_get_array_element(range, 0), &minimum) ||
-      !cfg_object_to_int(cfg_get_array_element(range, 1), &maximum)) {
+  if (!limits.range) return true;
+  if (!readable || !limits.readable) {
     cause.reason = "invalid integer parameter range specification";
     return false;
   }
-  if (minimum <= number && number <= maximum) return true;
-  cause.set_reason_fmt("invalid integer parameter value - out of range [%d..%d]", minimum, maximum);
+  if (limits.minimum <= number && number <= limits.maximum) return true;
+  cause.set_reason_fmt("invalid integer parameter value - out of range [%d..%d]", limits.minimum,
+                       limits.maximum);
   return false;
+}
+
+Enum read_enum(lcw_data_t* spec) {
+  Enum limits;
+  limits.ref = cfg_contain_param(spec, "$ref") != 0;
+  limits.ref_path = cfg_get_param(spec, "$ref");
+  limits.can_be_empty = cfg_get_int_param(spec, "can-be-empty") != 0;
+  lcw_data_t* range = cfg_get_subtree(spec, "range");
+  limits.range = range != nullptr;
+  int const count = cfg_get_array_length(range);
+  for (int i = 0; i < count; ++i) {
+    char const* allowed = cfg_object_to_string(cfg_get_array_element(range, i));
+    if (!allowed) {
+      limits.unreadable_element = true;
+      break;
+    }
+    limits.allowed.push_back(allowed);
+  }
+  return limits;
+}
+
+bool check_enum(lcw_data_t* value, lcw_data_t* root, Enum const& limits, Cause& cause) {
+  char const* text = cfg_object_to_string(value);
+  if (limits.ref) {
+    if (!root) return true;
+    if (limits.can_be_empty && text && !*text) return true;
+    lcw_data_t* target = cfg_get_subtree_from_path(root, limits.ref_path);
+    if (!target) return true;
+    // By hash: a VAP's VLAN would otherwise be sought among every VLAN.
+    if (check_index::has_member(target, text)) return true;
+    cause.reason = "invalid enum parameter value";
+    return false;
+  }
+  if (!limits.range) {
+    cause.reason = "invalid enum parameter range specification";
+    return false;
+  }
+  if (text) {
+    for (char const* allowed : limits.allowed)
+      if (!std::strcmp(allowed, text)) return true;
+  }
+  cause.reason = limits.unreadable_element ? "invalid enum parameter specification"
+                                           : "invalid enum parameter value";
+  return false;
+}
+
+}  // namespace type_limits
+
+bool validate_integer(lcw_data_t* value, lcw_data_t* spec, lcw_data_t*, lcw_data_t*, char const*, bool,
+                      Cause& cause) {
+  return type_limits::check_integer(value, type_limits::read_integer(spec), cause);
 }
 
 bool __validate_boolean(lcw_data_t* value, lcw_data_t*, lcw_data_t*, Cause& cause) {
@@ -91,33 +155,7 @@ int validate_enum_iterator(char const* name, void*, void* text) {
 
 bool validate_enum(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t*, char const*, bool,
                    Cause& cause) {
-  char const* text = cfg_object_to_string(value);
-  if (cfg_contain_param(spec, "$ref")) {
-    if (!root) return true;
-    if (cfg_get_int_param(spec, "can-be-empty") != 0 && text && !*text) return true;
-    lcw_data_t* target = cfg_get_subtree_from_path(root, cfg_get_param(spec, "$ref"));
-    if (!target) return true;
-    // By hash: a VAP's VLAN would otherwise be sought among every VLAN.
-    if (check_index::has_member(target, text)) return true;
-    cause.reason = "invalid enum parameter value";
-    return false;
-  }
-  lcw_data_t* range = cfg_get_subtree(spec, "range");
-  if (!range) {
-    cause.reason = "invalid enum parameter range specification";
-    return false;
-  }
-  int const count = cfg_get_array_length(range);
-  for (int i = 0; i < count; ++i) {
-    char const* allowed = cfg_object_to_string(cfg_get_array_element(range, i));
-    if (!allowed) {
-      cause.reason = "invalid enum parameter specification";
-      return false;
-    }
-    if (text && !std::strcmp(allowed, text)) return true;
-  }
-  cause.reason = "invalid enum parameter value";
-  return false;
+  return type_limits::check_enum(value, root, type_limits::read_enum(spec), cause);
 }
 
 lcw_data_t* get_valid_values_for_spec_integer(lcw_data_t*, lcw_data_t*, lcw_data_t* spec, Cause&) {

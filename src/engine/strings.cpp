@@ -7,6 +7,7 @@
 #include "engine/check_index.h"
 #include "engine/pattern.h"
 #include "engine/surroundings.h"
+#include "engine/type_limits.h"
 #include "libvalidator/crypto.h"
 
 namespace libvalidator {
@@ -34,27 +35,46 @@ bool validate_string(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_
 }
 
 bool __validate_string(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, Cause& cause) {
+  return type_limits::check_string(value, spec, root, type_limits::read_string(spec), cause);
+}
+
+namespace type_limits {
+
+String read_string(lcw_data_t* spec) {
+  String limits;
+  limits.can_be_empty = cfg_contain_param(spec, "can-be-empty") != 0;
+  limits.fraction_digits = cfg_contain_param(spec, "fraction-digits") != 0;
+  limits.ref = cfg_contain_param(spec, "$ref") != 0;
+  limits.ref_path = cfg_get_param(spec, "$ref");
+  limits.pattern_present = cfg_contain_param(spec, "pattern") != 0;
+  limits.pattern = cfg_get_param(spec, "pattern");
+  limits.minimum = length_limit(spec, "minimal-length");
+  limits.maximum = length_limit(spec, "maximal-length");
+  return limits;
+}
+
+bool check_string(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, String const& limits,
+                  Cause& cause) {
   char const* text = cfg_object_to_string(value);
 
-  if (cfg_contain_param(spec, "can-be-empty") && text != nullptr && text[0] == '\0') return true;
+  if (limits.can_be_empty && text != nullptr && text[0] == '\0') return true;
 
-  if (cfg_contain_param(spec, "fraction-digits")) return validate_decimal64_string(text, spec, cause);
+  if (limits.fraction_digits) return validate_decimal64_string(text, spec, cause);
 
-  if (cfg_contain_param(spec, "$ref")) {
+  if (limits.ref) {
     if (root == nullptr) return true;
-    char const* ref = cfg_get_param(spec, "$ref");
-    lcw_data_t* node = ref ? cfg_get_subtree_from_path(root, ref) : nullptr;
+    lcw_data_t* node = limits.ref_path ? cfg_get_subtree_from_path(root, limits.ref_path) : nullptr;
     if (node == nullptr) return true;
     if (check_index::has_member(node, text)) return true;
     cause.reason = "invalid string parameter value";
     return false;
   }
 
-  if (!cfg_contain_param(spec, "pattern")) return true;
+  if (!limits.pattern_present) return true;
 
   crypto_provider const* crypto = surroundings::cipher();
   CryptMode mode = text ? crypto->get_encrypted_value_mode(text) : crypt_none;
-  if (mode == crypt_none) return validate_with_pattern(text, spec, cause);
+  if (mode == crypt_none) return check_with_pattern(text, limits, cause);
 
   // A stored secret: its limits and pattern apply to the plain text.
   char* plain = nullptr;
@@ -64,19 +84,14 @@ bool __validate_string(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, Ca
     cause.reason = "decryption failed (cannot open board dev)";
     return false;
   }
-  bool valid = validate_with_pattern(plain, spec, cause);
+  bool valid = check_with_pattern(plain, limits, cause);
   wipe_and_free(plain);
   return valid;
 }
 
-int validate_string_iterator(char const* name, void* child, void* text) {
-  if (name == nullptr || text == nullptr) return 0;
-  return strcmp(name, static_cast<char const*>(text)) == 0 ? 1 : 0;
-}
-
-bool validate_with_pattern(char const* text, lcw_data_t* spec, Cause& cause) {
-  size_t minimum = length_limit(spec, "minimal-length");
-  size_t maximum = length_limit(spec, "maximal-length");
+bool check_with_pattern(char const* text, String const& limits, Cause& cause) {
+  size_t const minimum = limits.minimum;
+  size_t const maximum = limits.maximum;
 
   if (text == nullptr) return true;
   size_t length = strlen(text);
@@ -84,7 +99,7 @@ bool validate_with_pattern(char const* text, lcw_data_t* spec, Cause& cause) {
 
   if (length < minimum) {
     cause.set_reason_fmt("invalid string length, minimal-length is %zu%s", minimum,
-                         cfg_contain_param(spec, "can-be-empty") ? " or 0" : "");
+                         limits.can_be_empty ? " or 0" : "");
     return false;
   }
   if (maximum != 0 && length > maximum) {
@@ -92,10 +107,12 @@ bool validate_with_pattern(char const* text, lcw_data_t* spec, Cause& cause) {
     return false;
   }
 
-  char const* regexp = cfg_get_param(spec, "pattern");
-  if (regexp == nullptr || regexp[0] == '\0') return true;
+  if (limits.pattern == nullptr || limits.pattern[0] == '\0') return true;
 
-  switch (pattern::match(regexp, text)) {
+  pattern::Match const result =
+      limits.compiled ? pattern::match_prepared(limits.pattern_utf8, limits.regexp, text)
+                      : pattern::match(limits.pattern, text);
+  switch (result) {
     case pattern::Match::yes:
       return true;
     case pattern::Match::bad_pattern:
@@ -107,6 +124,17 @@ bool validate_with_pattern(char const* text, lcw_data_t* spec, Cause& cause) {
   }
   cause.reason = "invalid string parameter value (pattern not matching)";
   return false;
+}
+
+}  // namespace type_limits
+
+int validate_string_iterator(char const* name, void* child, void* text) {
+  if (name == nullptr || text == nullptr) return 0;
+  return strcmp(name, static_cast<char const*>(text)) == 0 ? 1 : 0;
+}
+
+bool validate_with_pattern(char const* text, lcw_data_t* spec, Cause& cause) {
+  return type_limits::check_with_pattern(text, type_limits::read_string(spec), cause);
 }
 
 bool validate_with_fixed_pattern(char const* text, lcw_data_t* spec, lcw_data_t* pattern) {

@@ -450,7 +450,7 @@ class Checker {
       cause_.reason = "invalid parameter type into spec.json";
       return fail_with(outcome, "specification");
     }
-    if (current->row->validator(value, spec, root_, parent, name, strong, cause_)) {
+    if (validator(*current, value, spec, parent, name, strong)) {
       if (strict_) outcome.missing_ref = missing_reference(*current, spec, value);
       return true;
     }
@@ -467,6 +467,22 @@ class Checker {
       cause_.reason = current->error_description.value;
     outcome.rule = current->type.value;
     return false;
+  }
+
+  // The registered validator, or the same check with the limits read once.
+  bool validator(Node const& node, lcw_data_t* value, lcw_data_t* spec, lcw_data_t* parent,
+                 char const* name, bool strong) {
+    switch (node.limits) {
+      case Limits::integer:
+        return type_limits::check_integer(value, node.integer, cause_);
+      case Limits::enumeration:
+        return type_limits::check_enum(value, root_, node.enumeration, cause_);
+      case Limits::string:
+        return type_limits::check_string(value, spec, root_, node.string, cause_);
+      case Limits::none:
+        break;
+    }
+    return node.row->validator(value, spec, root_, parent, name, strong, cause_);
   }
 
   static bool fail_with(Outcome& outcome, char const* rule) {

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "engine/surroundings.h"
+#include "libvalidator/scalar_types.h"
+#include "libvalidator/strings.h"
+
 namespace libvalidator {
 namespace session {
 
@@ -96,6 +100,25 @@ void read_value_rules(lcw_data_t* spec, Node& node) {
   node.secret = cfg_contain_param(spec, "encrypted") != 0;
   node.has_ref = cfg_contain_param(spec, "$ref") != 0;
   node.ref = text_of(spec, "$ref");
+
+  // These validators check with the limits they read, so the limits read
+  // once check alike.
+  if (node.row == nullptr) return;
+  if (node.row->validator == validate_integer) {
+    node.limits = Limits::integer;
+    node.integer = type_limits::read_integer(spec);
+  } else if (node.row->validator == validate_enum) {
+    node.limits = Limits::enumeration;
+    node.enumeration = type_limits::read_enum(spec);
+  } else if (node.row->validator == validate_string) {
+    node.limits = Limits::string;
+    node.string = type_limits::read_string(spec);
+    if (node.string.pattern &&
+        surroundings::find_pattern(node.string.pattern, &node.string.regexp)) {
+      node.string.compiled = true;
+      node.string.pattern_utf8 = true;
+    }
+  }
 }
 
 CompiledSpec::CompiledSpec(lcw_data_t* root) {

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/type_limits.h"
 #include "libvalidator/config_tree.h"
 #include "libvalidator/spec.h"
 
@@ -34,6 +35,9 @@ struct Node;
 using Members = std::unordered_map<std::string_view, Node const*>;
 
 enum class ObjectCheck : uint8_t { none, rate_set, dhcp_server };
+
+// The types whose limits are read once, and checked without the tree.
+enum class Limits : uint8_t { none, integer, enumeration, string };
 
 struct Node {
   uint32_t index = 0;           // of the tree node in a check's copy (Lease::nodes)
@@ -55,6 +59,10 @@ struct Node {
   // Values.
   Text type;
   TypeEntry const* row = nullptr;  // the registered validator of `type`, or null
+  Limits limits = Limits::none;    // for these, the limits below stand for the validator
+  type_limits::Integer integer;
+  type_limits::Enum enumeration;
+  type_limits::String string;
   // "conditions" or "switch-type": the effective specification is derived in
   // every check, and the rules below are read from it.
   bool derived = false;
@@ -94,9 +102,11 @@ class CompiledSpec {
   Node* root_ = nullptr;
 };
 
-// Reads the value rules of `spec` into `node` (its type, derivation, rules
-// and marks; not its members), as the pipeline reads them from the tree. For
-// nodes compiled once and for specifications derived during a check.
+// Reads the value rules of `spec` into `node` (its type, derivation, rules,
+// marks and type limits; not its members), as the pipeline and the types
+// read them from the tree. For nodes compiled once and for specifications
+// derived during a check; patterns come compiled from the surroundings
+// installed then.
 void read_value_rules(lcw_data_t* spec, Node& node);
 
 // Merges the board's fragment into every parameter specification below

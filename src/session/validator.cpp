@@ -156,13 +156,13 @@ std::shared_ptr<Validator::Impl> compile_tree(lcw_data_t const* spec, Options co
     set.board_known = impl->options.board_type.has_value();
     set.board_type = impl->options.board_type.value_or("");
     set.cipher = impl->options.cipher;
+    impl->patterns.collect(master.spec);
+    set.patterns = &impl->patterns.table();
     {
       surroundings::Scope scope(set);
       session::merge_board_fragments(master.spec);
+      master.compiled = std::make_unique<session::CompiledSpec>(master.spec);
     }
-    master.compiled = std::make_unique<session::CompiledSpec>(master.spec);
-    impl->patterns.collect(master.spec);
-    set.patterns = &impl->patterns.table();
     diagnose_surroundings(*impl, master.spec);
 
     impl->pool = std::make_unique<session::LeasePool>(master);

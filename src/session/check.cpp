@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -200,6 +201,7 @@ class Checker {
     if (kind == ELEMENT_OBJECT || kind == ELEMENT_ARRAY)
       return element(key, child, previous, kind, walk.object, spec);
     if (kind == ELEMENT_SIMPLE) {
+      if (spec && spec->path_free) return parameter_member(child, previous, spec, walk.object, key, key);
       cause_.path.push_back(key);
       bool const go = parameter_member(child, previous, spec, walk.object, key);
       cause_.path.pop_back();
@@ -217,14 +219,30 @@ class Checker {
   }
 
   // A simple member of an object, or a value-list element (name null).
+  // `unpushed` is the member's key when the walk left it off the path stack
+  // (see Node::path_free); it is pushed for what there is to report.
   bool parameter_member(lcw_data_t* value, lcw_data_t const* previous, Node const* spec,
-                        lcw_data_t* parent, char const* name) {
+                        lcw_data_t* parent, char const* name, char const* unpushed = nullptr) {
     Outcome outcome;
-    if (!parameter(value, previous, spec, parent, name, outcome)) {
+    bool const valid = parameter(value, previous, spec, parent, name, outcome);
+    if (valid && (!strict_ || !worth_a_strict_look(value, outcome))) return true;
+    if (unpushed) cause_.path.push_back(unpushed);
+    bool go;
+    if (!valid) {
       if (name == nullptr) cause_.reason = "invalid parameter into value list";
-      return fail(outcome.rule, value, outcome.secret);
+      go = fail(outcome.rule, value, outcome.secret);
+    } else {
+      go = strict_findings(value, outcome);
     }
-    return strict_findings(value, outcome);
+    if (unpushed) cause_.path.pop_back();
+    return go;
+  }
+
+  // Whether strict mode may have a finding about an accepted value.
+  bool worth_a_strict_look(lcw_data_t* value, Outcome const& outcome) const {
+    if (outcome.missing_ref) return true;
+    char const* text = cfg_object_to_string(value);
+    return text && session_.master.set.cipher->get_encrypted_value_mode(text) != crypt_none;
   }
 
   // An object or array member: validate_object.
@@ -397,7 +415,7 @@ class Checker {
   bool resolved(lcw_data_t* value, lcw_data_t const* previous, Node const& node, lcw_data_t* tree,
                 lcw_data_t* parent, char const* name, bool strong, bool compiled,
                 Outcome& outcome) {
-    Node derived_node;
+    std::unique_ptr<Node> derived_node;  // rules of a derivation not remembered
     Node const* current = &node;
     Derived effective(tree);
     if (node.derived) {
@@ -427,8 +445,9 @@ class Checker {
       if (remembered) {
         current = &lease_.derived.rules_of(effective.get());
       } else {
-        read_value_rules(effective.get(), derived_node);
-        current = &derived_node;
+        derived_node = std::make_unique<Node>();
+        read_value_rules(effective.get(), *derived_node);
+        current = derived_node.get();
       }
       compiled = false;
     }

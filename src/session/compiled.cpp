@@ -179,6 +179,8 @@ Node* CompiledSpec::element(lcw_data_t* spec) {
       break;
     case spec_mode_value:
       if (!node->derived) node->alternative = element(cfg_get_subtree(spec, "alternative-type"));
+      node->path_free = !node->do_not_validate && !node->derived && node->alternative == nullptr &&
+                        !node->not_empty_when_true.present && node->limits != Limits::none;
       break;
     default:
       break;

@@ -76,6 +76,10 @@ struct Node {
   Node const* alternative = nullptr;  // "alternative-type"
   Text error_description;
   bool secret = false;          // "encrypted" marks a secret
+  // The value's checks never read the path stack (no derivation, no
+  // alternative, no dependent parameter, a type checked by its limits): the
+  // walk pushes its key only when it has something to report.
+  bool path_free = false;
   Text ref;                     // "$ref", when present and a text
   bool has_ref = false;
 };

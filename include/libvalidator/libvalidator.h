@@ -14,6 +14,7 @@
 #include "libvalidator/pipeline.h"
 #include "libvalidator/walk.h"
 #include "libvalidator/validator.h"
+#include "libvalidator/type_reference.h"
 #include "libvalidator/services.h"
 #include "libvalidator/crypto.h"
 #include "libvalidator/scalar_types.h"

@@ -1,0 +1,23 @@
+#ifndef LIBVALIDATOR_SRC_SESSION_LINT_NAMES_H_
+#define LIBVALIDATOR_SRC_SESSION_LINT_NAMES_H_
+
+// Near misses of known names, for "did you mean ..." in diagnostics.
+// Internal: not exported.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace libvalidator {
+namespace session {
+
+// The candidate closest to `name`: the same name in another letter case, a
+// near miss by edit distance (insertions, deletions, substitutions and
+// swaps of neighbours, at most a third of the name) or a name that begins
+// with it. "" when none is close, and for names too long to be typos.
+std::string closest_name(std::string_view name, std::vector<std::string> const& candidates);
+
+}  // namespace session
+}  // namespace libvalidator
+
+#endif  // LIBVALIDATOR_SRC_SESSION_LINT_NAMES_H_

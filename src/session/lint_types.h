@@ -1,0 +1,33 @@
+#ifndef LIBVALIDATOR_SRC_SESSION_LINT_TYPES_H_
+#define LIBVALIDATOR_SRC_SESSION_LINT_TYPES_H_
+
+// The type reference's rows, one file per family, and what the lint asks of
+// them. Internal: not exported.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "libvalidator/type_reference.h"
+
+namespace libvalidator {
+namespace session {
+
+// Each appends its family's rows, in any order.
+void add_scalar_type_info(std::vector<TypeInfo>& out);   // integer, boolean, enum, string
+void add_network_type_info(std::vector<TypeInfo>& out);  // addresses, ports, services
+void add_radio_type_info(std::vector<TypeInfo>& out);    // channels, power, rates, MCS, OWE
+
+// The attribute `name` as the registered type `type` reads it, or null.
+AttributeInfo const* type_attribute(std::string_view type, std::string_view name);
+// The element attribute `name`, or null.
+ElementAttributeInfo const* element_attribute(std::string_view name);
+// Every attribute name the reference knows, of elements and of types, once.
+std::vector<std::string> const& known_attribute_names();
+// The registered type names, in the registry's order.
+std::vector<std::string> const& registered_type_names();
+
+}  // namespace session
+}  // namespace libvalidator
+
+#endif  // LIBVALIDATOR_SRC_SESSION_LINT_TYPES_H_

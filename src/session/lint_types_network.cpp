@@ -1,0 +1,468 @@
+// Reference rows of the network and service types.
+
+#include "session/lint_types.h"
+
+namespace libvalidator {
+namespace session {
+
+namespace {
+
+using K = AttributeKind;
+
+AttributeInfo const kFixedMinimum = {
+    "minimal-length", K::integer,
+    "Fewest bytes; with 0 or absent the empty text passes, otherwise a shorter text fails."};
+
+char const* const kStringFailures[] = {
+    "invalid string parameter value", "decryption failed (cannot open board dev)",
+    "invalid string length, minimal-length is %zu%s", "invalid string length, maximal-length is %zu",
+    "can't compile regular expression", "invalid string parameter value (pattern not matching)",
+    "must be a decimal number", "too many decimal places, maximum is %d",
+    "invalid decimal parameter range specification",
+    "invalid decimal parameter value - out of range [%d..%d]"};
+
+void add_addresses(std::vector<TypeInfo>& out) {
+  out.push_back(TypeInfo{
+      "inet:ip-address",
+      "an IPv4 address in dotted form, with an optional zone",
+      "Four decimal parts from 0 to 255 without leading zeros, optionally followed by \"%\" and "
+      "a zone of Unicode letters and digits (192.168.1.1%eth0). No IPv6 form.",
+      {kFixedMinimum},
+      {"must be ip-address"},
+      {R"json({"gateway": {"mode": "value", "type": "inet:ip-address"}})json",
+       R"json([{"gateway": "192.168.1.1"}, {"gateway": ""}])json",
+       R"json([
+  {"configuration": {"gateway": "192.168.01.1"}, "path": "gateway", "reason": "must be ip-address"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "inet:domain-name",
+      "a domain name of ASCII labels",
+      "At most 253 bytes of ASCII; labels of letters, digits, \"-\" and \"_\" that neither begin "
+      "with \"-\" nor end with \"-\" or \"_\", up to 63 characters each, separated by dots, with an "
+      "optional final dot; a lone \".\" passes.",
+      {kFixedMinimum},
+      {"domain name must be less than 254 characters", "domain name must be ASCII string",
+       "must be domain name"},
+      {R"json({"domain": {"mode": "value", "type": "inet:domain-name"}})json",
+       R"json([{"domain": "example.com"}])json",
+       R"json([
+  {"configuration": {"domain": "-bad.example.com"}, "path": "domain", "reason": "must be domain name"},
+  {"configuration": {"domain": "b\u00fccher.de"}, "path": "domain",
+   "reason": "domain name must be ASCII string"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "inet:host",
+      "an IPv4 address or a domain name",
+      "What \"inet:ip-address\" or \"inet:domain-name\" accepts (so also 999.999.999.999, whose "
+      "parts are valid labels).",
+      {kFixedMinimum},
+      {"must be domain name or ip-address"},
+      {R"json({"ntp-server": {"mode": "value", "type": "inet:host"}})json",
+       R"json([{"ntp-server": "10.0.0.1"}, {"ntp-server": "ntp.example.com"}])json",
+       R"json([
+  {"configuration": {"ntp-server": "ntp server"}, "path": "ntp-server",
+   "reason": "must be domain name or ip-address"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "hostname",
+      "a host name",
+      "The labels of \"inet:domain-name\", at most 253 bytes; bytes outside ASCII fail the "
+      "pattern.",
+      {kFixedMinimum},
+      {"hostname must be less than 253 characters", "must be hostname"},
+      {R"json({"dhcp-hostname": {"mode": "value", "type": "hostname"}})json",
+       R"json([{"dhcp-hostname": "ap-lobby-01"}])json",
+       R"json([
+  {"configuration": {"dhcp-hostname": "ap lobby"}, "path": "dhcp-hostname", "reason": "must be hostname"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "netmask",
+      "an IPv4 netmask with contiguous ones",
+      "Any form the C `inet_addr` conversion reads (also 0xffffff00), whose one bits run "
+      "contiguously from the most significant bit; 0.0.0.0 and 255.255.255.255 pass.",
+      {},
+      {"unable to get value", "invalid netmask format", "invalid netmask bit order"},
+      {R"json({"netmask": {"mode": "value", "type": "netmask"}})json",
+       R"json([{"netmask": "255.255.255.0"}, {"netmask": "0xffffff00"}])json",
+       R"json([
+  {"configuration": {"netmask": "255.0.255.0"}, "path": "netmask", "reason": "invalid netmask bit order"},
+  {"configuration": {"netmask": "255.255.255.256"}, "path": "netmask", "reason": "invalid netmask format"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "inet:ipv6-address",
+      "an IPv6 address, with an optional zone",
+      "Eight groups of up to four hexadecimal digits, one \"::\" for a run of zero groups, an "
+      "optional dotted IPv4 tail and an optional \"%\" zone. The empty text fails.",
+      {},
+      {"must be ipv6-address"},
+      {R"json({"gateway6": {"mode": "value", "type": "inet:ipv6-address"}})json",
+       R"json([{"gateway6": "fe80::1%eth0"}, {"gateway6": "::ffff:10.0.0.1"}])json",
+       R"json([
+  {"configuration": {"gateway6": "1::2::3"}, "path": "gateway6", "reason": "must be ipv6-address"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "inet:ipv6-address-no-zone",
+      "an IPv6 address without a zone",
+      "What \"inet:ipv6-address\" accepts, made of hexadecimal digits, \":\" and \".\" only.",
+      {},
+      {"must be ipv6-address", "must be ipv6-address-no-zone"},
+      {R"json({"address6": {"mode": "value", "type": "inet:ipv6-address-no-zone"}})json",
+       R"json([{"address6": "2001:db8::1"}])json",
+       R"json([
+  {"configuration": {"address6": "fe80::1%eth0"}, "path": "address6",
+   "reason": "must be ipv6-address-no-zone"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "inet:ipv6-prefix",
+      "an IPv6 prefix: an address, \"/\" and a length up to 128",
+      "An IPv6 address without zone followed by \"/\" and a prefix length of 0 to 128 (two digits "
+      "may have a leading zero, /08).",
+      {},
+      {"must be ipv6-prefix"},
+      {R"json({"prefix": {"mode": "value", "type": "inet:ipv6-prefix"}})json",
+       R"json([{"prefix": "2001:db8::/32"}, {"prefix": "::/0"}])json",
+       R"json([
+  {"configuration": {"prefix": "2001:db8::"}, "path": "prefix", "reason": "must be ipv6-prefix"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "redirect-url",
+      "an http or https URL for a captive portal, with portal wildcards",
+      "\"http\" or \"https\", \"://\", a host that is an IPv4 address, a domain name or an IPv6 "
+      "address, an optional port (not checked) and a path. Wildcards in angle brackets "
+      "(<ORIGINAL_URL>, <SWITCH_URL>, <NAS_ID>, <NAS_IP>, <SSID>, <CLIENT_MAC>, <AP_MAC>, "
+      "<AP_LOCATION>, <CLIENT_IP>) are allowed in the path only when the parameter at "
+      "\"../../verification-mode\" is \"external-portal\".",
+      {},
+      {"invalid URI syntax", "unsupported protocol '%s'", "invalid host '%s'",
+       "wildcards supported only for verification mode 'external-portal'",
+       "empty wildcard is not supported",
+       "unsupported wildcard <%s>, supported: "
+       "<ORIGINAL_URL>,<SWITCH_URL>,<NAS_ID>,<NAS_IP>,<SSID>,<CLIENT_MAC>,<AP_MAC>,<AP_LOCATION>,"
+       "<CLIENT_IP>"},
+      {R"json({"vap": {"mode": "object", "attributes": {
+  "verification-mode": {"mode": "value", "type": "enum", "range": ["internal", "external-portal"]},
+  "captive-portal": {"mode": "object", "attributes": {
+    "redirect": {"mode": "object", "attributes": {
+      "url": {"mode": "value", "type": "redirect-url"}}}}}}}})json",
+       R"json([
+  {"vap": {"verification-mode": "external-portal",
+           "captive-portal": {"redirect": {"url": "http://portal.example.com/login?ssid=<SSID>"}}}},
+  {"vap": {"verification-mode": "internal",
+           "captive-portal": {"redirect": {"url": "https://10.0.0.1:8443/"}}}}
+])json",
+       R"json([
+  {"configuration": {"vap": {"verification-mode": "internal",
+                             "captive-portal": {"redirect": {"url": "http://portal/login?ssid=<SSID>"}}}},
+   "path": "vap/captive-portal/redirect/url",
+   "reason": "wildcards supported only for verification mode 'external-portal'"},
+  {"configuration": {"vap": {"captive-portal": {"redirect": {"url": "ftp://portal/"}}}},
+   "path": "vap/captive-portal/redirect/url", "reason": "unsupported protocol 'ftp'"}
+])json"}});
+}
+
+void add_ports(std::vector<TypeInfo>& out) {
+  char const* const port_accepts =
+      "A port number within the limits file's \"port-min\" and \"port-max\" for the protocol, or "
+      "on its \"whitelist\", not on its \"blacklist\" and not taken by an earlier port parameter "
+      "of the same protocol in the same check (\"tcp-port\", \"http-port\" and \"https-port\" "
+      "share the TCP ports). Without a limits file the range is 0 to 0.";
+  out.push_back(TypeInfo{
+      "tcp-port",
+      "a TCP port from the limits file's range, used once",
+      port_accepts,
+      {},
+      {"wrong port value", "invalid integer parameter value", "port number must be in range %d...%d",
+       "port %d is busy"},
+      {R"json({"ssh": {"mode": "object", "attributes": {"port": {"mode": "value", "type": "tcp-port"}}}})json",
+       R"json([{"ssh": {"port": 2222}}, {"ssh": {"port": 443}}])json",
+       R"json([
+  {"configuration": {"ssh": {"port": 22}}, "path": "ssh/port",
+   "reason": "port number must be in range 1025...65535"},
+  {"configuration": {"ssh": {"port": 8080}}, "path": "ssh/port", "reason": "port 8080 is busy"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "udp-port",
+      "a UDP port from the limits file's range, used once",
+      port_accepts,
+      {},
+      {"wrong port value", "invalid integer parameter value", "port number must be in range %d...%d",
+       "port %d is busy"},
+      {R"json({"syslog": {"mode": "object", "attributes": {"server-port": {"mode": "value", "type": "udp-port"}}}})json",
+       R"json([{"syslog": {"server-port": 1514}}, {"syslog": {"server-port": 514}}])json",
+       R"json([
+  {"configuration": {"syslog": {"server-port": 1812}}, "path": "syslog/server-port",
+   "reason": "port 1812 is busy"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "http-port",
+      "a TCP port for HTTP: 80 or one from the limits file's range",
+      "80, or a TCP port within \"port-min\" and \"port-max\" (the whitelist is not read), not "
+      "blacklisted and not taken before in the same check.",
+      {},
+      {"wrong port value", "invalid integer parameter value",
+       "port number must be in range %d, %d...%d", "port %d is busy"},
+      {R"json({"web": {"mode": "object", "attributes": {"http-port": {"mode": "value", "type": "http-port"}}}})json",
+       R"json([{"web": {"http-port": 80}}, {"web": {"http-port": 8000}}])json",
+       R"json([
+  {"configuration": {"web": {"http-port": 22}}, "path": "web/http-port",
+   "reason": "port number must be in range 80, 1025...65535"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "https-port",
+      "a TCP port for HTTPS: 443 or one from the limits file's range",
+      "443, or a TCP port within \"port-min\" and \"port-max\" (the whitelist is not read), not "
+      "blacklisted and not taken before in the same check.",
+      {},
+      {"wrong port value", "invalid integer parameter value",
+       "port number must be in range %d, %d...%d", "port %d is busy"},
+      {R"json({"web": {"mode": "object", "attributes": {"https-port": {"mode": "value", "type": "https-port"}}}})json",
+       R"json([{"web": {"https-port": 443}}])json",
+       R"json([
+  {"configuration": {"web": {"https-port": 444}}, "path": "web/https-port",
+   "reason": "port number must be in range 443, 1025...65535"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "ntp-key-id",
+      "an NTP key id from 1 to 65535, used once",
+      "An integer from 1 to 65535 that no earlier key of the same check used; a key whose "
+      "sibling \"key-type\" is \"off\" passes without taking its id.",
+      {},
+      {"wrong key-id value", "key-id must be in range 1..65535 (got %d)", "key-id %d is already used"},
+      {R"json({"keys": {"mode": "object-list", "$item": {"mode": "object", "key": "name", "attributes": {
+  "name": {"mode": "value", "type": "string"},
+  "key-id": {"mode": "value", "type": "ntp-key-id"}}}}})json",
+       R"json([{"keys": {"a": {"name": "a", "key-id": 1}, "b": {"name": "b", "key-id": 2}}}])json",
+       R"json([
+  {"configuration": {"keys": {"a": {"name": "a", "key-id": 5}, "b": {"name": "b", "key-id": 5}}},
+   "path": "keys/b/key-id", "reason": "key-id 5 is already used"},
+  {"configuration": {"keys": {"a": {"name": "a", "key-id": 0}}}, "path": "keys/a/key-id",
+   "reason": "key-id must be in range 1..65535 (got 0)"}
+])json"}});
+}
+
+void add_services(std::vector<TypeInfo>& out) {
+  out.push_back(TypeInfo{
+      "logfile_path",
+      "\"syslog\" or an absolute file path outside /dev and /bin",
+      "The empty text, \"syslog\", or an absolute path that, normalised without consulting the "
+      "file system, lies outside \"/dev/\" (except /dev/console, /dev/null and /dev/pts...) and "
+      "\"/bin/\".",
+      {},
+      {"relative paths is not supported", "incorrect path",
+       "forbidden write logs to /dev directory, except: console, pts, null",
+       "forbidden write logs to /bin directory"},
+      {R"json({"log-file": {"mode": "value", "type": "logfile_path"}})json",
+       R"json([{"log-file": "syslog"}, {"log-file": "/var/log/messages"}])json",
+       R"json([
+  {"configuration": {"log-file": "log.txt"}, "path": "log-file", "reason": "relative paths is not supported"},
+  {"configuration": {"log-file": "/dev/sda"}, "path": "log-file",
+   "reason": "forbidden write logs to /dev directory, except: console, pts, null"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "priority_order",
+      "the priorities of the classification sources mac, ip and vlan",
+      "The value itself is not read: the parameter's object must hold the three siblings "
+      "\"mac\", \"ip\" and \"vlan\", each a number without leading zero within \"range\" (an "
+      "empty text counts as 0, any other text as -1).",
+      {{"range", K::array, "[minimum, maximum], two 32-bit integers, both included."}},
+      {"priority-order must contain all priority source descriptions: 'mac', 'ip', 'vlan', '%s' not exists",
+       "invalid priority-order range specification for '%s'",
+       "priority-order for '%s' must be integer value in range [%d; %d]"},
+      {R"json({"classification": {"mode": "object", "attributes": {
+  "mac": {"mode": "value", "type": "priority_order", "range": [1, 3]},
+  "ip": {"mode": "value", "type": "priority_order", "range": [1, 3]},
+  "vlan": {"mode": "value", "type": "priority_order", "range": [1, 3]}}}})json",
+       R"json([{"classification": {"mac": 1, "ip": 2, "vlan": 3}}])json",
+       R"json([
+  {"configuration": {"classification": {"mac": 1, "ip": 2, "vlan": 4}}, "path": "classification/mac",
+   "reason": "priority-order for 'vlan' must be integer value in range [1; 3]"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "wds-mac-addr",
+      "a WDS peer MAC address, unique among the links of its radio",
+      "What \"string\" accepts with the same attributes, and then exactly one of the eight WDS "
+      "links of the radio (named by the sibling \"basic\", else \"radio\") at "
+      "/interface/RADIO-wdsN/wds (N from 0 to 7) has this address in \"mac-addr\", letter case "
+      "ignored. An \"error-description\" does not replace that failure's text.",
+      {{"can-be-empty", K::presence, "Present: the empty text passes."},
+       {"minimal-length", K::integer, "Fewest bytes (with \"pattern\")."},
+       {"maximal-length", K::integer, "Most bytes (with \"pattern\")."},
+       {"pattern", K::text, "Regular expression the whole address must match."},
+       {"fraction-digits", K::integer, "As for \"string\"."},
+       {"range", K::array, "As for \"string\", with \"fraction-digits\"."},
+       {"$ref", K::text, "As for \"string\"."}},
+      {},
+      {R"json({"interface": {"mode": "object", "attributes": {
+  "radio1-wds0": {"mode": "object", "attributes": {"wds": {"mode": "object", "attributes": {
+    "radio": {"mode": "value", "type": "string"},
+    "mac-addr": {"mode": "value", "type": "wds-mac-addr", "pattern": "([0-9A-Fa-f]{2}:){5}[0-9A-Fa-f]{2}"}}}}},
+  "radio1-wds1": {"mode": "object", "attributes": {"wds": {"mode": "object", "attributes": {
+    "radio": {"mode": "value", "type": "string"},
+    "mac-addr": {"mode": "value", "type": "wds-mac-addr", "pattern": "([0-9A-Fa-f]{2}:){5}[0-9A-Fa-f]{2}"}}}}}}}})json",
+       R"json([{"interface": {
+  "radio1-wds0": {"wds": {"radio": "radio1", "mac-addr": "AA:BB:CC:DD:EE:01"}},
+  "radio1-wds1": {"wds": {"radio": "radio1", "mac-addr": "AA:BB:CC:DD:EE:02"}}}}])json",
+       R"json([
+  {"configuration": {"interface": {
+     "radio1-wds0": {"wds": {"radio": "radio1", "mac-addr": "AA:BB:CC:DD:EE:01"}},
+     "radio1-wds1": {"wds": {"radio": "radio1", "mac-addr": "aa:bb:cc:dd:ee:01"}}}},
+   "path": "interface/radio1-wds0/wds/mac-addr", "reason": "two or more identical mac addresses"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "oneOf",
+      "a value that at least one of several parameter specifications accepts",
+      "Each element of \"oneOf\" is a whole parameter specification (with \"mode\" \"value\" and a "
+      "\"type\"); the value, standing as its own parent, passes when one of them accepts it. "
+      "An empty or missing \"oneOf\" accepts every value. A refused value gets the text of the "
+      "last alternative.",
+      {{"oneOf", K::array, "The alternative parameter specifications, tried in order."}},
+      {},
+      {R"json({"dns-server": {"mode": "value", "type": "oneOf", "oneOf": [
+  {"mode": "value", "type": "inet:ip-address"},
+  {"mode": "value", "type": "inet:domain-name"}]}})json",
+       R"json([{"dns-server": "10.0.0.1"}, {"dns-server": "dns.example.com"}])json",
+       R"json([
+  {"configuration": {"dns-server": "dns server"}, "path": "dns-server", "reason": "must be domain name"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "vlan-group",
+      "VLAN ids and ranges of ids from 1 to 4094",
+      "Items separated by \",\" without blanks, each a VID (1 to 4094, no leading zero) or two "
+      "VIDs joined by \"-\" with the first below the second; no VID twice, no two ranges that "
+      "overlap, no VID inside a range. The empty text passes.",
+      {},
+      {"must be VID (ex.: 4094), range of VIDs (ex.: 1-4094) or enumeration of ranges and VIDs (ex.: 1-2048,2049,2050-4094)",
+       "start of range %d %s end of range %d", "found intersection between the ranges %d-%d and %d-%d",
+       "VID %d repeats", "found intersection between the range %d-%d and VID %d"},
+      {R"json({"trunk-vlans": {"mode": "value", "type": "vlan-group"}})json",
+       R"json([{"trunk-vlans": "1-10,20,30-40"}])json",
+       R"json([
+  {"configuration": {"trunk-vlans": "10-10"}, "path": "trunk-vlans",
+   "reason": "start of range 10 is equal with end of range 10"},
+  {"configuration": {"trunk-vlans": "1-100,50"}, "path": "trunk-vlans",
+   "reason": "found intersection between the range 1-100 and VID 50"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "route-table",
+      "a policy routing table: a number up to 254 or a name of the route tables file",
+      "Decimal digits with a value from 0 to 254, or a name that the system's route tables file "
+      "defines. The empty text fails.",
+      {},
+      {"Route table can't be empty (try 'main' as default)", "Invalid route table '%s' specified"},
+      {R"json({"route-table": {"mode": "value", "type": "route-table"}})json",
+       R"json([{"route-table": "main"}, {"route-table": "100"}])json",
+       R"json([
+  {"configuration": {"route-table": "vpn"}, "path": "route-table",
+   "reason": "Invalid route table 'vpn' specified"},
+  {"configuration": {"route-table": ""}, "path": "route-table",
+   "reason": "Route table can't be empty (try 'main' as default)"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "strong-password",
+      "a password, checked against the device's password policy",
+      "A stored secret is opened first. The specification's lengths and pattern always apply "
+      "(also without \"pattern\"). When the configuration's /authentication/password-validation "
+      "has \"enable\" true, its \"min-length\" and \"character-classes-count\" (both non-zero) "
+      "apply too: classes are lower-case letters, upper-case letters, digits and the special "
+      "symbols !@#$%*()_+={}:.,[]/^~-.",
+      {{"minimal-length", K::integer, "Fewest bytes."},
+       {"maximal-length", K::integer, "Most bytes."},
+       {"pattern", K::text, "Regular expression the whole password must match."}},
+      {"decryption failed (cannot open board dev)",
+       "minimum password length and character class must exist",
+       "invalid string length, minimal-length is %zu%s", "invalid string length, maximal-length is %zu",
+       "can't compile regular expression", "invalid string parameter value (pattern not matching)",
+       "The password must be at least %zu characters long",
+       "Validation failed: password contains %d of %d character classes.\nValid character classes:\n"
+       "1. special symbols ( !@#$%%*()_+={}:.,\\[\\]/\\^~- )\n2. upper letters\n3. lower letters\n4. digits"},
+      {R"json({"authentication": {"mode": "object", "attributes": {
+  "password-validation": {"mode": "object", "attributes": {
+    "enable": {"mode": "value", "type": "boolean"},
+    "min-length": {"mode": "value", "type": "integer"},
+    "character-classes-count": {"mode": "value", "type": "integer"}}},
+  "admin-password": {"mode": "value", "type": "strong-password", "maximal-length": 64}}}})json",
+       R"json([{"authentication": {
+  "password-validation": {"enable": true, "min-length": 8, "character-classes-count": 3},
+  "admin-password": "Secret123"}}])json",
+       R"json([
+  {"configuration": {"authentication": {
+     "password-validation": {"enable": true, "min-length": 8, "character-classes-count": 3},
+     "admin-password": "Ab1"}},
+   "path": "authentication/admin-password", "reason": "The password must be at least 8 characters long"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "mesh-port",
+      "anything: the value is not checked",
+      "Every value passes.",
+      {},
+      {},
+      {R"json({"mesh-port": {"mode": "value", "type": "mesh-port"}})json",
+       R"json([{"mesh-port": "anything"}])json", R"json([])json"}});
+
+  out.push_back(TypeInfo{
+      "dhcp-opt-82-custom-cid",
+      "a DHCP option 82 circuit id format with placeholders",
+      "A format text of at most 52 bytes, counted as written. \"$$\" and \"%%\" are literal "
+      "delimiters; a single \"$\" or \"%\" opens a placeholder that the same delimiter closes. "
+      "Placeholders: ap-mac and vlan-id with either delimiter; ssid, ap-hostname and interface "
+      "with \"%\" only.",
+      {},
+      {"invalid placeholder '%s'", "invalid delimiter '%c' for this placeholder '%s'",
+       "unclosed placeholder '%s'", "missing placeholder", "invalid string length, maximal-length is '%d'"},
+      {R"json({"circuit-id": {"mode": "value", "type": "dhcp-opt-82-custom-cid"}})json",
+       R"json([{"circuit-id": "%ap-mac%-%ssid%"}, {"circuit-id": "$vlan-id$"}])json",
+       R"json([
+  {"configuration": {"circuit-id": "$ssid$"}, "path": "circuit-id",
+   "reason": "invalid delimiter '$' for this placeholder 'ssid'"}
+])json"}});
+
+  out.push_back(TypeInfo{
+      "dhcp-opt-82-custom-rid",
+      "a DHCP option 82 remote id format with placeholders",
+      "As \"dhcp-opt-82-custom-cid\", at most 63 bytes. Placeholders: ap-mac and client-mac with "
+      "either delimiter; ssid and ap-location with \"%\" only.",
+      {},
+      {"invalid placeholder '%s'", "invalid delimiter '%c' for this placeholder '%s'",
+       "unclosed placeholder '%s'", "missing placeholder", "invalid string length, maximal-length is '%d'"},
+      {R"json({"remote-id": {"mode": "value", "type": "dhcp-opt-82-custom-rid"}})json",
+       R"json([{"remote-id": "%client-mac%"}])json",
+       R"json([
+  {"configuration": {"remote-id": "%vlan-id%"}, "path": "remote-id", "reason": "invalid placeholder 'vlan-id'"}
+])json"}});
+}
+
+}  // namespace
+
+void add_network_type_info(std::vector<TypeInfo>& out) {
+  add_addresses(out);
+  add_ports(out);
+  add_services(out);
+  // The string rules' texts, shared by "wds-mac-addr".
+  for (TypeInfo& info : out) {
+    if (std::string_view(info.name) != "wds-mac-addr") continue;
+    info.failures.assign(std::begin(kStringFailures), std::end(kStringFailures));
+    info.failures.push_back("two or more identical mac addresses");
+  }
+}
+
+}  // namespace session
+}  // namespace libvalidator

@@ -8,7 +8,7 @@ packages=(build-essential cmake pkg-config libjson-c-dev libxml2-dev libgtest-de
 cross=0
 for set in "$@"; do
   case "$set" in
-    --tests) packages+=(libssl-dev) ;;
+    --tests) packages+=(libssl-dev chromium) ;;  # chromium: renders the HTML reference of `validator doc`
     --bench) packages+=(libbenchmark-dev libyang2-dev) ;;
     --fuzz) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;  # llvm-14: the symbolizer of their reports
     --cross) cross=1 ;;

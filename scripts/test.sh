@@ -18,12 +18,14 @@ build_and_test() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DLIBVALIDATOR_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE browser
 }
 
 stage "install dependencies" scripts/install-deps.sh --tests
 stage "native build and tests" build_and_test build/ci-native -DCMAKE_BUILD_TYPE=RelWithDebInfo
 stage "sanitizer build and tests" build_and_test build/ci-asan -DCMAKE_BUILD_TYPE=Debug -DLIBVALIDATOR_SANITIZE=ON
+# The example's HTML reference rendered by headless Chromium (skipped without it).
+stage "HTML reference in headless Chromium" ctest --test-dir build/ci-native --output-on-failure -L browser
 # Every benchmark once at the smallest size (untimed), the peak-memory probe,
 # and the agreement of the library and the benchmark's peer on the data.
 bench_smoke() {

@@ -22,6 +22,9 @@ int cmd_monitor(int argc, char** argv);
 int cmd_encrypt(int argc, char** argv);
 int cmd_decrypt(int argc, char** argv);
 int cmd_channels(int argc, char** argv);
+int cmd_lint(int argc, char** argv);
+int cmd_types(int argc, char** argv);
+int cmd_doc(int argc, char** argv);
 
 }  // namespace validator_tool
 

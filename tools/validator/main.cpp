@@ -19,6 +19,9 @@ const Command kCommands[] = {
     {"encrypt", cmd_encrypt, "encrypt the secrets of a configuration"},
     {"decrypt", cmd_decrypt, "decrypt the secrets of a configuration"},
     {"channels", cmd_channels, "show the allowed channels of a regulatory plan"},
+    {"lint", cmd_lint, "report the mistakes of a specification"},
+    {"types", cmd_types, "describe the registered types"},
+    {"doc", cmd_doc, "write an HTML reference of a specification"},
 };
 
 void usage(FILE* out) {

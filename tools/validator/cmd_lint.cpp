@@ -1,0 +1,111 @@
+// validator lint: the mistakes of a specification, with their places.
+
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "commands.h"
+#include "libvalidator/validator.h"
+#include "tool_common.h"
+
+namespace validator_tool {
+
+namespace {
+
+constexpr char kHelp[] =
+    "usage: validator lint SPEC [--json] [--werror] [--limits FILE]\n"
+    "\n"
+    "Reports what in the specification SPEC makes a check fail or misbehave\n"
+    "(errors) or looks unintended (warnings): unknown modes, types and\n"
+    "attributes, patterns that do not compile, references and paths that name\n"
+    "nothing, conditions and cases that can never apply, limits the type\n"
+    "ignores. Each line reads FILE:LINE:COLUMN: SEVERITY: PATH: MESSAGE [RULE].\n"
+    "With --limits, problems of that limits file are reported too.\n"
+    "\n"
+    "  --json     one JSON object: {\"file\", \"errors\", \"warnings\", \"diagnostics\":\n"
+    "             [{\"path\", \"severity\", \"rule\", \"message\", \"line\", \"column\"}]}\n"
+    "  --werror   warnings count as errors\n"
+    "\n"
+    "Exit status: 0 no errors (warnings are printed), 1 errors, 2 usage errors\n"
+    "and a specification that cannot be read or is not JSON.\n";
+
+char const* severity_name(libvalidator::Severity severity) {
+  return severity == libvalidator::Severity::error ? "error" : "warning";
+}
+
+std::string place(std::string const& file, libvalidator::Diagnostic const& d) {
+  std::string out = file == "-" ? "<stdin>" : file;
+  if (d.line > 0) out += ":" + std::to_string(d.line) + ":" + std::to_string(d.column);
+  return out;
+}
+
+}  // namespace
+
+int cmd_lint(int argc, char** argv) {
+  Args args;
+  std::string error;
+  if (!parse_args(argc, argv, {{"--json", false}, {"--werror", false}, {"--limits", true}}, args, error))
+    return usage_error("lint", error);
+  if (args.help) {
+    std::fputs(kHelp, stdout);
+    return kExitValid;
+  }
+  if (args.positional.size() != 1) return usage_error("lint", "expected one SPEC");
+  std::string const file = args.positional[0];
+  bool const json = args.has("--json");
+
+  libvalidator::Options options;
+  if (args.has("--limits")) {
+    if (!use_limits_file(args.value("--limits"))) return kExitUsage;
+    options.limits_file = args.value("--limits");
+  }
+  init_library();
+  libvalidator::Validator validator = [&] {
+    if (file != "-") return libvalidator::Validator::compile_file(file, options);
+    std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    return libvalidator::Validator::compile_text(text, options);
+  }();
+
+  std::vector<libvalidator::Diagnostic> diagnostics = validator.diagnostics();
+  if (args.has("--limits"))
+    diagnostics.insert(diagnostics.end(), validator.surroundings().begin(), validator.surroundings().end());
+  bool unreadable = false;
+  size_t errors = 0;
+  size_t warnings = 0;
+  for (libvalidator::Diagnostic const& d : diagnostics) {
+    if (d.rule == "syntax" || d.rule == "unreadable") unreadable = true;
+    ++(d.severity == libvalidator::Severity::error ? errors : warnings);
+  }
+
+  if (json) {
+    std::string out = "{\"file\": " + json_quote(file) + ", \"errors\": " + std::to_string(errors) +
+                      ", \"warnings\": " + std::to_string(warnings) + ", \"diagnostics\": [";
+    for (size_t i = 0; i < diagnostics.size(); ++i) {
+      libvalidator::Diagnostic const& d = diagnostics[i];
+      out += i ? ",\n  " : "\n  ";
+      out += "{\"path\": " + json_quote(d.spec_path) + ", \"severity\": \"" + severity_name(d.severity) +
+             "\", \"rule\": " + json_quote(d.rule) + ", \"message\": " + json_quote(d.message) +
+             ", \"line\": " + std::to_string(d.line) + ", \"column\": " + std::to_string(d.column) + "}";
+    }
+    out += diagnostics.empty() ? "]}\n" : "\n]}\n";
+    std::fputs(out.c_str(), stdout);
+  } else {
+    for (libvalidator::Diagnostic const& d : diagnostics) {
+      std::string line = place(file, d) + ": " + severity_name(d.severity) + ": ";
+      if (!d.spec_path.empty()) line += d.spec_path + ": ";
+      line += d.message + " [" + d.rule + "]\n";
+      std::fputs(line.c_str(), unreadable ? stderr : stdout);
+    }
+    if (diagnostics.empty())
+      std::printf("%s: no problems\n", file == "-" ? "<stdin>" : file.c_str());
+    else if (!unreadable)
+      std::printf("%zu error%s, %zu warning%s\n", errors, errors == 1 ? "" : "s", warnings,
+                  warnings == 1 ? "" : "s");
+  }
+  if (unreadable) return kExitUsage;
+  if (errors > 0 || (warnings > 0 && args.has("--werror"))) return kExitInvalid;
+  return kExitValid;
+}
+
+}  // namespace validator_tool

@@ -1,0 +1,469 @@
+#include "doc_page.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "libvalidator/type_reference.h"
+
+namespace validator_tool {
+
+namespace {
+
+struct Release {
+  void operator()(lcw_data_t* node) const { cfg_release(node); }
+};
+using Owned = std::unique_ptr<lcw_data_t, Release>;
+
+// Text for HTML: the five special characters escaped, bytes that are not
+// well-formed UTF-8 replaced by U+FFFD.
+std::string html(std::string const& text) {
+  std::string out;
+  auto const* p = reinterpret_cast<unsigned char const*>(text.data());
+  auto const* end = p + text.size();
+  while (p < end) {
+    unsigned const c = *p;
+    if (c < 0x80) {
+      switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default:
+          if (c < 0x20 && c != '\n' && c != '\t') out += "\xef\xbf\xbd";
+          else out += static_cast<char>(c);
+      }
+      ++p;
+      continue;
+    }
+    int length = (c & 0xe0) == 0xc0 ? 2 : (c & 0xf0) == 0xe0 ? 3 : (c & 0xf8) == 0xf0 ? 4 : 0;
+    unsigned code = length == 2 ? c & 0x1f : length == 3 ? c & 0x0f : c & 0x07;
+    bool ok = length > 0 && p + length <= end;
+    for (int i = 1; ok && i < length; ++i) {
+      ok = (p[i] & 0xc0) == 0x80;
+      code = (code << 6) | (p[i] & 0x3f);
+    }
+    unsigned const minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    ok = ok && code >= minimum && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+    if (!ok) {
+      out += "\xef\xbf\xbd";
+      ++p;
+      continue;
+    }
+    out.append(reinterpret_cast<char const*>(p), static_cast<size_t>(length));
+    p += length;
+  }
+  return out;
+}
+
+std::string code(std::string const& text) { return "<code>" + html(text) + "</code>"; }
+
+std::string text_of(lcw_data_t* node) {
+  if (cfg_get_type(node) != ELEMENT_SIMPLE) return "";
+  char const* text = cfg_object_to_string(node);
+  return text ? text : "";
+}
+
+std::string param(lcw_data_t* spec, char const* key) {
+  return cfg_get_type(spec) == ELEMENT_OBJECT ? text_of(cfg_get_child(spec, key)) : "";
+}
+
+std::string compact(lcw_data_t* node) {
+  char const* text = cfg_serialize_compact(node);
+  return text ? text : "null";
+}
+
+std::string anchor(std::string const& path, std::map<std::string, int>& used) {
+  std::string id = "p-";
+  for (char c : path) id += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+  int const n = used[id]++;
+  return n == 0 ? id : id + "-" + std::to_string(n);
+}
+
+bool is_secret(lcw_data_t* spec) {
+  int mark = 0;
+  return cfg_object_to_int(cfg_get_child(spec, "encrypted"), &mark) && (mark == 1 || mark == 2);
+}
+
+bool looks_stored(std::string const& text) {
+  return text.compare(0, 10, "encrypted:") == 0 || text.compare(0, 16, "force_encrypted:") == 0;
+}
+
+// The allowed values of a parameter specification, for people.
+std::string allowed(lcw_data_t* spec) {
+  std::string const type = param(spec, "type");
+  lcw_data_t* range = cfg_get_subtree(spec, "range");
+  auto bounds = [&](char const* what) {
+    int low = 0;
+    int high = 0;
+    if (cfg_get_array_length(range) >= 2 && cfg_object_to_int(cfg_get_array_element(range, 0), &low) &&
+        cfg_object_to_int(cfg_get_array_element(range, 1), &high))
+      return std::string(what) + " from " + code(std::to_string(low)) + " to " + code(std::to_string(high));
+    return std::string();
+  };
+  auto reference = [&] {
+    return "the name of a member of " + code(param(spec, "$ref")) + " in the configuration";
+  };
+  if (type == "integer") {
+    std::string const limited = bounds("integers");
+    return limited.empty() ? "any integer" : limited;
+  }
+  if (type == "boolean" || type == "enable-mcs-limit") return code("true") + " or " + code("false");
+  if (type == "enum") {
+    if (cfg_contain_param(spec, "$ref")) return reference();
+    std::string out;
+    for (int i = 0; i < cfg_get_array_length(range); ++i)
+      out += (i ? ", " : "") + code(text_of(cfg_get_array_element(range, i)));
+    return out.empty() ? "nothing (no values are listed)" : "one of " + out;
+  }
+  if (type == "string" || type == "wds-mac-addr") {
+    std::string out;
+    if (cfg_contain_param(spec, "fraction-digits")) {
+      out = "a decimal number with at most " + code(param(spec, "fraction-digits")) + " digits after the point";
+      std::string const limited = bounds("");
+      if (!limited.empty()) out += ",";
+      out += limited;
+    } else if (cfg_contain_param(spec, "$ref")) {
+      out = reference();
+    } else if (!cfg_contain_param(spec, "pattern")) {
+      out = "any text";
+    } else {
+      std::string const low = param(spec, "minimal-length");
+      std::string const high = param(spec, "maximal-length");
+      out = "a text";
+      if (!low.empty() && low != "0") out += " of at least " + code(low);
+      if (!high.empty() && high != "0") out += (low.empty() || low == "0" ? " of at most " : ", at most ") + code(high);
+      if (out != "a text") out += " bytes";
+      std::string const pattern = param(spec, "pattern");
+      if (!pattern.empty()) out += " matching " + code(pattern);
+    }
+    if (type == "wds-mac-addr") out += ", unique among the WDS links of its radio";
+    if (cfg_contain_param(spec, "can-be-empty")) out += ", or empty";
+    return out;
+  }
+  if (type == "switch-type") return "depends on " + code(param(spec, "switch-type-param")) + " (see below)";
+  if (type == "oneOf") {
+    std::string out;
+    lcw_data_t* alternatives = cfg_get_subtree(spec, "oneOf");
+    for (int i = 0; i < cfg_get_array_length(alternatives); ++i)
+      out += (i ? " or " : "") + allowed(cfg_get_array_element(alternatives, i));
+    return out.empty() ? "anything" : out;
+  }
+  libvalidator::TypeInfo const* info = libvalidator::find_type_info(type.c_str());
+  if (info == nullptr) return "<span class=\"bad\">unknown type " + code(type) + "</span>";
+  std::string out = html(info->summary);
+  std::string const low = param(spec, "minimal-length");
+  if (!low.empty() && low != "0") out += ", at least " + code(low) + " bytes";
+  std::string const pattern = param(spec, "pattern");
+  if (!pattern.empty()) out += ", matching " + code(pattern);
+  return out;
+}
+
+// A fragment merged over its parameter, as the check would see it.
+Owned merged(lcw_data_t* base, lcw_data_t* fragment) {
+  Owned copy(cfg_deep_copy(base));
+  for (char const* key : {"switch-board", "conditions", "switch-type-param", "switch-type-cases"})
+    cfg_del_child(copy.get(), key);
+  int error = 0;
+  if (cfg_get_type(fragment) == ELEMENT_OBJECT) cfg_merge(copy.get(), fragment, &error);
+  return copy;
+}
+
+std::string fragment_line(lcw_data_t* base, lcw_data_t* fragment) {
+  if (cfg_get_type(fragment) != ELEMENT_OBJECT) return "<span class=\"bad\">not an object</span>";
+  Owned const view = merged(base, fragment);
+  std::string out = allowed(view.get());
+  std::string sets;
+  Lcw::cfg_iterate_objects(fragment, [&](char const* key, lcw_data_t*) {
+    sets += (sets.empty() ? "" : ", ") + code(key);
+    return Lcw::Continue;
+  });
+  if (!sets.empty()) out += " <span class=\"sets\">(sets " + sets + ")</span>";
+  std::string const description = param(fragment, "error-description");
+  if (!description.empty()) out += "; on failure: " + html("\"" + description + "\"");
+  return out;
+}
+
+// Board variants, conditions and switch-type cases, one line each.
+std::vector<std::string> variants(lcw_data_t* spec) {
+  std::vector<std::string> out;
+  lcw_data_t* boards = cfg_get_subtree(spec, "switch-board");
+  Lcw::cfg_iterate_objects(boards, [&](char const* board, lcw_data_t* fragment) {
+    std::string const who = std::strcmp(board, "$DEFAULT") == 0 ? "on other boards" : "on board " + code(board);
+    out.push_back(who + ": " + fragment_line(spec, fragment));
+    return Lcw::Continue;
+  });
+  lcw_data_t* conditions = cfg_get_subtree(spec, "conditions");
+  for (int i = 0; i < cfg_get_array_length(conditions); ++i) {
+    lcw_data_t* condition = cfg_get_array_element(conditions, i);
+    std::string const path = param(condition, "condition-param-path");
+    std::string const subject =
+        !path.empty() ? code(path) : "the file " + code(param(condition, "condition-file-exists")) + " exists:";
+    Lcw::cfg_iterate_objects(cfg_get_subtree(condition, "condition-param-cases"),
+                             [&](char const* name, lcw_data_t* fragment) {
+                               std::string values;
+                               for (char const* c = name; *c; ++c) values += *c == ',' ? std::string(", ") : std::string(1, *c);
+                               out.push_back("when " + subject + " is " + code(values) + ": " +
+                                             fragment_line(spec, fragment));
+                               return Lcw::Continue;
+                             });
+  }
+  if (param(spec, "type") == "switch-type") {
+    std::string const by = param(spec, "switch-type-param");
+    Lcw::cfg_iterate_objects(cfg_get_subtree(spec, "switch-type-cases"), [&](char const* name, lcw_data_t* fragment) {
+      std::string const who = std::strcmp(name, "$DEFAULT") == 0 ? "when " + code(by) + " has any other value"
+                                                                 : "when " + code(by) + " is " + code(name);
+      std::string const type = param(fragment, "type");
+      out.push_back(who + ": " + (type.empty() ? "" : code(type) + ", ") + fragment_line(spec, fragment));
+      return Lcw::Continue;
+    });
+  }
+  if (lcw_data_t* alternative = cfg_get_subtree(spec, "alternative-type"))
+    out.push_back("when the type's check fails, as " + code(param(alternative, "type")) + ": " + allowed(alternative));
+  return out;
+}
+
+std::vector<std::string> rules(lcw_data_t* spec) {
+  std::vector<std::string> out;
+  auto text = [&](char const* key) { return html("\"" + param(spec, key) + "\""); };
+  if (cfg_contain_param(spec, "immutable")) out.push_back("cannot change once set (" + text("immutable") + ")");
+  if (cfg_contain_param(spec, "forbidden")) out.push_back("may only keep its previous value (" + text("forbidden") + ")");
+  if (cfg_contain_param(spec, "not-empty-when-true"))
+    out.push_back("when " + code("true") + ", " + code(param(spec, "not-empty-when-true")) + " must not be empty");
+  if (cfg_contain_param(spec, "validate-correction"))
+    out.push_back("must equal the device's correction value " + code(param(spec, "validate-correction")));
+  if (cfg_contain_param(spec, "strong-validation-only-if"))
+    out.push_back("checked against the radio's mode only while " + code(param(spec, "strong-validation-only-if")));
+  return out;
+}
+
+struct Instance {
+  std::string path;
+  std::string value;
+  std::vector<std::string> reasons;
+};
+
+class Page {
+ public:
+  explicit Page(DocInput const& input) : input_(input) {
+    for (libvalidator::Finding const& finding : input.findings) findings_[finding.path].push_back(finding.reason);
+  }
+
+  std::string render() {
+    std::vector<std::pair<std::string, lcw_data_t*>> roots;
+    if (input_.config != nullptr) roots.emplace_back("", input_.config);
+    std::string body;
+    std::string contents;
+    Lcw::cfg_iterate_objects(input_.spec, [&](char const* name, lcw_data_t* element) {
+      std::string const id = anchor(name, anchors_);
+      contents += "<li><a href=\"#" + id + "\">" + html(name) + "</a></li>\n";
+      body += "<section id=\"" + id + "\">\n<h2>" + html(name) + "</h2>\n";
+      body += element_html(name, element, instances(roots, name));
+      body += "</section>\n";
+      return Lcw::Continue;
+    });
+
+    std::string out =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<title>" + html(input_.spec_name) + ": specification reference</title>\n"
+        "<link rel=\"stylesheet\" href=\"style.css\">\n</head>\n<body>\n<header>\n"
+        "<h1>" + html(input_.spec_name) + "</h1>\n<p>" + std::to_string(parameters_) + " parameters in " +
+        std::to_string(elements_) + " elements. Paths name configuration members from the root; "
+        "<code>*</code> stands for any item of an object list.</p>\n";
+    if (input_.config != nullptr) {
+      out += "<p class=\"summary\">Values of " + code(input_.config_name) + " are shown beside each parameter";
+      size_t const refused = input_.findings.size();
+      out += refused == 0 ? "; the check accepts them all.</p>\n"
+                          : "; the " + (refused == 1 ? std::string("one") : std::to_string(refused)) +
+                                " the check refuses " + (refused == 1 ? "is" : "are") + " marked.</p>\n";
+      std::string rest;
+      for (auto const& finding : findings_)
+        if (!shown_.count(finding.first))
+          for (std::string const& reason : finding.second)
+            rest += "<li>" + code(finding.first.empty() ? "/" : finding.first) + ": " + html(reason) + "</li>\n";
+      if (!rest.empty()) out += "<ul class=\"refused\">\n" + rest + "</ul>\n";
+    }
+    size_t errors = 0;
+    for (libvalidator::Diagnostic const& d : input_.diagnostics) errors += d.severity == libvalidator::Severity::error;
+    if (errors > 0) {
+      out += "<div class=\"lint\"><p>The specification has " + std::to_string(errors) +
+             " error" + (errors == 1 ? "" : "s") + " (<code>validator lint</code>):</p>\n<ul>\n";
+      for (libvalidator::Diagnostic const& d : input_.diagnostics)
+        if (d.severity == libvalidator::Severity::error)
+          out += "<li>" + code(d.spec_path.empty() ? "/" : d.spec_path) + ": " + html(d.message) + "</li>\n";
+      out += "</ul></div>\n";
+    }
+    out += "</header>\n<nav>\n<h2>Contents</h2>\n<ul>\n" + contents + "</ul>\n</nav>\n<main>\n" + body +
+           "</main>\n</body>\n</html>\n";
+    return out;
+  }
+
+ private:
+  DocInput const& input_;
+  std::map<std::string, std::vector<std::string>> findings_;
+  std::map<std::string, bool> shown_;
+  std::map<std::string, int> anchors_;
+  size_t parameters_ = 0;
+  size_t elements_ = 0;
+
+  using Places = std::vector<std::pair<std::string, lcw_data_t*>>;  // configuration path, node
+
+  static std::string join(std::string const& base, std::string const& name) {
+    return base.empty() ? name : base + "/" + name;
+  }
+
+  // The members `name` of the configuration nodes `parents`.
+  Places instances(Places const& parents, std::string const& name) {
+    Places out;
+    for (auto const& parent : parents)
+      if (cfg_contain_param(parent.second, name.c_str()))
+        out.emplace_back(join(parent.first, name), cfg_get_child(parent.second, name.c_str()));
+    return out;
+  }
+
+  std::string values_html(Places const& places, lcw_data_t* spec, bool& refused) {
+    std::string out;
+    for (auto const& place : places) {
+      std::string value;
+      if (cfg_get_type(place.second) == ELEMENT_SIMPLE)
+        value = text_of(place.second);
+      else if (cfg_get_type(place.second) == ELEMENT_ARRAY)
+        value = compact(place.second);
+      bool const secret = is_secret(spec) || is_secret(cfg_get_subtree(spec, "$item")) || looks_stored(value);
+      if (secret && cfg_get_type(place.second) != ELEMENT_OBJECT) value = "***";
+      auto const found = findings_.find(place.first);
+      std::string line = code(place.first) + (value.empty() ? "" : " = " + code(value));
+      if (found != findings_.end()) {
+        shown_[place.first] = true;
+        refused = true;
+        for (std::string const& reason : found->second) line += "<br><strong>refused:</strong> " + html(reason);
+        out += "<li class=\"refused\">" + line + "</li>\n";
+      } else if (cfg_get_type(place.second) != ELEMENT_OBJECT) {
+        out += "<li>" + line + "</li>\n";
+      }
+    }
+    return out.empty() ? "" : "<ul class=\"values\">\n" + out + "</ul>";
+  }
+
+  static std::string row(char const* term, std::string const& value) {
+    return value.empty() ? "" : "<dt>" + std::string(term) + "</dt><dd>" + value + "</dd>\n";
+  }
+
+  static std::string list(std::vector<std::string> const& lines) {
+    if (lines.empty()) return "";
+    std::string out = "<ul>";
+    for (std::string const& line : lines) out += "<li>" + line + "</li>";
+    return out + "</ul>";
+  }
+
+  std::string element_html(std::string const& path, lcw_data_t* spec, Places const& places) {
+    ++elements_;
+    std::string const mode = param(spec, "mode");
+    bool const parameter = mode == "value" || mode == "value-list";
+    if (parameter) ++parameters_;
+    std::string rows;
+    bool refused = false;
+    std::string const values = input_.config ? values_html(places, spec, refused) : "";
+    std::string below;
+
+    if (cfg_contain_param(spec, "do_not_validate")) {
+      rows += row("checked", "no: accepted as it is, with everything below it");
+    } else if (mode == "value" || mode == "value-list") {
+      lcw_data_t* item = mode == "value" ? spec : cfg_get_subtree(spec, "$item");
+      std::string const type = param(item, "type");
+      libvalidator::TypeInfo const* info = libvalidator::find_type_info(type.c_str());
+      rows += row("type", code(type) + (info ? " &mdash; " + html(info->summary) : ""));
+      rows += row("mode", mode == "value" ? "value" : "value list; each element:");
+      rows += row("allowed", allowed(item));
+      if (is_secret(item))
+        rows += row("secret", std::string("<span class=\"secret\">secret</span> stored ") +
+                                  (param(item, "encrypted") == "2" ? "force-encrypted" : "encrypted"));
+      rows += row("on failure", param(item, "error-description").empty()
+                                    ? ""
+                                    : html("\"" + param(item, "error-description") + "\""));
+      rows += row("help text", param(item, "clish-format-description").empty()
+                                   ? ""
+                                   : html("\"" + param(item, "clish-format-description") + "\""));
+      rows += row("rules", list(rules(item)));
+      rows += row("varies", list(variants(item)));
+    } else if (mode == "object" || mode == "object-list") {
+      rows += row("mode", mode == "object" ? "object" : "object list");
+      std::string const type = param(spec, "type");
+      if (type == "rate-set") rows += row("check", "its basic rates must be supported rates, at least one of each");
+      if (type == "dhcp-server") rows += row("check", "when enabled, " + code("start-ip") + " at most " + code("end-ip"));
+      lcw_data_t* members = cfg_get_subtree(spec, "attributes");
+      Places inner = places;
+      std::string prefix = path;
+      if (mode == "object-list") {
+        lcw_data_t* item = cfg_get_subtree(spec, "$item");
+        rows += row("items", "named by their " + code(param(item, "key")) +
+                                 (param(spec, "max-elements").empty() ? "" : ", at most " + code(param(spec, "max-elements"))));
+        members = cfg_get_subtree(item, "attributes");
+        inner.clear();
+        for (auto const& place : places)
+          Lcw::cfg_iterate_objects(place.second, [&](char const* name, lcw_data_t* node) {
+            inner.emplace_back(join(place.first, name), node);
+            return Lcw::Continue;
+          });
+        prefix = join(path, "*");
+      }
+      Lcw::cfg_iterate_objects(members, [&](char const* name, lcw_data_t* member) {
+        below += element_html(join(prefix, name), member, instances(inner, name));
+        return Lcw::Continue;
+      });
+    } else {
+      rows += row("mode", "<span class=\"bad\">" + (mode.empty() ? std::string("none") : html(mode)) + "</span>");
+    }
+    rows += row("in the configuration", values);
+
+    std::string const id = anchor(path, anchors_);
+    std::string out = "<article id=\"" + id + "\" class=\"" + (parameter ? "parameter" : "group") +
+                      (refused ? " refused" : "") + "\">\n<h3><a href=\"#" + id + "\">" + code(path) +
+                      "</a></h3>\n<dl>\n" + rows + "</dl>\n</article>\n";
+    return out + below;
+  }
+};
+
+}  // namespace
+
+std::string doc_page_html(DocInput const& input) { return Page(input).render(); }
+
+std::string doc_page_css() {
+  return R"css(/* The reference of a specification: readable from a phone to a wide screen. */
+:root { --text: #1d1d1f; --muted: #5c5c66; --line: #d9d9de; --link: #0b57a4;
+        --bad: #a4001c; --bad-back: #fdeced; --secret: #6a3d9a; }
+* { box-sizing: border-box; }
+body { margin: 0; font: 16px/1.5 system-ui, -apple-system, "Segoe UI", sans-serif;
+       color: var(--text); background: #fff; }
+header, nav, main { max-width: 62rem; margin: 0 auto; padding: 0 1rem; }
+h1 { font-size: 1.7rem; margin: 1rem 0 .3rem; overflow-wrap: anywhere; }
+h2 { font-size: 1.3rem; margin: 1.6rem 0 .4rem; overflow-wrap: anywhere; }
+h3 { font-size: 1.02rem; margin: .2rem 0 .3rem; overflow-wrap: anywhere; }
+a { color: var(--link); }
+h3 a { color: inherit; text-decoration: none; }
+code { font-family: ui-monospace, "DejaVu Sans Mono", monospace; font-size: .9em;
+       overflow-wrap: anywhere; word-break: break-word; }
+nav ul { columns: 12rem; padding-left: 1.2rem; }
+article { border-top: 1px solid var(--line); padding: .5rem 0 .6rem; }
+article.group h3 { color: var(--muted); }
+article.refused { background: var(--bad-back); border-left: 4px solid var(--bad); padding-left: .6rem; }
+dl { display: grid; grid-template-columns: 10rem minmax(0, 1fr); gap: .15rem 1rem; margin: 0; }
+dt { color: var(--muted); }
+dd { margin: 0; min-width: 0; }
+dd ul { margin: 0; padding-left: 1.1rem; }
+li.refused, .refused li { color: var(--bad); }
+.secret { color: #fff; background: var(--secret); border-radius: .3rem; padding: 0 .35rem; font-size: .85em; }
+.bad { color: var(--bad); font-weight: 600; }
+.sets { color: var(--muted); }
+.lint { border: 1px solid var(--bad); background: var(--bad-back); padding: 0 .8rem; }
+@media (max-width: 36rem) {
+  dl { grid-template-columns: minmax(0, 1fr); }
+  dt { font-weight: 600; margin-top: .35rem; }
+  nav ul { columns: 1; }
+}
+)css";
+}
+
+}  // namespace validator_tool

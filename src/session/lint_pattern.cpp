@@ -21,7 +21,7 @@ namespace {
 // crosses the bound takes at most a few times the bound.
 constexpr double kSlowProbeSeconds = 0.005;
 constexpr double kPatternSeconds = 0.05;   // all probes of one pattern
-constexpr double kLintSeconds = 2.0;       // all probes of one lint
+constexpr double kLintSeconds = 1.0;       // all probes of one lint
 constexpr int kLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 18, 20,
                             22, 24, 26, 28, 30, 32, 34, 36, 38, 40};
 

@@ -270,6 +270,10 @@ void lint_member(Linter& linter, View const& view, Param const& param,
                    "\"encrypted\" is read only on a parameter's own specification in an object or an "
                    "object-list item: here the value stays in clear");
   } else if (name == "error-description") {
+    if (cfg_get_type(lookup(view, "alternative-type").value) == ELEMENT_OBJECT)
+      linter.about(Severity::warning, param, found, "ignored-attribute",
+                   "\"error-description\" is not used: when the type's check fails, "
+                   "\"alternative-type\" is tried instead, and only its own \"error-description\" applies");
     std::string const piece = placeholder_in(text_of(found.value));
     if (!piece.empty())
       linter.about(Severity::warning, param, found, "description-placeholder",

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -239,6 +241,10 @@ Mistake const kMistakes[] = {
     {"error description with a description placeholder",
      R"({"a": {"mode": "value", "type": "integer", "error-description": "from #p0 to #p1"}})",
      Severity::warning, "description-placeholder", "a", "\"#p0\""},
+    {"error description beside an alternative type",
+     R"({"a": {"mode": "value", "type": "integer", "error-description": "a number",
+        "alternative-type": {"mode": "value", "type": "enum", "range": ["never"]}}})",
+     Severity::warning, "ignored-attribute", "a", "only its own \"error-description\" applies"},
     {"number written as a text",
      R"({"a": {"mode": "value", "type": "string", "pattern": "", "maximal-length": "8"}})", Severity::warning,
      "wrong-kind", "a", "it is read as the integer 8"},
@@ -368,6 +374,44 @@ TEST(Lint, ChecksFragmentsAgainstTheTypeTheyBring) {
   EXPECT_EQ(diagnostics[0].rule, "ignored-attribute");
   EXPECT_NE(diagnostics[0].message.find("switch-type case \"2\": \"pattern\" is not read by type \"integer\""),
             std::string::npos);
+}
+
+// Every specification of the repository: the example, the test fixtures,
+// the benchmark's and the fuzz seeds.
+std::vector<std::string> RepositorySpecifications() {
+  namespace fs = std::filesystem;
+  fs::path const top = LIBVALIDATOR_SOURCE_DIR;
+  std::vector<std::string> files = {"examples/spec.json", "bench/bench-spec.json"};
+  for (auto const& entry : fs::recursive_directory_iterator(top / "tests" / "data")) {
+    std::string const name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.find("spec") != std::string::npos && entry.path().extension() == ".json")
+      files.push_back(fs::relative(entry.path(), top).string());
+  }
+  for (auto const& entry : fs::directory_iterator(top / "fuzz" / "corpus" / "spec"))
+    files.push_back(fs::relative(entry.path(), top).string());
+  return files;
+}
+
+TEST(Lint, RepositorySpecificationsLintClean) {
+  // The encryption walk's fixture keeps what the walk must pass over: a mark
+  // that means nothing, a marked value list, an unmarked object, and its
+  // check stops at the items without key, as the thread test expects.
+  std::map<std::string, std::vector<std::string>> const deliberate = {
+      {"secrets_spec.json", {"bad-value", "ignored-attribute", "missing-key", "missing-mode"}},
+  };
+  std::vector<std::string> const files = RepositorySpecifications();
+  EXPECT_GE(files.size(), 10u);
+  for (std::string const& file : files) {
+    SCOPED_TRACE(file);
+    Validator const validator = Validator::compile_file(std::string(LIBVALIDATOR_SOURCE_DIR) + "/" + file);
+    ASSERT_TRUE(validator.usable());
+    std::vector<std::string> rules;
+    for (Diagnostic const& d : validator.diagnostics()) rules.push_back(d.rule);
+    bool const odd = file.size() >= 17 && file.compare(file.size() - 17, 17, "secrets_spec.json") == 0 &&
+                     file.find("example_secrets") == std::string::npos;
+    EXPECT_EQ(rules, odd ? deliberate.at("secrets_spec.json") : std::vector<std::string>())
+        << Describe(validator.diagnostics());
+  }
 }
 
 // Hostile specifications end in diagnostics, never in a crash or a hang.

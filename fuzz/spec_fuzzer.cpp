@@ -1,11 +1,16 @@
 // A fuzzed specification against the example configurations. Properties as
 // for the configuration target: only the repair changes the configuration,
 // the previous configuration stays, and a failure's path names an element.
+// The same text is compiled into a session, whose lint must end in
+// diagnostics that name a rule and a place inside the text.
 
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "fuzz_support.h"
 #include "libvalidator/services.h"
+#include "libvalidator/validator.h"
 #include "libvalidator/walk.h"
 
 namespace {
@@ -21,6 +26,15 @@ struct Fixture {
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
   fuzz::setup();
   static Fixture fixture;
+  std::string_view const text(reinterpret_cast<char const*>(data), size);
+  int const lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  libvalidator::Validator const session = libvalidator::Validator::compile_text(text);
+  for (libvalidator::Diagnostic const& d : session.diagnostics()) {
+    if (d.rule.empty() || d.message.empty()) fuzz::fail("a diagnostic without rule or message");
+    if (d.line < 0 || d.line > lines || d.column < 0)
+      fuzz::fail("diagnostic \"%s\" at %d:%d outside a text of %d lines", d.message.c_str(), d.line,
+                 d.column, lines);
+  }
   fuzz::Tree spec_template = fuzz::parse(data, size);
   if (!spec_template) return 0;
   for (fuzz::Tree const& config : fixture.configs) {

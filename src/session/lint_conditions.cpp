@@ -45,9 +45,10 @@ Reference resolve_reference_param(Linter& linter, Param const& param, Found cons
   for (std::string const& problem : problems)
     linter.about(Severity::error, param, where, "bad-path", what + ": " + problem);
   std::string why = why_no_text(target);
-  if (path.empty()) why = "is empty";
-  if (why.empty() && path[0] != '/' && path[0] != '.' && param.parent != ParentKind::object)
-    why = "names a sibling, and this value has none";
+  if (path.empty())
+    why = "is empty";
+  else if (path[0] != '/' && path[0] != '.' && param.parent != ParentKind::object)
+    why = "names a sibling, and this value has none: its parent is the value list, or the value itself";
   if (!why.empty()) {
     std::string message = what + " " + quoted(path) + " " + why;
     if (target.target == Target::missing && !target.beyond_value) {

@@ -81,6 +81,12 @@ Mistake const kMistakes[] = {
         "a": {"mode": "value", "type": "string", "conditions": [
           {"condition-param-path": "/o/${./q}", "condition-param-cases": {"x": {"pattern": "x"}}}]}})",
      Severity::error, "bad-path", "a", "placeholder \"${./q}\""},
+    {"value-list element naming a sibling",
+     R"({"o": {"mode": "object", "attributes": {
+          "m": {"mode": "value", "type": "string"},
+          "l": {"mode": "value-list", "$item": {"mode": "value", "type": "string", "conditions": [
+            {"condition-param-path": "m", "condition-param-cases": {"x": {"pattern": "x"}}}]}}}}})",
+     Severity::error, "bad-path", "o/l", "names a sibling, and this value has none"},
     {"condition without cases",
      R"({"b": {"mode": "value", "type": "boolean"}, "a": {"mode": "value", "type": "string", "conditions": [{"condition-param-path": "b"}]}})",
      Severity::error, "condition", "a", "no \"condition-param-cases\""},

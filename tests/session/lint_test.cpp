@@ -452,9 +452,10 @@ TEST(Lint, BoundsHostileSpecifications) {
   std::vector<Diagnostic> const slow = Validator::compile_text(many).diagnostics();
   EXPECT_EQ(slow.size(), 60u) << Describe(slow);
 
-  // A pattern too large to compile quickly is not compiled.
+  // A pattern too large to compile quickly is not compiled by the lint
+  // (libxml2 needs seconds for a thousand optional parts; this one has 300).
   std::string large;
-  for (int i = 0; i < 2000; ++i) large += "(a?)";
+  for (int i = 0; i < 300; ++i) large += "(a?)";
   std::vector<Diagnostic> const huge =
       Validator::compile_text("{\"a\": {\"mode\": \"value\", \"type\": \"string\", \"pattern\": \"" + large + "\"}}")
           .diagnostics();

@@ -214,7 +214,6 @@ void lint_specification(lcw_data_t* spec, TextPositions const* positions,
   Lcw::cfg_iterate_objects(spec, [&](char const* name, lcw_data_t* element) {
     Param param;
     param.config = {name};
-    param.stack = {name};
     JsonPath const json = {name};
     if (linter.duplicate(json))
       linter.warning(param, json, "duplicate-member",

@@ -26,8 +26,10 @@ using JsonPath = std::vector<std::string>;
 // for a placeholder: any name.
 extern char const kAnyName[];
 
-// How a parameter is reached by a check: its value's parent and the path
-// stack while it is checked.
+// How a parameter is reached by a check: its value's parent, and the path
+// of its element, which is also the path stack while it is checked (a value
+// list's elements are not on the stack; an alternative stands where its
+// parameter does), so relative paths start from it.
 enum class ParentKind {
   object,       // a member of an object: siblings are the object's members
   list,         // an element of a value list: the parent is the array
@@ -36,7 +38,6 @@ enum class ParentKind {
 
 struct Param {
   std::vector<std::string> config;  // configuration path of the element, kAnyName for items
-  std::vector<std::string> stack;   // the path stack while it is checked
   ParentKind parent = ParentKind::object;
   bool in_list = false;             // the element of a value list (no previous value)
   bool alternative = false;         // a "oneOf" alternative or an "alternative-type"

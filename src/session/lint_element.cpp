@@ -85,7 +85,6 @@ void lint_object(Linter& linter, lcw_data_t* spec, Param const& param, JsonPath 
   Lcw::cfg_iterate_objects(attributes, [&](char const* name, lcw_data_t* member) {
     Param child = param;
     child.config.push_back(name);
-    child.stack.push_back(name);
     child.parent = ParentKind::object;
     child.in_list = false;
     child.alternative = false;
@@ -112,7 +111,6 @@ void lint_object_list(Linter& linter, lcw_data_t* spec, Param const& param, Json
   if (cfg_get_type(item) != ELEMENT_OBJECT) return;  // said by check_kind
   Param items = param;
   items.config.push_back(kAnyName);
-  items.stack.push_back(kAnyName);
   lint_element(linter, item, items, at, ElementPlace::list_item);
   if (cfg_contain_param(item, "do_not_validate")) return;
 

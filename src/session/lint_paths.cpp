@@ -90,7 +90,7 @@ std::vector<std::string> relative_to(std::vector<std::string> const& base, std::
 // A placeholder's own path: "/absolute", ".relative" or a sibling name.
 Resolution resolve_placeholder(lcw_data_t* root, Param const& param, std::string const& name) {
   if (!name.empty() && name[0] == '/') return resolve_components(root, components_of(name));
-  if (!name.empty() && name[0] == '.') return resolve_components(root, relative_to(param.stack, name));
+  if (!name.empty() && name[0] == '.') return resolve_components(root, relative_to(param.config, name));
   if (param.parent != ParentKind::object) {
     Resolution none;
     none.target = Target::missing;
@@ -179,7 +179,7 @@ Resolution resolve_parameter_path(lcw_data_t* root, Param const& param, std::str
   std::string const plain = without_placeholders(path, names);
   check_placeholders(root, param, names, problems);
   if (plain[0] == '/') return resolve_components(root, components_of(plain));
-  return resolve_components(root, relative_to(param.stack, plain));
+  return resolve_components(root, relative_to(param.config, plain));
 }
 
 Resolution resolve_dependent_path(lcw_data_t* root, Param const& param, std::string const& path,

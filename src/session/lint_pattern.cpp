@@ -20,8 +20,11 @@ namespace {
 // even under emulation. The texts grow in small steps, so the probe that
 // crosses the bound takes at most a few times the bound.
 constexpr double kSlowProbeSeconds = 0.005;
-constexpr double kPatternSeconds = 0.05;   // all probes of one pattern
-constexpr double kLintSeconds = 1.0;       // all probes of one lint
+// Bounds of the probing work, not verdicts: a pattern whose probes take
+// longer in all is probed no further, and once a lint has spent its time
+// the remaining patterns are not probed.
+constexpr double kPatternSeconds = 0.1;
+constexpr double kLintSeconds = 1.0;
 constexpr int kLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 18, 20,
                             22, 24, 26, 28, 30, 32, 34, 36, 38, 40};
 
@@ -253,9 +256,8 @@ PatternVerdict const& PatternLint::check(std::string const& pattern) {
         double const before = cpu_seconds();
         pattern::Match const result = pattern::match(pattern.c_str(), text.c_str());
         double const after = cpu_seconds();
-        if (result == pattern::Match::undecided || after - before > kSlowProbeSeconds ||
-            after - start > kPatternSeconds) {
-          verdict.slow = true;
+        if (result == pattern::Match::undecided || after - before > kSlowProbeSeconds) verdict.slow = true;
+        if (verdict.slow || after - start > kPatternSeconds) {
           probing_seconds_ += after - start;
           return verdict;
         }

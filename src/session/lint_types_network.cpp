@@ -1,5 +1,6 @@
 // Reference rows of the network and service types.
 
+#include <iterator>
 #include "session/lint_types.h"
 
 namespace libvalidator {

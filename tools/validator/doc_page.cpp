@@ -1,5 +1,6 @@
 #include "doc_page.h"
 
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <memory>

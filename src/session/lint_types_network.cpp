@@ -1,6 +1,7 @@
 // Reference rows of the network and service types.
 
 #include <iterator>
+
 #include "session/lint_types.h"
 
 namespace libvalidator {

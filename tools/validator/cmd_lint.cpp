@@ -68,8 +68,11 @@ int cmd_lint(int argc, char** argv) {
   }();
 
   std::vector<libvalidator::Diagnostic> diagnostics = validator.diagnostics();
+  // Only the file the user named: the antenna types and route tables of a
+  // workstation are not the specification's business.
   if (args.has("--limits"))
-    diagnostics.insert(diagnostics.end(), validator.surroundings().begin(), validator.surroundings().end());
+    for (libvalidator::Diagnostic const& d : validator.surroundings())
+      if (d.rule == "limits-file") diagnostics.push_back(d);
   bool unreadable = false;
   size_t errors = 0;
   size_t warnings = 0;

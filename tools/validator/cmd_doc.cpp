@@ -97,8 +97,10 @@ int cmd_doc(int argc, char** argv) {
   for (auto const& file : {std::make_pair("index.html", doc_page_html(input)),
                            std::make_pair("style.css", doc_page_css())}) {
     std::string const path = dir + "/" + file.first;
-    if (!write_output(path, file.second, error)) {
-      std::fprintf(stderr, "validator doc: %s: %s\n", path.c_str(), error.c_str());
+    OutputOptions output;
+    output.command = "doc";
+    if (!write_output(path, file.second, error, output)) {
+      std::fprintf(stderr, "validator doc: %s\n", error.c_str());
       return kExitUsage;
     }
   }

@@ -144,6 +144,16 @@ xmlRegexp* compiled(char const* pattern) {
   return prepared(pattern).regexp;
 }
 
+bool compiles_slowly(char const* pattern) {
+  constexpr size_t kMostBytes = 4096;
+  constexpr size_t kMostQuantifiers = 200;
+  size_t bytes = 0;
+  size_t quantifiers = 0;
+  for (char const* p = pattern; *p; ++p, ++bytes)
+    if (*p == '?' || *p == '*' || *p == '+' || *p == '{') ++quantifiers;
+  return bytes > kMostBytes || quantifiers > kMostQuantifiers;
+}
+
 QuietScope::QuietScope() : quiet_(new QuietErrors) {}
 QuietScope::~QuietScope() { delete static_cast<QuietErrors*>(quiet_); }
 

@@ -33,6 +33,12 @@ _xmlRegexp* compiled(char const* pattern);
 _xmlRegexp* compile(char const* pattern);
 void release(_xmlRegexp* regexp);
 
+// True for a pattern that libxml2 may take very long to compile: its compile
+// time grows with the cube of a pattern's optional parts, so one larger than
+// 4096 bytes or with more than 200 quantifiers ("?", "*", "+", "{") is left
+// to be compiled when (and if) a value is matched against it.
+bool compiles_slowly(char const* pattern);
+
 // True when `text` is well-formed UTF-8: no stray continuation byte and no
 // truncated, overlong or surrogate sequence, nothing above U+10FFFF. libxml2
 // decodes malformed sequences into other characters (0xc0 0xb9 reads as "9"),

@@ -225,10 +225,7 @@ PatternVerdict const& PatternLint::check(std::string const& pattern) {
     verdict.error = "it is not well-formed UTF-8, so no text can ever match it";
     return verdict;
   }
-  size_t quantifiers = 0;
-  for (char c : pattern)
-    if (c == '?' || c == '*' || c == '+' || c == '{') ++quantifiers;
-  if (pattern.size() > kMostBytes || quantifiers > kMostQuantifiers) {
+  if (pattern::compiles_slowly(pattern.c_str())) {
     verdict.too_large = true;
     return verdict;
   }

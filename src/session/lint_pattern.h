@@ -26,11 +26,6 @@ class PatternLint {
   // The verdict on `pattern`, worked out once per text.
   PatternVerdict const& check(std::string const& pattern);
 
-  // Patterns larger than these are not compiled by the lint: libxml2's
-  // compiler takes time in the cube of the optional parts of a pattern.
-  static constexpr size_t kMostBytes = 4096;
-  static constexpr size_t kMostQuantifiers = 200;
-
  private:
   std::unordered_map<std::string, PatternVerdict> verdicts_;
   double probing_seconds_ = 0;  // processor time spent on probes so far

@@ -16,6 +16,9 @@ void CompiledPatterns::add(char const* text) {
   // A pattern the matcher refuses before compiling stays out: it is refused
   // the same way in every check.
   if (!pattern::is_utf8(text)) return;
+  // Nor one whose compiling could take minutes: it is compiled when a value
+  // meets it, as without a session.
+  if (pattern::compiles_slowly(text)) return;
   texts_.emplace_back(text);
   table_.emplace(std::string_view(texts_.back()), pattern::compile(text));
 }

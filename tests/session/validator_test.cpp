@@ -158,6 +158,18 @@ TEST(Session, SaysWhatItsSurroundingsLack) {
   EXPECT_TRUE(complete.surroundings().empty()) << complete.surroundings()[0].message;
 }
 
+// A pattern that libxml2 would take minutes to compile does not hold up
+// compiling: it is compiled when a value meets it, as without a session.
+TEST(Session, CompilesAtOnceWithAPatternThatCompilesSlowly) {
+  std::string pattern;
+  for (int i = 0; i < 4000; ++i) pattern += "(a?)";
+  Validator const validator = Validator::compile_text(
+      R"({"a": {"mode": "value", "type": "string", "pattern": ")" + pattern + R"("}})");
+  EXPECT_TRUE(validator.usable());
+  Tree config = Json(R"({"b": 1})");
+  EXPECT_TRUE(validator.check(config.get()).valid);
+}
+
 TEST(Session, TurnsBadInputIntoFindingsAndDiagnostics) {
   testing::DeviceRoot root;
   Validator const syntax = Validator::compile_text("{\"a\": }");

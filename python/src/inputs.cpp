@@ -1,0 +1,141 @@
+#include "python/src/inputs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "python/src/convert.h"
+
+namespace libvalidator {
+namespace python {
+
+std::string fs_path(py::handle value) {
+  py::object path = py::reinterpret_steal<py::object>(PyOS_FSPath(value.ptr()));
+  if (!path) throw py::error_already_set();
+  if (PyBytes_Check(path.ptr()))
+    return std::string(PyBytes_AS_STRING(path.ptr()), PyBytes_GET_SIZE(path.ptr()));
+  // The file system's own encoding, as open() would use it.
+  py::object encoded = py::reinterpret_steal<py::object>(PyUnicode_EncodeFSDefault(path.ptr()));
+  if (!encoded) throw py::error_already_set();
+  return std::string(PyBytes_AS_STRING(encoded.ptr()), PyBytes_GET_SIZE(encoded.ptr()));
+}
+
+Input take(py::handle value, char const* what) {
+  Input input;
+  PyObject* object = value.ptr();
+  if (PyDict_Check(object)) {
+    input.tree = to_tree(value);
+    return input;
+  }
+  if (PyUnicode_Check(object)) {
+    Py_ssize_t size = 0;
+    char const* data = PyUnicode_AsUTF8AndSize(object, &size);
+    if (!data) throw py::error_already_set();
+    input.form = Input::Form::text;
+    input.text.assign(data, static_cast<size_t>(size));
+    return input;
+  }
+  if (PyObject_HasAttrString(object, "__fspath__")) {
+    input.form = Input::Form::file;
+    input.text = fs_path(value);
+    return input;
+  }
+  throw py::type_error(std::string("the ") + what +
+                       " must be a dict, a JSON text (str) or a path (os.PathLike), not " +
+                       Py_TYPE(object)->tp_name);
+}
+
+bool read_file(std::string const& path, std::string& content, ReadError& error) {
+  auto fail = [&](int number) {
+    error.error_number = number;
+    error.message = std::strerror(number);
+    error.path = path;
+    return false;
+  };
+  if (path.find('\0') != std::string::npos) return fail(EINVAL);
+  int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(errno);
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(fd);
+    return fail(EISDIR);
+  }
+  content.clear();
+  if (status.st_size > 0) content.reserve(static_cast<size_t>(status.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t const got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      int const number = errno;
+      ::close(fd);
+      return fail(number);
+    }
+    content.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool read(Input& input, Tree& tree, ReadError& error) {
+  if (input.form == Input::Form::data) {
+    tree = std::move(input.tree);
+    return true;
+  }
+  std::string file_content;
+  std::string const* json = &input.text;
+  if (input.form == Input::Form::file) {
+    if (!read_file(input.text, file_content, error)) return false;
+    json = &file_content;
+    error.path = input.text;
+  }
+  cfg_parse_error parse_error{};
+  if (json->find('\0') != std::string::npos) {
+    // The reader takes no NUL; place it like a syntax error.
+    size_t const at = json->find('\0');
+    int line = 1;
+    int column = 1;
+    for (size_t i = 0; i < at; ++i) {
+      if ((*json)[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    error.message = "NUL byte in the text";
+    error.line = line;
+    error.column = column;
+    return false;
+  }
+  tree.reset(cfg_parse_buffer_ex(json->data(), json->size(), &parse_error));
+  // The document "null" reads as no tree and no error; the check reports it.
+  if (tree || parse_error.message[0] == '\0') return true;
+  error.message = parse_error.message;
+  error.line = parse_error.line;
+  error.column = parse_error.column;
+  return false;
+}
+
+py::object exception(ReadError const& error) {
+  if (error.error_number != 0) {
+    py::object oserror = py::reinterpret_borrow<py::object>(PyExc_OSError);
+    // OSError(errno, strerror, filename) picks the subclass of the errno.
+    return oserror(error.error_number, error.message, text(error.path));
+  }
+  py::object source = error.path.empty() ? py::object(py::none()) : py::object(text(error.path));
+  return error_class("ConfigurationSyntaxError")(error.message, error.line, error.column, source);
+}
+
+void raise(ReadError const& error) {
+  py::object instance = exception(error);
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(instance.ptr())), instance.ptr());
+  throw py::error_already_set();
+}
+
+}  // namespace python
+}  // namespace libvalidator

@@ -1,0 +1,54 @@
+#ifndef LIBVALIDATOR_PYTHON_SRC_INPUTS_H_
+#define LIBVALIDATOR_PYTHON_SRC_INPUTS_H_
+
+// Configurations and specifications as callers hand them over: a dict, a
+// JSON text (str) or a path (os.PathLike). Taking one apart needs the GIL;
+// reading its text or file into a tree does not, so checks can read them on
+// their own threads.
+
+#include <string>
+
+#include "python/src/common.h"
+
+namespace libvalidator {
+namespace python {
+
+struct Input {
+  enum class Form { data, text, file };
+  Form form = Form::data;
+  Tree tree;         // data: the converted dict
+  std::string text;  // text: the JSON text; file: the path
+};
+
+// Why a text or file gave no tree, as plain data until the GIL is back.
+struct ReadError {
+  int error_number = 0;  // errno of a file that cannot be read; 0 for syntax errors
+  std::string message;
+  int line = 0;
+  int column = 0;
+  std::string path;  // the file, or "" for a text
+};
+
+// Needs the GIL. `what` names the argument in messages ("configuration").
+// Throws TypeError for other objects and what to_tree refuses.
+Input take(py::handle value, char const* what);
+
+// The path of a str or os.PathLike argument (needs the GIL).
+std::string fs_path(py::handle value);
+
+// Whole content of a file; false with `error` filled when it cannot be read.
+bool read_file(std::string const& path, std::string& content, ReadError& error);
+
+// The tree of an input (the data's own, or the text or file read). False
+// with `error` filled when the text or file cannot be read or is not JSON.
+bool read(Input& input, Tree& tree, ReadError& error);
+
+// The Python exception for a read error: OSError (of the errno's subclass)
+// or ConfigurationSyntaxError. Needs the GIL.
+py::object exception(ReadError const& error);
+[[noreturn]] void raise(ReadError const& error);
+
+}  // namespace python
+}  // namespace libvalidator
+
+#endif  // LIBVALIDATOR_PYTHON_SRC_INPUTS_H_

@@ -1,0 +1,21 @@
+// The extension module libvalidator._core; the package's __init__.py
+// re-exports its names.
+
+#include "libvalidator/crypto.h"
+#include "python/src/common.h"
+
+PYBIND11_MODULE(_core, module) {
+  using namespace libvalidator::python;
+  module.doc() = "The compiled part of the libvalidator package; use the package itself.";
+  // The module is the host program's view of the library: the board
+  // information and the default cipher provider are set up once, on import.
+  libvalidator::init_global_config();
+  bind_reports(module);
+  bind_validator(module);
+  bind_services(module);
+  bind_bench_hooks(module);
+  // help() and pickle name them as the package shows them.
+  for (char const* name : {"Validator", "Report", "Finding", "Diagnostic", "encrypt_config",
+                           "decrypt_config", "channels", "countries"})
+    module.attr(name).attr("__module__") = "libvalidator";
+}

@@ -1,0 +1,182 @@
+#include "python/src/session_options.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <pybind11/stl.h>
+
+#include "python/src/convert.h"
+#include "python/src/inputs.h"
+
+namespace libvalidator {
+namespace python {
+
+namespace {
+
+// A path argument that may be None; "" for None.
+std::string optional_path(py::handle value) {
+  if (value.is_none()) return std::string();
+  return fs_path(value);
+}
+
+// A file the caller named must be readable and, for the JSON ones, hold a
+// JSON object: a check against a file that is not there only fails later
+// with texts that hide why. The device's own files are not checked here;
+// the session's surroundings list their problems.
+void check_named_file(std::string const& path, char const* what, bool json) {
+  std::string content;
+  ReadError error;
+  bool ok;
+  {
+    py::gil_scoped_release unlocked;
+    ok = read_file(path, content, error);
+  }
+  if (!ok)
+    raise_environment(error.error_number, std::string("cannot read the ") + what, path);
+  if (!json) return;
+  cfg_parse_error parse_error{};
+  Tree tree(content.find('\0') == std::string::npos
+                ? cfg_parse_buffer_ex(content.data(), content.size(), &parse_error)
+                : nullptr);
+  if (!tree || cfg_get_type(tree.get()) != ELEMENT_OBJECT)
+    raise_environment(0, "the " + std::string(what) + " " + path + " is not a JSON object", "");
+}
+
+// Surroundings problems that concern what the caller named are errors of
+// the call; the device's own ones stay in Validator.surroundings.
+void check_surroundings(Validator const& session, SessionArguments const& arguments) {
+  for (Diagnostic const& d : session.surroundings()) {
+    if (d.severity != Severity::error) continue;
+    bool const named = (d.rule == "limits-file" && !arguments.limits.is_none()) ||
+                       (d.rule == "antenna-types" && !arguments.antenna_types.is_none()) ||
+                       (d.rule == "route-tables" && !arguments.route_tables.is_none()) ||
+                       (d.rule == "board-device" && arguments.cipher == "basic");
+    if (named) raise_environment(0, d.message, "");
+  }
+}
+
+[[noreturn]] void raise_specification(Validator const& session, bool was_text,
+                                      std::string_view spec_text) {
+  std::vector<Diagnostic> const& diagnostics = session.diagnostics();
+  std::string message = "the specification cannot be used";
+  int line = 0;
+  int column = 0;
+  if (!diagnostics.empty()) {
+    Diagnostic const& first = diagnostics.front();
+    line = first.line;
+    column = first.column;
+    message += ": ";
+    if (line > 0) message += "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+    message += first.message;
+  }
+  // A str is always JSON text; say so when it looks like a file name.
+  if (was_text) {
+    size_t const start = spec_text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos || spec_text[start] != '{')
+      message += " (a str is JSON text; give a path as os.PathLike, e.g. pathlib.Path)";
+  }
+  py::object instance = error_class("SpecificationError")(
+      text(message), py::cast(diagnostics), line, column);
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(instance.ptr())), instance.ptr());
+  throw py::error_already_set();
+}
+
+// A specification argument: a dict becomes `tree`; a text, or a file's
+// content, lands in `content`. True for a str. Raises TypeError, OSError.
+bool take_specification(py::handle spec, Tree& tree, std::string& content) {
+  PyObject* object = spec.ptr();
+  if (PyDict_Check(object)) {
+    tree = to_tree(spec);
+    return false;
+  }
+  if (PyUnicode_Check(object)) {
+    content = spec.cast<std::string>();
+    return true;
+  }
+  if (!PyObject_HasAttrString(object, "__fspath__"))
+    throw py::type_error(std::string("the specification must be a dict, a JSON text (str) or a "
+                                     "path (os.PathLike), not ") +
+                         Py_TYPE(object)->tp_name);
+  std::string const path = fs_path(spec);
+  ReadError error;
+  bool ok;
+  {
+    py::gil_scoped_release unlocked;
+    ok = read_file(path, content, error);
+  }
+  if (!ok) raise(error);
+  return false;
+}
+
+}  // namespace
+
+crypto_provider const* provider(std::string const& name) {
+  if (name == "default") return get_crypto();
+  if (name == "aes") return &crypto_aes;
+  if (name == "basic") return &crypto_basic;
+  throw py::value_error("cipher must be \"default\", \"aes\" or \"basic\", not '" + name + "'");
+}
+
+void raise_environment(int error_number, std::string const& message, std::string const& path) {
+  py::object type = error_class("EnvironmentError");
+  py::object instance =
+      error_number != 0
+          ? type(error_number, message + " (" + std::strerror(error_number) + ")", text(path))
+          : type(text(message));
+  PyErr_SetObject(type.ptr(), instance.ptr());
+  throw py::error_already_set();
+}
+
+Validator compile_session(py::handle spec, SessionArguments const& arguments) {
+  Options options;
+  options.limits_file = optional_path(arguments.limits);
+  options.antenna_types_file = optional_path(arguments.antenna_types);
+  options.route_tables_file = optional_path(arguments.route_tables);
+  if (!arguments.board_type.is_none()) {
+    if (!PyUnicode_Check(arguments.board_type.ptr()))
+      throw py::type_error("board_type must be a str or None");
+    options.board_type = arguments.board_type.cast<std::string>();
+  }
+  if (arguments.cipher != "default") options.cipher = provider(arguments.cipher);
+  if (arguments.max_findings < 0) throw py::value_error("max_findings must not be negative");
+  options.all_findings = arguments.all_findings;
+  options.max_findings = static_cast<size_t>(arguments.max_findings);
+  options.strict = arguments.strict;
+
+  if (!options.limits_file.empty()) check_named_file(options.limits_file, "limits file", true);
+  if (!options.antenna_types_file.empty())
+    check_named_file(options.antenna_types_file, "antenna types file", true);
+  if (!options.route_tables_file.empty())
+    check_named_file(options.route_tables_file, "route tables file", false);
+
+  std::string content;
+  Tree tree;
+  bool const was_text = take_specification(spec, tree, content);
+  std::optional<Validator> session;
+  {
+    py::gil_scoped_release unlocked;
+    session.emplace(tree ? Validator::compile(tree.get(), options)
+                         : Validator::compile_text(content, options));
+  }
+  if (!session->usable()) raise_specification(*session, was_text, content);
+  check_surroundings(*session, arguments);
+  return std::move(*session);
+}
+
+Tree specification_tree(py::handle spec) {
+  std::string content;
+  Tree tree;
+  bool const was_text = take_specification(spec, tree, content);
+  if (!tree) {
+    cfg_parse_error error{};
+    if (content.find('\0') == std::string::npos)
+      tree.reset(cfg_parse_buffer_ex(content.data(), content.size(), &error));
+  }
+  if (tree && cfg_get_type(tree.get()) == ELEMENT_OBJECT) return tree;
+  // The same words as a Validator's, from the session's own diagnosis.
+  raise_specification(Validator::compile_text(content), was_text, content);
+}
+
+}  // namespace python
+}  // namespace libvalidator

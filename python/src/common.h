@@ -34,7 +34,7 @@ py::object error_class(char const* name);
 void bind_reports(py::module_& module);
 void bind_validator(py::module_& module);
 void bind_services(py::module_& module);
-void bind_bench_hooks(py::module_& module);
+void bind_hooks(py::module_& module);
 
 }  // namespace python
 }  // namespace libvalidator

@@ -208,11 +208,12 @@ class TextWriter {
     PyObject* member = nullptr;
     bool first = true;
     while (PyDict_Next(dict, &position, &key, &member)) {
-      walk_.at_key(key);
       py::object keep;
+      std::string_view const name = walk_.key(key, keep);
+      walk_.at_key(key);
       if (!first) out_ += ',';
       first = false;
-      append_quoted(out_, walk_.key(key, keep));
+      append_quoted(out_, name);
       out_ += ':';
       value(member);
       walk_.back();
@@ -296,9 +297,10 @@ class TreeBuilder {
     PyObject* key = nullptr;
     PyObject* member = nullptr;
     while (PyDict_Next(dict, &position, &key, &member)) {
-      walk_.at_key(key);
       py::object keep;
-      add(node, walk_.key(key, keep).data(), member);
+      char const* name = walk_.key(key, keep).data();
+      walk_.at_key(key);
+      add(node, name, member);
       walk_.back();
     }
   }

@@ -113,8 +113,8 @@ bool read(Input& input, Tree& tree, ReadError& error) {
     return false;
   }
   tree.reset(cfg_parse_buffer_ex(json->data(), json->size(), &parse_error));
-  // The document "null" reads as no tree and no error; the check reports it.
-  if (tree || parse_error.message[0] == '\0') return true;
+  // The reader refuses the document "null" too ("the document is null").
+  if (tree) return true;
   error.message = parse_error.message;
   error.line = parse_error.line;
   error.column = parse_error.column;

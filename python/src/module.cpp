@@ -13,7 +13,7 @@ PYBIND11_MODULE(_core, module) {
   bind_reports(module);
   bind_validator(module);
   bind_services(module);
-  bind_bench_hooks(module);
+  bind_hooks(module);
   // help() and pickle name them as the package shows them.
   for (char const* name : {"Validator", "Report", "Finding", "Diagnostic", "encrypt_config",
                            "decrypt_config", "channels", "countries"})

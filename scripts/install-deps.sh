@@ -8,7 +8,12 @@ packages=(build-essential cmake pkg-config libjson-c-dev libxml2-dev libgtest-de
 cross=0
 for set in "$@"; do
   case "$set" in
-    --tests) packages+=(libssl-dev chromium) ;;  # chromium: renders the HTML reference of `validator doc`
+    # chromium: renders the HTML reference of `validator doc`. Debian's
+    # interpreter and its packages for the Python module and its tests
+    # (pybind11 to build it; Dask for the fleet job; psutil for the
+    # memory-growth test).
+    --tests) packages+=(libssl-dev chromium python3-dev python3-pybind11 pybind11-dev python3-pytest
+      python3-dask python3-distributed python3-psutil) ;;
     --bench) packages+=(libbenchmark-dev libyang2-dev) ;;
     --fuzz) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;  # llvm-14: the symbolizer of their reports
     --cross) cross=1 ;;

@@ -131,8 +131,12 @@ def _check_partition(
 
 
 def _config_paths(configs: str | os.PathLike | Iterable[str | os.PathLike]) -> list[str]:
-    """A glob (str) or a list of paths, as a list of path texts."""
+    """A glob (str) or a list of paths, as a list of path texts. A str
+    without wildcards is one path, so that a missing file shows as an error
+    result rather than as an empty job."""
     if isinstance(configs, str):
+        if not glob.has_magic(configs):
+            return [configs]
         return sorted(glob.glob(configs, recursive=True))
     if isinstance(configs, os.PathLike):
         return [os.fspath(configs)]
@@ -371,6 +375,12 @@ def main(argv: list[str] | None = None) -> int:
         )
     except (libvalidator.Error, OSError) as error:
         print(f"libvalidator.fleet: {error}", file=sys.stderr)
+        return 2
+    except Exception as error:
+        # Dask's own failures (a partition whose workers kept dying, ...).
+        if not type(error).__module__.startswith(("distributed", "dask")):
+            raise
+        print(f"libvalidator.fleet: {type(error).__name__}: {error}", file=sys.stderr)
         return 2
     print(summary, file=sys.stderr)
     return 0 if summary.valid == summary.checked else 1

@@ -93,6 +93,7 @@ class PyValidator {
     std::vector<py::object> refused(count);
     if (jobs == 1) {
       for (size_t i = 0; i < count; ++i) {
+        answer_signals(i);
         if (!prepare(items, i, slots[i], refused[i])) continue;
         py::gil_scoped_release unlocked;
         run(slots[i]);
@@ -146,6 +147,11 @@ class PyValidator {
   }
 
  private:
+  // Lets Ctrl-C through now and then during a long batch (GIL held).
+  static void answer_signals(size_t i) {
+    if (i % 64 == 63 && PyErr_CheckSignals() != 0) throw py::error_already_set();
+  }
+
   // Takes configuration `i` apart (GIL held); false when it was refused.
   static bool prepare(py::handle items, size_t i, Slot& slot, py::object& refused) {
     try {
@@ -212,6 +218,7 @@ class PyValidator {
     try {
       for (size_t t = 0; t < jobs; ++t) threads.emplace_back(work);
       for (size_t i = 0; i < count; ++i) {
+        answer_signals(i);
         prepare(items, i, slots[i], refused[i]);
         std::unique_lock<std::mutex> guard(lock);
         ready = i + 1;

@@ -1,6 +1,7 @@
 """The Validator class: agreement with the C++ session, reports, and every
 way its arguments can be refused."""
 
+import ast
 import errno
 import json
 import pathlib
@@ -285,3 +286,17 @@ def test_help_reads_well():
         assert part in text
     assert libvalidator.Validator.__module__ == "libvalidator"
     assert "SpecificationError" in (libvalidator.__doc__ or "")
+
+
+def test_type_stubs_name_what_the_module_has():
+    from libvalidator import _core
+
+    stubs = ast.parse(pathlib.Path(_core.__file__).with_name("_core.pyi").read_text())
+    stubbed = {node.name: node for node in stubs.body
+               if isinstance(node, (ast.ClassDef, ast.FunctionDef))}
+    public = {name for name in dir(_core) if not name.startswith("_")}
+    assert public <= set(stubbed)
+    for name in public:
+        if isinstance(getattr(_core, name), type):
+            members = {node.name for node in stubbed[name].body if isinstance(node, ast.FunctionDef)}
+            assert {m for m in dir(getattr(_core, name)) if not m.startswith("_")} <= members, name

@@ -95,6 +95,9 @@ def test_the_bag_and_the_glob(cluster, fleet_files, expected):
     found = fleet.check_fleet(pattern, TINY_SPEC, client=cluster).results
     assert [r["path"] for r in found] == sorted(r["path"] for r in expected[:50] if "/ap-" in r["path"])
     assert fleet.check_fleet([], TINY_SPEC, client=cluster).checked == 0
+    # A name without wildcards is one path, even when nothing is there.
+    missing = fleet.check_fleet(str(fleet_files[0]) + ".gone", TINY_SPEC, client=cluster)
+    assert (missing.checked, missing.errors) == (1, 1)
 
 
 def test_results_written_as_json_lines(cluster, fleet_files, expected, tmp_path):

@@ -83,8 +83,10 @@ print(json.dumps([stored, libvalidator.decrypt_config(stored, cipher="basic", fo
 def test_board_cipher_through_the_emulated_device(tmp_path):
     (tmp_path / "proc").mkdir()
     (tmp_path / "proc" / "vorna-board").write_text("")
+    # After the sanitizer runtimes, when a sanitized build preloads them.
+    preload = [os.environ.get("LD_PRELOAD"), os.environ["LIBVALIDATOR_BOARD_EMU"]]
     env = dict(os.environ, LIBVALIDATOR_TEST_ROOT=str(tmp_path),
-               LD_PRELOAD=os.environ["LIBVALIDATOR_BOARD_EMU"])
+               LD_PRELOAD=":".join(filter(None, preload)))
     done = subprocess.run([sys.executable, "-c", BOARD_SCRIPT, str(SECRETS_CONFIG), str(SECRETS_SPEC)],
                           capture_output=True, text=True, env=env)
     assert done.returncode == 0, done.stderr

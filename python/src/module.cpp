@@ -7,6 +7,10 @@
 PYBIND11_MODULE(_core, module) {
   using namespace libvalidator::python;
   module.doc() = "The compiled part of the libvalidator package; use the package itself.";
+  // The docstrings give the signatures in Python's terms (pybind11 would
+  // write its C++ types, such as "handle").
+  py::options options;
+  options.disable_function_signatures();
   // The module is the host program's view of the library: the board
   // information and the default cipher provider are set up once, on import.
   libvalidator::init_global_config();

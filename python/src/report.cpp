@@ -91,7 +91,8 @@ Attributes:
       .def_property_readonly("value", [](Finding const& f) { return text(f.value); })
       .def_property_readonly("description",
                              [](Finding const& f) { return from_json_text(f.description); })
-      .def("to_dict", &finding_dict, "The finding as a dict of plain data (for JSON).")
+      .def("to_dict", &finding_dict,
+           "to_dict() -> dict\n\nThe finding as a dict of plain data (for JSON).")
       .def("__eq__",
            [](Finding const& a, py::object b) {
              if (!py::isinstance<Finding>(b)) return false;
@@ -147,7 +148,9 @@ Attributes:
              out["error"] = error_text(r.error);
              return out;
            },
-           R"(The report as a dict of plain data (for JSON): valid, findings (as
+           R"(to_dict() -> dict
+
+The report as a dict of plain data (for JSON): valid, findings (as
 dicts) and error (None, or "ExceptionType: message").)")
       .def("__eq__",
            [](PyReport const& a, py::object b) {

@@ -120,7 +120,9 @@ std::vector<std::string> countries(py::handle limits) {
 void bind_services(py::module_& module) {
   module.def("encrypt_config", &encrypt, py::arg("config"), py::arg("spec"),
              py::arg("cipher") = "aes",
-             R"(A copy of `config` with every value that `spec` marks "encrypted"
+             R"(encrypt_config(config, spec, cipher="aes") -> dict
+
+A copy of `config` with every value that `spec` marks "encrypted"
 stored in its encrypted form ("encrypted:" or "force_encrypted:" and the
 cipher text). config and spec are each a dict, a JSON text or a path;
 cipher is "aes" (the library's own), "basic" (the board driver) or
@@ -130,7 +132,9 @@ Raises EnvironmentError when the board device cannot be opened (cipher
 "basic"), SpecificationError for a spec that is not a JSON object.)");
   module.def("decrypt_config", &decrypt, py::arg("config"), py::arg("cipher") = "aes",
              py::kw_only(), py::arg("force") = false,
-             R"(A copy of `config` with every "encrypted:" value opened, and with
+             R"(decrypt_config(config, cipher="aes", *, force=False) -> dict
+
+A copy of `config` with every "encrypted:" value opened, and with
 force=True every "force_encrypted:" value too. The result holds the
 secrets in clear: keep it out of logs and files others can read. A value
 the cipher cannot open stays as it was.
@@ -140,7 +144,10 @@ Raises EnvironmentError when the board device cannot be opened.)");
              py::kw_only(), py::arg("limits") = py::none(), py::arg("sideband") = "lower",
              py::arg("center_frequency") = false, py::arg("dfs") = false,
              py::arg("extended_channels") = false,
-             R"(The channels the regulatory plan of a limits file allows for one radio
+             R"(channels(country, band, bandwidth, *, limits=None, sideband="lower",
+         center_frequency=False, dfs=False, extended_channels=False) -> list[dict]
+
+The channels the regulatory plan of a limits file allows for one radio
 setting, as a list of dicts in the plan's order:
 
     {"channel": 36, "center_channel": 42 or None,
@@ -157,7 +164,9 @@ Raises ValueError with the library's text ("unsupported configuration:
 ...") when the file has no plan for the setting, EnvironmentError when the
 limits file cannot be read.)");
   module.def("countries", &countries, py::arg("limits") = py::none(),
-             R"(The country codes (keys under "locales") of a limits file, in file
+             R"(countries(limits=None) -> list[str]
+
+The country codes (keys under "locales") of a limits file, in file
 order. Raises EnvironmentError when the file cannot be read.)");
 }
 

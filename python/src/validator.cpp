@@ -330,7 +330,10 @@ void bind_validator(py::module_& module) {
            py::arg("antenna_types") = py::none(), py::arg("route_tables") = py::none(),
            py::arg("board_type") = py::none(), py::arg("cipher") = "default",
            py::arg("all_findings") = false, py::arg("max_findings") = 0,
-           py::arg("strict") = false)
+           py::arg("strict") = false,
+           "__init__(self, spec, *, limits=None, antenna_types=None, route_tables=None, "
+           "board_type=None, cipher=\"default\", all_findings=False, max_findings=0, "
+           "strict=False)\n\nCompiles `spec`; see the class's documentation.")
       .def_property_readonly("diagnostics", &PyValidator::diagnostics,
                              "The specification's mistakes (Diagnostic objects), in document "
                              "order. A specification with errors here still serves: they say "
@@ -340,7 +343,9 @@ void bind_validator(py::module_& module) {
                              "(Diagnostic objects of rule \"limits-file\", \"antenna-types\", "
                              "\"route-tables\" or \"board-device\").")
       .def("check", &PyValidator::check, py::arg("config"), py::arg("previous") = py::none(),
-           R"(Checks one configuration and returns its Report.
+           R"(check(config, previous=None) -> Report
+
+Checks one configuration and returns its Report.
 
 config and previous (the configuration the device holds now, or None)
 are each a dict, a JSON text (str) or a path (os.PathLike). Neither is
@@ -352,21 +357,28 @@ ConfigurationSyntaxError for a text or file that is not JSON, OSError for
 a file that cannot be read.)")
       .def("check_many", &PyValidator::check_many, py::arg("configs"),
            py::arg("jobs") = py::none(),
-           R"(Checks many configurations on `jobs` native threads (default: one per
-processor) and returns their Reports in input order.
+           R"(check_many(configs, jobs=None) -> list[Report]
+
+Checks many configurations on `jobs` native threads (default: one per
+processor, at most one per configuration) and returns their Reports in
+input order.
 
 A configuration that cannot be checked (not JSON data, not JSON text, a
 file that cannot be read) does not stop the others: its Report is not
 valid, has no findings and carries the exception in `error`.)")
       .def("valid_values", &PyValidator::valid_values, py::arg("path"),
            py::arg("config") = py::none(),
-           R"(The valid values of the parameter at `path` ("wlan/vaps/guest/vlan":
+           R"(valid_values(path, config=None) -> JSON data or None
+
+The valid values of the parameter at `path` ("wlan/vaps/guest/vlan":
 configuration keys, object-list items by key) as Python data, for the
 specification that applies to it in `config` (a dict, JSON text or path;
 None: none). None when there are none to list.)")
       .def("description", &PyValidator::description, py::arg("path"),
            py::arg("config") = py::none(),
-           R"(The structured description of the parameter at `path` (as a failed
+           R"(description(path, config=None) -> JSON data or None
+
+The structured description of the parameter at `path` (as a failed
 check would give it) as Python data, or None when it has none.)")
       .def("_cpp_check_seconds", &PyValidator::cpp_check_seconds, py::arg("config"),
            py::arg("repeat"));

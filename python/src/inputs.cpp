@@ -23,6 +23,13 @@ std::string fs_path(py::handle value) {
   return std::string(PyBytes_AS_STRING(encoded.ptr()), PyBytes_GET_SIZE(encoded.ptr()));
 }
 
+std::string utf8(py::handle text) {
+  Py_ssize_t size = 0;
+  char const* data = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+  if (!data) throw py::error_already_set();
+  return std::string(data, static_cast<size_t>(size));
+}
+
 Input take(py::handle value, char const* what) {
   Input input;
   PyObject* object = value.ptr();
@@ -31,11 +38,8 @@ Input take(py::handle value, char const* what) {
     return input;
   }
   if (PyUnicode_Check(object)) {
-    Py_ssize_t size = 0;
-    char const* data = PyUnicode_AsUTF8AndSize(object, &size);
-    if (!data) throw py::error_already_set();
     input.form = Input::Form::text;
-    input.text.assign(data, static_cast<size_t>(size));
+    input.text = utf8(value);
     return input;
   }
   if (PyObject_HasAttrString(object, "__fspath__")) {

@@ -36,6 +36,10 @@ Input take(py::handle value, char const* what);
 // The path of a str or os.PathLike argument (needs the GIL).
 std::string fs_path(py::handle value);
 
+// The UTF-8 of a str (needs the GIL); UnicodeEncodeError, a ValueError, for
+// lone surrogates.
+std::string utf8(py::handle text);
+
 // Whole content of a file; false with `error` filled when it cannot be read.
 bool read_file(std::string const& path, std::string& content, ReadError& error);
 

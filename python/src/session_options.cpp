@@ -91,7 +91,7 @@ bool take_specification(py::handle spec, Tree& tree, std::string& content) {
     return false;
   }
   if (PyUnicode_Check(object)) {
-    content = spec.cast<std::string>();
+    content = utf8(spec);
     return true;
   }
   if (!PyObject_HasAttrString(object, "__fspath__"))
@@ -136,7 +136,7 @@ Validator compile_session(py::handle spec, SessionArguments const& arguments) {
   if (!arguments.board_type.is_none()) {
     if (!PyUnicode_Check(arguments.board_type.ptr()))
       throw py::type_error("board_type must be a str or None");
-    options.board_type = arguments.board_type.cast<std::string>();
+    options.board_type = utf8(arguments.board_type);
   }
   if (arguments.cipher != "default") options.cipher = provider(arguments.cipher);
   if (arguments.max_findings < 0) throw py::value_error("max_findings must not be negative");

@@ -154,6 +154,7 @@ def test_a_str_is_text_not_a_path():
     (None, TypeError),
     ({"a": b"bytes"}, TypeError),
     ({"a": float("nan")}, ValueError),
+    ('{"a": "\ud800"}', ValueError),
 ])
 def test_specification_arguments_refused(spec, error):
     with pytest.raises(error):
@@ -182,6 +183,7 @@ def test_named_files_that_cannot_be_used(tmp_path):
     (dict(cipher="rot13"), ValueError),
     (dict(max_findings=-1), ValueError),
     (dict(board_type=5), TypeError),
+    (dict(board_type="\ud800"), ValueError),
     (dict(limits=5), TypeError),
     (dict(unknown=True), TypeError),
 ])

@@ -122,7 +122,7 @@ void raise_environment(int error_number, std::string const& message, std::string
   py::object type = error_class("EnvironmentError");
   py::object instance =
       error_number != 0
-          ? type(error_number, message + " (" + std::strerror(error_number) + ")", text(path))
+          ? type(error_number, text(message + " (" + std::strerror(error_number) + ")"), text(path))
           : type(text(message));
   PyErr_SetObject(type.ptr(), instance.ptr());
   throw py::error_already_set();

@@ -33,11 +33,9 @@ sys.path.insert(0, str(SOURCE / "tests" / "python"))
 
 # The device's fixed paths point into a scratch directory (the build's test
 # seam), so nothing of this machine's /defaults is read; the session gets
-# the examples' limits file by name, and LIMIT_FILE names it for sessions that
-# still read it there.
+# the examples' limits file by name.
 ROOT = pathlib.Path(tempfile.mkdtemp(prefix="libvalidator-bench-"))
 os.environ["LIBVALIDATOR_TEST_ROOT"] = str(ROOT)
-os.environ["LIMIT_FILE"] = str(EXAMPLES / "limits.json")
 
 import libvalidator  # noqa: E402
 from libvalidator import _core, fleet  # noqa: E402

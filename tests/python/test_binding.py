@@ -26,19 +26,10 @@ PAIRS = [
 ]
 
 
-@pytest.fixture
-def limit_file(monkeypatch):
-    """Names the limits file in LIMIT_FILE too, for a session that still reads it."""
-    def use(path):
-        monkeypatch.setenv("LIMIT_FILE", str(path))
-    return use
-
-
 @pytest.mark.parametrize("spec,config,limits", PAIRS, ids=lambda p: str(p).rsplit("/", 2)[-2:][0])
 @pytest.mark.parametrize("all_findings", [False, True])
 @pytest.mark.parametrize("strict", [False, True])
-def test_repository_examples_agree_with_cpp(spec, config, limits, all_findings, strict, limit_file):
-    limit_file(limits)
+def test_repository_examples_agree_with_cpp(spec, config, limits, all_findings, strict):
     expected = cpp_reports(spec, [config], all_findings=all_findings, strict=strict, limits=limits)[0]
     validator = libvalidator.Validator(spec, limits=limits, all_findings=all_findings, strict=strict)
     # The same configuration as a file, as text and as Python data.
@@ -46,8 +37,7 @@ def test_repository_examples_agree_with_cpp(spec, config, limits, all_findings, 
         assert without_error(validator.check(form)) == expected
 
 
-def test_generated_configurations_agree_with_cpp(tmp_path, limit_file, settled):
-    limit_file(EXAMPLES / "limits.json")
+def test_generated_configurations_agree_with_cpp(tmp_path, settled):
     configs = example_variants(load(EXAMPLES / "config.json"), 150)
     paths = write_all(tmp_path, configs)
     expected = cpp_reports(EXAMPLES / "spec.json", paths, limits=EXAMPLES / "limits.json")
@@ -96,8 +86,9 @@ def test_all_findings_and_their_limit():
     assert [f.path for f in first.findings] == ["a"]
     every = libvalidator.Validator(spec, all_findings=True).check(config)
     limited = libvalidator.Validator(spec, all_findings=True, max_findings=1).check(config)
-    assert len(limited.findings) == 1
-    assert [f.path for f in every.findings] in (["a", "b"], ["a"])  # the walk's first form stops at one
+    assert [f.path for f in limited.findings] == ["a"]
+    assert [(f.path, f.rule, f.value) for f in every.findings] == [
+        ("a", "integer", "10"), ("b", "integer", "11")]
 
 
 def test_checks_leave_the_callers_data_alone(example_validator):
@@ -121,7 +112,6 @@ def test_valid_values_are_python_data(example_validator):
     assert example_validator.valid_values("no/such/parameter") is None
 
 
-@pytest.mark.xfail(reason="the session's descriptions come with the compiled session", strict=False)
 def test_description_matches_the_failed_check(example_validator):
     broken = load(EXAMPLES / "config-broken.json")
     finding = example_validator.check(broken).findings[0]
@@ -197,12 +187,28 @@ def test_board_type_and_cipher_are_accepted():
         libvalidator.Validator({}, cipher=cipher, board_type="ap-4x4")
 
 
-@pytest.mark.xfail(reason="the first form of the session reports no surroundings", strict=False)
-def test_a_board_device_that_cannot_be_opened_is_refused():
-    # No board device below the test root, and no emulator in this process.
+def test_a_board_device_that_cannot_be_opened():
+    # No board device below the test root, and no emulator in this process:
+    # an error when the caller asks for the board's cipher, a problem of the
+    # surroundings when it is only the device's default.
     spec = {"key": {"mode": "value", "type": "string", "encrypted": 1}}
-    with pytest.raises(libvalidator.EnvironmentError):
+    with pytest.raises(libvalidator.EnvironmentError, match="board device"):
         libvalidator.Validator(spec, cipher="basic")
+    default = libvalidator.Validator(spec)
+    assert [d.rule for d in default.surroundings] == ["board-device"]
+
+
+def test_the_named_limits_file_is_the_one_read(tmp_path):
+    # The device's limits file (below the test root) has the plan for DE;
+    # the named one has not.
+    limits = load(EXAMPLES / "limits.json")
+    del limits["locales"]["DE"]
+    without_de = tmp_path / "limits.json"
+    without_de.write_text(json.dumps(limits))
+    config = EXAMPLES / "config.json"
+    assert libvalidator.Validator(EXAMPLES / "spec.json").check(config)
+    report = libvalidator.Validator(EXAMPLES / "spec.json", limits=without_de).check(config)
+    assert not report and "unsupported configuration" in report.findings[0].reason
 
 
 # Configurations that cannot be checked.
@@ -248,7 +254,7 @@ def test_configuration_arguments_refused(config, error, example_validator):
 def test_documents_that_are_no_object_are_findings(example_validator):
     for text in ("[1]", '"text"'):
         report = example_validator.check(text)
-        assert not report and report.findings[0].rule in ("mode", "")
+        assert not report and report.findings[0].rule == "mode"
     # The reader refuses a null document.
     with pytest.raises(libvalidator.ConfigurationSyntaxError, match="the document is null"):
         example_validator.check("null")
@@ -277,8 +283,7 @@ def test_texts_that_are_not_utf8_come_back_as_their_bytes(tmp_path):
     path.write_bytes(b'{"name": "caf\xe9"}')
     [finding] = validator.check(path).findings
     assert finding.path == "name"
-    if finding.value:  # the first form of the session leaves values out
-        assert finding.value.encode("utf-8", "surrogateescape") == b"caf\xe9"
+    assert finding.value.encode("utf-8", "surrogateescape") == b"caf\xe9"
     assert validator.check({"name": "caf\udce9"}) == validator.check(path)
 
 

@@ -16,12 +16,12 @@
 namespace libvalidator {
 namespace python {
 
-// Builds the tree directly, node by node (the faster way; bench/python_bench.py
-// measures both). Never null for a dict; a JSON null for None.
+// Builds the tree directly, node by node. Never null for a dict; a JSON null
+// for None.
 Tree to_tree(py::handle value);
 
 // The same data as compact JSON text, which the reader turns into the same
-// tree.
+// tree (inputs.h says when each way is taken).
 std::string to_json_text(py::handle value);
 
 // A tree as Python data (through its compact text and json.loads, so every

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "python/src/convert.h"
 
@@ -30,9 +31,15 @@ std::string utf8(py::handle text) {
   return std::string(data, static_cast<size_t>(size));
 }
 
-Input take(py::handle value, char const* what) {
+Input take(py::handle value, char const* what, Route route) {
   Input input;
   PyObject* object = value.ptr();
+  if (PyDict_Check(object) && route == Route::text) {
+    input.form = Input::Form::text;
+    input.text = to_json_text(value);
+    input.written = true;
+    return input;
+  }
   if (PyDict_Check(object)) {
     input.tree = to_tree(value);
     return input;
@@ -119,6 +126,8 @@ bool read(Input& input, Tree& tree, ReadError& error) {
   tree.reset(cfg_parse_buffer_ex(json->data(), json->size(), &parse_error));
   // The reader refuses the document "null" too ("the document is null").
   if (tree) return true;
+  // The module's own text fails only when memory runs out.
+  if (input.written) throw std::bad_alloc();
   error.message = parse_error.message;
   error.line = parse_error.line;
   error.column = parse_error.column;

@@ -18,7 +18,15 @@ struct Input {
   Form form = Form::data;
   Tree tree;         // data: the converted dict
   std::string text;  // text: the JSON text; file: the path
+  bool written = false;  // text: written from a dict here, so it always reads
 };
+
+// How a dict becomes a tree. Directly is the faster way on one thread; as
+// JSON text, written with the GIL held and read where the check runs, the
+// GIL is held a quarter as long and each tree is made and freed by the
+// thread that checks it, which is what lets checks on several threads keep
+// pace (bench/python_bench.py measures both).
+enum class Route { direct, text };
 
 // Why a text or file gave no tree, as plain data until the GIL is back.
 struct ReadError {
@@ -31,7 +39,7 @@ struct ReadError {
 
 // Needs the GIL. `what` names the argument in messages ("configuration").
 // Throws TypeError for other objects and what to_tree refuses.
-Input take(py::handle value, char const* what);
+Input take(py::handle value, char const* what, Route route = Route::direct);
 
 // The path of a str or os.PathLike argument (needs the GIL).
 std::string fs_path(py::handle value);

@@ -55,10 +55,10 @@ class PyValidator {
   std::vector<Diagnostic> const& surroundings() const { return session_.surroundings(); }
 
   PyReport check(py::handle config, py::handle previous) const {
-    Input input = take(config, "configuration");
+    Input input = take(config, "configuration", Route::text);
     Input earlier;
     bool const has_previous = !previous.is_none();
-    if (has_previous) earlier = take(previous, "previous configuration");
+    if (has_previous) earlier = take(previous, "previous configuration", Route::text);
     ReadError error;
     bool read_current = false;
     bool read_previous = true;
@@ -155,7 +155,7 @@ class PyValidator {
   static bool prepare(py::handle items, size_t i, Slot& slot, py::object& refused) {
     try {
       slot.input = take(PySequence_Fast_GET_ITEM(items.ptr(), static_cast<Py_ssize_t>(i)),
-                        "configuration");
+                        "configuration", Route::text);
       slot.taken = true;
     } catch (...) {
       refused = caught();

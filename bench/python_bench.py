@@ -60,8 +60,10 @@ def rate(count, seconds):
 def conversions(config):
     text = json.dumps(config)
     ways = [
-        ("dict → tree directly (used)", lambda: _core._to_tree_direct(config)),
-        ("dict → own JSON text → reader", lambda: _core._to_tree_via_text(config)),
+        ("dict → tree directly (specifications, secrets, valid values)",
+         lambda: _core._to_tree_direct(config)),
+        ("dict → own JSON text → reader (checks)", lambda: _core._to_tree_via_text(config)),
+        ("dict → own JSON text (the part that holds the GIL)", lambda: _core._to_json_text(config)),
         ("dict → json.dumps → reader", lambda: _core._parse_text(json.dumps(config))),
         ("JSON text → reader (the floor)", lambda: _core._parse_text(text)),
     ]
@@ -123,12 +125,9 @@ def throughput(validator, configs, paths, spec, options, thread_counts, worker_c
         rows.append((f"Python threads calling `check`, {threads}",
                      rate(count, python_threads(validator, configs, threads))))
 
-    from distributed import Client, LocalCluster
-
     for workers in worker_counts:
         start = time.perf_counter()
-        with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                          dashboard_address=None) as cluster, Client(cluster) as client:
+        with fleet.local_cluster(workers) as client:
             started = time.perf_counter() - start
             # Every worker imports the module and compiles once before timing.
             fleet.check_fleet(paths[: workers * 4], spec, client=client, partition_size=1, **options)

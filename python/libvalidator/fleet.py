@@ -49,6 +49,13 @@ costs little."""
 DEFAULT_TIMEOUT = 30.0
 """Seconds to wait for a scheduler to answer, and for it to have a worker."""
 
+WORKER_TRIM_THRESHOLD = 16 << 20
+"""glibc's M_TRIM_THRESHOLD for the worker processes of local_cluster. Dask
+starts its workers with MALLOC_TRIM_THRESHOLD_=65536, so that they give
+memory back at once; a check makes and frees thousands of small nodes, and
+with that setting it takes about 1.8 times as long. Give the same to the
+workers of a real cluster (README)."""
+
 _SESSION_OPTIONS = (
     "limits",
     "antenna_types",
@@ -231,13 +238,25 @@ def _client(client: Any, workers: int | None, timeout: float) -> Iterator[Any]:
     if client is not None:
         yield client
         return
+    with local_cluster(workers) as local:
+        yield local
+
+
+@contextlib.contextmanager
+def local_cluster(workers: int | None = None) -> Iterator[Any]:
+    """A distributed.Client of a LocalCluster of `workers` single-threaded
+    worker processes (default: one per processor) set up for checks, shut
+    down when the block ends."""
+    import dask
     from distributed import Client, LocalCluster
 
     count = workers or os.cpu_count() or 1
-    with LocalCluster(
+    with dask.config.set(
+        {"distributed.nanny.pre-spawn-environ.MALLOC_TRIM_THRESHOLD_": WORKER_TRIM_THRESHOLD}
+    ), LocalCluster(
         n_workers=count, threads_per_worker=1, processes=True, dashboard_address=None
-    ) as cluster, Client(cluster) as local:
-        yield local
+    ) as cluster, Client(cluster) as client:
+        yield client
 
 
 def check_fleet(

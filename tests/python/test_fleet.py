@@ -24,10 +24,7 @@ COUNT = 2000
 
 @pytest.fixture(scope="module")
 def cluster():
-    from distributed import Client, LocalCluster
-
-    with LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
-                      dashboard_address=None) as local, Client(local) as client:
+    with fleet.local_cluster(2) as client:
         yield client
 
 
@@ -74,6 +71,11 @@ def test_fleet_gives_the_results_of_one_process(cluster, fleet_files, expected, 
         sum(not r["valid"] and r["error"] is None for r in expected),
         sum(r["error"] is not None for r in expected))
     assert str(summary).startswith(f"checked {COUNT}: ")
+
+
+def test_local_workers_keep_freed_memory_for_the_next_checks(cluster):
+    settings = cluster.run(os.environ.get, "MALLOC_TRIM_THRESHOLD_")
+    assert set(settings.values()) == {str(fleet.WORKER_TRIM_THRESHOLD)}
 
 
 def test_each_worker_compiles_the_specification_once(cluster, fleet_files):

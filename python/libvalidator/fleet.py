@@ -157,7 +157,7 @@ def _spec_text(spec: Any) -> str:
     if isinstance(spec, str):
         return spec
     if isinstance(spec, os.PathLike):
-        with open(spec, encoding="utf-8", errors="surrogateescape") as file:
+        with open(spec, encoding="utf-8") as file:
             return file.read()
     raise TypeError(
         "the specification must be a dict, a JSON text (str) or a path (os.PathLike), "
@@ -172,7 +172,7 @@ def _session_options(options: dict[str, Any]) -> dict[str, Any]:
     out = dict(options)
     for name in ("limits", "antenna_types", "route_tables"):
         if out.get(name) is not None:
-            out[name] = os.fspath(out[name])
+            out[name] = os.fsdecode(out[name])
     return out
 
 

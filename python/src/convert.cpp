@@ -29,8 +29,9 @@ class Walk {
     if (value == Py_None) return Kind::null;
     if (PyDict_Check(value)) return Kind::object;
     if (PyList_Check(value) || PyTuple_Check(value)) return Kind::array;
-    refuse(PyExc_TypeError, std::string(Py_TYPE(value)->tp_name) +
-                                " is not JSON data (dict, list, tuple, str, int, float, bool or None)");
+    refuse(PyExc_TypeError,
+           std::string(Py_TYPE(value)->tp_name) +
+               " is not JSON data (dict, list, tuple, str, int, float, bool or None)");
   }
 
   // UTF-8 of a str, NUL-terminated; lone surrogates that stand for bytes

@@ -143,7 +143,8 @@ Attributes:
              py::dict out;
              out["valid"] = r.valid;
              py::list findings;
-             for (py::handle f : r.findings) findings.append(finding_dict(f.cast<Finding const&>()));
+             for (py::handle f : r.findings)
+               findings.append(finding_dict(f.cast<Finding const&>()));
              out["findings"] = findings;
              out["error"] = error_text(r.error);
              return out;
@@ -179,7 +180,8 @@ dicts) and error (None, or "ExceptionType: message").)")
             return r;
           }));
 
-  py::class_<Diagnostic>(module, "Diagnostic", R"(A mistake in the specification, or a problem of the surroundings.
+  py::class_<Diagnostic>(module, "Diagnostic", R"(A mistake in the specification, or a problem of
+the surroundings.
 
 Attributes:
     spec_path: the specification element, member names from the root joined
@@ -191,7 +193,8 @@ Attributes:
     line, column: 1-based place in the specification's text; 0 when
         unknown.)")
       .def_property_readonly("spec_path", [](Diagnostic const& d) { return text(d.spec_path); })
-      .def_property_readonly("severity", [](Diagnostic const& d) { return severity_name(d.severity); })
+      .def_property_readonly("severity",
+                             [](Diagnostic const& d) { return severity_name(d.severity); })
       .def_property_readonly("rule", [](Diagnostic const& d) { return text(d.rule); })
       .def_property_readonly("message", [](Diagnostic const& d) { return text(d.message); })
       .def_readonly("line", &Diagnostic::line)

@@ -67,7 +67,8 @@ void check_surroundings(Validator const& session, SessionArguments const& argume
     line = first.line;
     column = first.column;
     message += ": ";
-    if (line > 0) message += "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+    if (line > 0)
+      message += "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
     message += first.message;
   }
   // A str is always JSON text; say so when it looks like a file name.

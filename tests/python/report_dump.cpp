@@ -38,7 +38,8 @@ lcw_data_t* finding_tree(libvalidator::Finding const& f) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: python_report_dump SPEC [--all] [--strict] [--limits FILE] CONFIG...\n");
+    std::fprintf(stderr,
+                 "usage: python_report_dump SPEC [--all] [--strict] [--limits FILE] CONFIG...\n");
     return 2;
   }
   libvalidator::init_global_config();

@@ -124,8 +124,11 @@ def random_data(rng, depth=0):
     """JSON-like data with, now and then, something JSON cannot hold."""
     roll = rng.random()
     if depth < 5 and roll < 0.3:
-        return {rng.choice(["a", "b", "c", "d\u00e9", ""]) if rng.random() > 0.02 else rng.choice([1, None, 2.5]):
-                random_data(rng, depth + 1) for _ in range(rng.randrange(4))}
+        def key():
+            if rng.random() < 0.02:
+                return rng.choice([1, None, 2.5])
+            return rng.choice(["a", "b", "c", "d\u00e9", ""])
+        return {key(): random_data(rng, depth + 1) for _ in range(rng.randrange(4))}
     if depth < 5 and roll < 0.5:
         items = [random_data(rng, depth + 1) for _ in range(rng.randrange(4))]
         return tuple(items) if rng.random() < 0.2 else items

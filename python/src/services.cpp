@@ -128,6 +128,10 @@ cipher text). config and spec are each a dict, a JSON text or a path;
 cipher is "aes" (the library's own), "basic" (the board driver) or
 "default". Returns a new dict; the arguments are not changed.
 
+As in the library's walk, some marked values stay in clear: the elements
+of value lists, and with "aes" secrets longer than 64 bytes (`validator
+encrypt` lists them).
+
 Raises EnvironmentError when the board device cannot be opened (cipher
 "basic"), SpecificationError for a spec that is not a JSON object.)");
   module.def("decrypt_config", &decrypt, py::arg("config"), py::arg("cipher") = "aes",

@@ -37,7 +37,9 @@ def tool(*arguments, env=None):
 def test_aes_secrets_as_the_tool_stores_them():
     config = load(SECRETS_CONFIG)
     stored = libvalidator.encrypt_config(config, SECRETS_SPEC)
-    assert stored == tool("encrypt", SECRETS_CONFIG, "--spec", SECRETS_SPEC, "--algo", "aes")
+    assert stored == tool("encrypt", SECRETS_CONFIG, "--spec", SECRETS_SPEC, "--algo", "aes",
+                          "--allow-plain")
+    assert stored["wlan"]["keys"] == ["k1", "k2"]  # the walk leaves value lists in clear
     assert stored["wlan"]["psk"].startswith("encrypted:")
     assert stored["wlan"]["radius-secret"].startswith("force_encrypted:")
     assert config == load(SECRETS_CONFIG)  # the argument stays as it was
@@ -91,7 +93,8 @@ def test_board_cipher_through_the_emulated_device(tmp_path):
                           capture_output=True, text=True, env=env)
     assert done.returncode == 0, done.stderr
     stored, opened = json.loads(done.stdout)
-    assert stored == tool("encrypt", SECRETS_CONFIG, "--spec", SECRETS_SPEC, "--algo", "basic", env=env)
+    assert stored == tool("encrypt", SECRETS_CONFIG, "--spec", SECRETS_SPEC, "--algo", "basic",
+                          "--allow-plain", env=env)
     assert stored["wlan"]["psk"] != "encrypted:correct horse"
     assert opened == opened_config()
 

@@ -32,6 +32,7 @@ import hashlib
 import json
 import os
 import pathlib
+import stat
 import sys
 import tempfile
 import threading
@@ -323,6 +324,13 @@ def _sink(output: str | os.PathLike | None):
     directory = os.path.dirname(os.path.abspath(target))
     handle, temporary = tempfile.mkstemp(prefix=".fleet-", suffix=".jsonl", dir=directory)
     try:
+        # The modes an existing file has, or a new file would get (mkstemp
+        # makes it private; the results hold no secrets).
+        try:
+            mode = stat.S_IMODE(os.stat(target).st_mode)
+        except FileNotFoundError:
+            mode = 0o666 & ~_umask()
+        os.fchmod(handle, mode)
         with os.fdopen(handle, "w", encoding="utf-8") as file:
             yield lambda record: file.write(json.dumps(record) + "\n")
         os.replace(temporary, target)
@@ -330,6 +338,19 @@ def _sink(output: str | os.PathLike | None):
         with contextlib.suppress(OSError):
             os.unlink(temporary)
         raise
+
+
+def _umask() -> int:
+    """The process's umask, read without changing it (which other threads
+    would see)."""
+    try:
+        with open("/proc/self/status", encoding="ascii") as status:
+            for line in status:
+                if line.startswith("Umask:"):
+                    return int(line.split()[1], 8)
+    except OSError:
+        pass
+    return 0o022
 
 
 def _expand(arguments: list[str]) -> list[str]:

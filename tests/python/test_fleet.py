@@ -109,6 +109,13 @@ def test_results_written_as_json_lines(cluster, fleet_files, expected, tmp_path)
     lines = out.read_text(encoding="utf-8").splitlines()
     assert [json.loads(line) for line in lines] == expected
     assert os.listdir(tmp_path) == ["results.jsonl"]
+    # A new file gets the modes the umask gives; an existing one keeps its own.
+    umask = os.umask(0o022)
+    os.umask(umask)
+    assert out.stat().st_mode & 0o777 == 0o666 & ~umask
+    out.chmod(0o640)
+    fleet.check_fleet(fleet_files[:10], TINY_SPEC, client=cluster, output=out)
+    assert out.stat().st_mode & 0o777 == 0o640 and len(out.read_text().splitlines()) == 10
 
 
 def test_jobs_that_cannot_start(cluster, fleet_files, tmp_path):

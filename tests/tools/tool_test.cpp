@@ -115,11 +115,13 @@ TEST_F(Tool, ChecksAnEncryptedExampleWithTheCipherThatOpensIt) {
   Result opened = Run(args);
   EXPECT_EQ(opened.status, 0) << opened.out << opened.err;
 
-  // Without a board device the board cipher cannot open the AES form.
+  // Without a board device the board cipher cannot open the AES form: the
+  // surroundings are at fault, not the configuration.
   args[5] = "basic";
   Result closed = Run(args);
-  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(closed.status, 4);
   EXPECT_EQ(closed.out, "wlan/vaps/staff/security/passphrase: decryption failed (cannot open board dev)\n");
+  EXPECT_NE(closed.err.find("the board device cannot be opened"), std::string::npos) << closed.err;
 }
 
 TEST_F(Tool, CheckReadsStandardInputAndPreviousConfiguration) {
@@ -152,9 +154,6 @@ TEST_F(Tool, UnreadableAndUnparsableInputExitWithTwo) {
       {{"check", spec, "--spec", bad}, "validator: " + bad + ":3:"},
       {{"check", array, "--spec", spec}, "validator: " + array + ": the configuration is not a JSON object"},
       {{"check", spec, "--spec", array}, "validator: " + array + ": the specification is not a JSON object"},
-      {{"check", spec, "--spec", spec, "--limits", bad}, "validator: " + bad + ":3:"},
-      {{"check", spec, "--spec", spec, "--limits", root_.Path("/work/missing.json")},
-       "validator: " + root_.Path("/work/missing.json") + ": No such file or directory"},
       {{"check", root_.dir(), "--spec", spec}, "validator: " + root_.dir() + ": Is a directory"},
       {{"check", "-", "--spec", "-"}, "validator: <stdin>: standard input can be read only once"},
       {{"check", spec}, "validator check: --spec SPEC is required"},
@@ -208,7 +207,7 @@ TEST_F(Tool, TraceIndentsEveryElementOnce) {
 
 TEST_F(Tool, ParamChecksOneValueInItsContext) {
   std::vector<std::string> base = {"param", "--spec", Example("spec.json"), "--config",
-                                   Example("config.json")};
+                                   Example("config.json"), "--limits", Example("limits.json")};
   struct Case {
     std::vector<std::string> args;
     int status;

@@ -1,128 +1,153 @@
-// validator check: a whole configuration against a specification.
+// validator check: configurations against a specification, through one
+// compiled session.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
+#include "batch.h"
 #include "commands.h"
-#include "libvalidator/spec.h"
-#include "libvalidator/walk.h"
+#include "outcome.h"
+#include "report_out.h"
+#include "setup.h"
 #include "tool_common.h"
+#include "trace.h"
 
 namespace validator_tool {
 
 namespace {
 
-constexpr char kHelp[] =
-    "usage: validator check CONFIG --spec SPEC [--previous PREV] [--limits FILE]\n"
-    "                       [--algo aes|basic|default] [--json] [--trace]\n"
-    "\n"
-    "Checks the configuration CONFIG against the specification SPEC and stops\n"
-    "at the first failure, printing 'PATH: REASON' and, for ranged parameters,\n"
-    "a description of the allowed values.\n"
-    "\n"
-    "  --spec SPEC      the specification (JSON)\n"
-    "  --previous PREV  the configuration as it was before, for the\n"
-    "                   \"immutable\" and \"forbidden\" rules\n"
-    "  --limits FILE    the device's limits file (ports, locales); default: the\n"
-    "                   LIMIT_FILE environment variable, else /defaults/limits.json\n"
-    "  --algo CIPHER    the cipher that opens stored secrets: aes, basic (the\n"
-    "                   board device) or default (as /defaults/libvalidator.json\n"
-    "                   chooses)\n"
-    "  --json           print one JSON object: valid, path, reason, description\n"
-    "  --trace          print every element the check enters, indented by depth\n"
-    "                   (to standard error with --json)\n"
-    "\n"
-    "'-' reads a document from standard input. Exit status: 0 valid, 1 invalid,\n"
-    "2 usage errors and unreadable or unparsable input.\n";
-
-char const* mode_name(lcw_data_t* spec) {
-  switch (libvalidator::get_spec_mode(spec)) {
-    case libvalidator::spec_mode_object: return "object";
-    case libvalidator::spec_mode_value_list: return "value-list";
-    case libvalidator::spec_mode_object_list: return "object-list";
-    case libvalidator::spec_mode_value: return "value";
-    default: return nullptr;
-  }
+std::string help_text() {
+  return std::string(
+             "usage: validator check CONFIG... --spec SPEC [--previous PREV] [--all]\n"
+             "                       [--max N] [--strict] [--jobs N] [--batch LIST]\n"
+             "                       [--limits FILE] [--algo aes|basic|default] [--json]\n"
+             "                       [--trace]\n"
+             "\n"
+             "Checks each configuration CONFIG against the specification SPEC. By\n"
+             "default a check stops at the first failure and prints 'PATH: REASON' and,\n"
+             "for ranged parameters, a description of the allowed values.\n"
+             "\n"
+             "  --spec SPEC      the specification (JSON)\n"
+             "  --previous PREV  the configuration as it was before, for the\n"
+             "                   \"immutable\" and \"forbidden\" rules\n"
+             "  --all            report every finding, one a line, with the offending\n"
+             "                   value quoted (secrets as ***)\n"
+             "  --max N          with --all, stop after N findings (implies --all)\n"
+             "  --strict         also report members the specification does not know,\n"
+             "                   nulls, stored secrets that cannot be opened and\n"
+             "                   references to missing nodes\n"
+             "  --batch LIST     also check the files named in LIST, one a line ('-':\n"
+             "                   standard input)\n"
+             "  --jobs N         threads for several configurations (default: the\n"
+             "                   number of cores)\n") +
+         kSurroundingsHelp +
+         "  --json           print JSON: one object, or with several configurations\n"
+         "                   one object per file and line (JSON Lines)\n"
+         "  --trace          print every element the check enters, indented by depth\n"
+         "                   (to standard error with --json; one CONFIG only)\n"
+         "\n"
+         "Several configurations are printed one line per finding, 'FILE: PATH:\n"
+         "REASON' or 'FILE: valid', in input order; a progress bar is drawn on a\n"
+         "terminal and a summary line ends the run on standard error.\n"
+         "\n"
+         "'-' reads a document from standard input. Exit status: 0 valid, 1 invalid,\n"
+         "2 usage errors and unreadable or unparsable input, 3 the specification is\n"
+         "at fault, 4 the surroundings are at fault (no limits file, a board device\n"
+         "or cipher that cannot be used, unreadable antenna types or route tables).\n"
+         "With several configurations, the first of 2, 3, 4, 1 that any file gives.\n";
 }
 
-// One line per element entered. The walk reports an object list twice in a
-// row (on entry and when its items are visited); the repeat is not printed.
-class Tracer {
- public:
-  explicit Tracer(FILE* out) : out_(out) {}
-
-  void operator()(char const* name, lcw_data_t* node, lcw_data_t* spec,
-                  libvalidator::Cause const& cause) {
-    if (node == last_node_ && spec == last_spec_ && spec != nullptr) return;
-    last_node_ = node;
-    last_spec_ = spec;
-
-    // Named elements are already on the path stack when they are reported;
-    // value-list elements are not.
-    size_t depth = cause.path.size();
-    if (name != nullptr && depth > 0) --depth;
-    std::string line(depth * 2, ' ');
-    line += name ? name : "[]";
-
-    element_type kind = cfg_get_type(node);
-    if (kind == ELEMENT_SIMPLE) {
-      char const* text = cfg_object_to_string(node);
-      line += " = " + json_quote(text ? text : "");
-    }
-    char const* type = cfg_get_param(spec, "type");
-    char const* mode = mode_name(spec);
-    if (spec == nullptr)
-      line += " (no specification)";
-    else if (mode == nullptr)
-      line += " (no valid mode)";
-    else if (kind == ELEMENT_SIMPLE || mode == std::string("value"))
-      line += std::string(" (") + (type ? type : "no type") + ")";
-    else
-      line += std::string(" (") + mode + (type ? std::string(", ") + type : "") + ")";
-    std::fprintf(out_, "%s\n", line.c_str());
-  }
-
- private:
-  FILE* out_;
-  lcw_data_t* last_node_ = nullptr;
-  lcw_data_t* last_spec_ = nullptr;
-};
+bool parse_count(std::string const& text, unsigned long minimum, unsigned long& out) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+  char* end = nullptr;
+  errno = 0;
+  unsigned long const value = std::strtoul(text.c_str(), &end, 10);
+  if (errno || *end || value < minimum || value > 1000000) return false;
+  out = value;
+  return true;
+}
 
 }  // namespace
 
 int cmd_check(int argc, char** argv) {
   Args args;
   std::string error;
-  if (!parse_args(argc, argv,
-                  {{"--spec", true}, {"--previous", true}, {"--limits", true}, {"--algo", true},
-                   {"--json", false}, {"--trace", false}},
-                  args, error))
-    return usage_error("check", error);
+  std::vector<OptionSpec> options = {{"--spec", true},   {"--previous", true}, {"--json", false},
+                                     {"--trace", false}, {"--all", false},     {"--max", true},
+                                     {"--strict", false}, {"--jobs", true},    {"--batch", true}};
+  for (OptionSpec const& option : surroundings_options()) options.push_back(option);
+  if (!parse_args(argc, argv, options, args, error)) return usage_error("check", error);
   if (args.help) {
-    std::fputs(kHelp, stdout);
+    std::fputs(help_text().c_str(), stdout);
     return kExitValid;
   }
-  if (args.positional.size() != 1) return usage_error("check", "expected one CONFIG file");
   if (!args.has("--spec")) return usage_error("check", "--spec SPEC is required");
+  unsigned long max = 0;
+  if (args.has("--max") && !parse_count(args.value("--max"), 1, max))
+    return usage_error("check", "--max must be a number of findings of at least 1, not '" +
+                                    args.value("--max") + "'");
+  unsigned long jobs = std::thread::hardware_concurrency();
+  if (args.has("--jobs") && !parse_count(args.value("--jobs"), 1, jobs))
+    return usage_error("check", "--jobs must be a number of threads of at least 1, not '" +
+                                    args.value("--jobs") + "'");
+  if (jobs == 0) jobs = 1;
 
+  std::vector<std::string> files = args.positional;
+  bool const batch = args.has("--batch") || files.size() > 1;
+  if (args.has("--batch")) {
+    ToolError list_error;
+    if (!read_file_list(args.value("--batch"), files, list_error))
+      return report_error("check", list_error);
+  }
+  if (files.empty())
+    return usage_error("check", args.has("--batch") ? "the list names no CONFIG file"
+                                                    : "expected one CONFIG file");
+  if (batch && args.has("--trace")) return usage_error("check", "--trace takes one CONFIG file");
+
+  Setup setup;
   int status = kExitUsage;
-  if (!choose_cipher(args, "check", status)) return status;
-  Tree spec = load_limits_and_spec(args);
+  if (!prepare_setup(args, "check", setup, status)) return status;
+  setup.options.all_findings = args.has("--all") || args.has("--max");
+  setup.options.max_findings = max;
+  setup.options.strict = args.has("--strict");
+
+  Tree spec = load_json_object(args.value("--spec"), "specification");
   if (spec == nullptr) return kExitUsage;
-  Tree config = load_json_object(args.positional[0], "configuration");
-  if (config == nullptr) return kExitUsage;
   Tree previous;
   if (args.has("--previous")) {
     previous = load_json_object(args.value("--previous"), "previous configuration");
     if (previous == nullptr) return kExitUsage;
   }
+  libvalidator::Validator const session = libvalidator::Validator::compile(spec.get(), setup.options);
+  if (!session.usable()) return report_error("check", unusable_specification(session).notes.front());
 
-  bool json = args.has("--json");
-  libvalidator::Cause cause;
-  if (args.has("--trace")) cause.observer = Tracer(json ? stderr : stdout);
-  bool valid =
-      libvalidator::validate_config_json(config.get(), previous.get(), spec.get(), cause);
-  return report_result(valid, cause, json);
+  bool const json = args.has("--json");
+  if (batch) {
+    BatchRun run;
+    run.files = files;
+    run.session = &session;
+    run.spec = spec.get();
+    run.previous = previous.get();
+    run.setup = &setup;
+    run.jobs = static_cast<unsigned>(jobs);
+    run.json = json;
+    return run_batch(run);
+  }
+
+  Tree config = load_json_object(files[0], "configuration");
+  if (config == nullptr) return kExitUsage;
+  if (args.has("--trace")) print_trace(config.get(), previous.get(), spec.get(), json ? stderr : stdout);
+  libvalidator::Report report = session.check(config.get(), previous.get());
+  complete_findings(report, spec.get(), config.get());
+  Outcome const outcome = judge(report, session, setup, spec.get(), config.get());
+  for (ToolError const& note : outcome.notes) print_error_text("check", note);
+  bool const all = setup.options.all_findings;
+  std::string const out = json ? report_json(report, outcome, all) : report_text(report, all);
+  std::fputs(out.c_str(), stdout);
+  return outcome.status;
 }
 
 }  // namespace validator_tool

@@ -1,5 +1,5 @@
 // validator param: one value given as text, checked at a parameter path the
-// way a whole check would check it there.
+// way a whole check checks it there.
 
 #include <cstdio>
 #include <string>
@@ -7,9 +7,10 @@
 
 #include "commands.h"
 #include "libvalidator/helpers.h"
-#include "libvalidator/pipeline.h"
-#include "libvalidator/services.h"
 #include "libvalidator/spec.h"
+#include "outcome.h"
+#include "report_out.h"
+#include "setup.h"
 #include "tool_common.h"
 
 namespace validator_tool {
@@ -18,7 +19,7 @@ namespace {
 
 constexpr char kHelp[] =
     "usage: validator param --spec SPEC [--config CONFIG] [--previous TEXT]\n"
-    "                       [--limits FILE] [--json] PATH VALUE\n"
+    "                       [--limits FILE] [--algo CIPHER] [--json] PATH VALUE\n"
     "\n"
     "Checks VALUE, given as text, as the parameter at PATH (keys separated by\n"
     "'/', object-list items by their key, e.g. wlan/vaps/guest/ssid). Sibling\n"
@@ -29,11 +30,14 @@ constexpr char kHelp[] =
     "  --config CONFIG  the configuration the value belongs to\n"
     "  --previous TEXT  the parameter's previous value, for \"immutable\" and\n"
     "                   \"forbidden\"\n"
-    "  --limits FILE    the device's limits file (ports, locales)\n"
-    "  --json           print one JSON object: valid, path, reason, description\n"
+    "  --json           print one JSON object: valid, path, reason, description\n";
+
+constexpr char kExitHelp[] =
     "\n"
     "Exit status: 0 valid, 1 invalid, 2 usage errors, unreadable input or a PATH\n"
-    "that names no parameter.\n";
+    "that names no parameter, 3 the specification is at fault, 4 the\n"
+    "surroundings are at fault (no limits file, a board device or cipher that\n"
+    "cannot be used).\n";
 
 // Where a parameter path leads: its specification, the node that holds it in
 // the configuration (may be null) and its member name (null for value-list
@@ -49,7 +53,7 @@ struct Target {
 // pushing the keys on the path stack as the walk would. False with `error`
 // when the path names no parameter.
 bool resolve(std::vector<std::string> const& components, lcw_data_t* spec_root, lcw_data_t* root,
-             libvalidator::Cause& cause, Target& target, std::string& error) {
+             libvalidator::Cause& cause, Target& target, std::string& error, ErrorKind& kind) {
   using namespace libvalidator;
   lcw_data_t* spec = spec_root;
   lcw_data_t* config = root;
@@ -95,12 +99,14 @@ bool resolve(std::vector<std::string> const& components, lcw_data_t* spec_root, 
         target.name = key;
         target.has_name = !list;
         if (target.spec == nullptr) {
+          kind = ErrorKind::specification;
           error = "the value list '" + stack_print(cause.path) + "' has no \"$item\"";
           return false;
         }
         return true;
       }
       default:
+        kind = ErrorKind::specification;
         error = "the specification of '" + stack_print(cause.path) + "' has no valid \"mode\"";
         return false;
     }
@@ -109,49 +115,89 @@ bool resolve(std::vector<std::string> const& components, lcw_data_t* spec_root, 
   return false;
 }
 
+// `config` with VALUE in the place PATH names, the objects on the way made
+// where missing: a parameter gets the text, a value list gets it appended.
+bool place_value(lcw_data_t* config, std::vector<std::string> const& components,
+                 Target const& target, std::string const& value) {
+  lcw_data_t* node = config;
+  for (size_t i = 0; i + 1 < components.size(); ++i) {
+    lcw_data_t* child = cfg_get_child(node, components[i].c_str());
+    if (cfg_get_type(child) != ELEMENT_OBJECT)
+      child = cfg_insert_empty_subtree(node, components[i].c_str());
+    if (child == nullptr) return false;
+    node = child;
+  }
+  std::string const& last = components.back();
+  if (target.has_name) return cfg_set_param(node, last.c_str(), value.c_str()) == 0;
+  lcw_data_t* list = cfg_get_child(node, last.c_str());
+  if (cfg_get_type(list) != ELEMENT_ARRAY) list = cfg_insert_empty_array(node, last.c_str());
+  return list != nullptr && cfg_insert_child_string(list, nullptr, value.c_str()) == 0;
+}
+
 }  // namespace
 
 int cmd_param(int argc, char** argv) {
   Args args;
   std::string error;
-  if (!parse_args(argc, argv,
-                  {{"--spec", true}, {"--config", true}, {"--previous", true}, {"--limits", true},
-                   {"--json", false}},
-                  args, error))
-    return usage_error("param", error);
+  std::vector<OptionSpec> options = {{"--spec", true}, {"--config", true}, {"--previous", true},
+                                     {"--json", false}};
+  for (OptionSpec const& option : surroundings_options()) options.push_back(option);
+  if (!parse_args(argc, argv, options, args, error)) return usage_error("param", error);
   if (args.help) {
     std::fputs(kHelp, stdout);
+    std::fputs(kSurroundingsHelp, stdout);
+    std::fputs(kExitHelp, stdout);
     return kExitValid;
   }
   if (args.positional.size() != 2) return usage_error("param", "expected PATH and VALUE");
   if (!args.has("--spec")) return usage_error("param", "--spec SPEC is required");
 
-  init_library();
-  Tree spec = load_limits_and_spec(args);
+  Setup setup;
+  int status = kExitUsage;
+  if (!prepare_setup(args, "param", setup, status)) return status;
+  Tree spec = load_json_object(args.value("--spec"), "specification");
   if (spec == nullptr) return kExitUsage;
   Tree config;
   if (!load_optional_config(args, config)) return kExitUsage;
 
   std::string const& path = args.positional[0];
   std::string const& value = args.positional[1];
+  std::vector<std::string> const components = libvalidator::split_string(path.c_str(), '/');
   libvalidator::Cause cause;
-  cause.init_attrs();
   Target target;
-  if (!resolve(libvalidator::split_string(path.c_str(), '/'), spec.get(), config.get(), cause,
-               target, error)) {
-    std::fprintf(stderr, "validator param: %s\n", error.c_str());
-    return kExitUsage;
-  }
+  ToolError problem;
+  problem.kind = ErrorKind::usage;
+  if (!resolve(components, spec.get(), config.get(), cause, target, problem.message, problem.kind))
+    return report_error("param", problem);
 
-  std::string previous = args.value("--previous");
-  bool valid = libvalidator::validate_param(
-      target.has_name ? target.name.c_str() : nullptr, value.c_str(),
-      args.has("--previous") ? previous.c_str() : nullptr, target.parent, target.spec,
-      config.get(), cause);
-  libvalidator::stack_print_to_cause(cause);
-  if (!valid) libvalidator::validator_build_description(spec.get(), cause);
-  cause.path.clear();
-  return report_result(valid, cause, args.has("--json"));
+  // The value is checked the way a whole check checks it there: in a copy of
+  // the configuration, with every finding, of which those at PATH count.
+  Tree checked(config ? cfg_deep_copy(config.get()) : cfg_get_empty());
+  Tree previous;
+  if (args.has("--previous")) {
+    previous.reset(config ? cfg_deep_copy(config.get()) : cfg_get_empty());
+    if (!previous || !place_value(previous.get(), components, target, args.value("--previous")))
+      previous.reset();
+  }
+  if (!checked || !place_value(checked.get(), components, target, value)) {
+    ToolError memory;
+    memory.message = "out of memory";
+    return report_error("param", memory);
+  }
+  setup.options.all_findings = true;
+  libvalidator::Validator const session = libvalidator::Validator::compile(spec.get(), setup.options);
+  if (!session.usable()) return report_error("param", unusable_specification(session).notes.front());
+  libvalidator::Report report = session.check(checked.get(), previous.get());
+  libvalidator::Report here;
+  for (libvalidator::Finding& finding : report.findings)
+    if (finding.segments == components) here.findings.push_back(std::move(finding));
+  here.valid = here.findings.empty();
+  complete_findings(here, spec.get(), checked.get());
+  Outcome const outcome = judge(here, session, setup, spec.get(), checked.get());
+  for (ToolError const& note : outcome.notes) print_error_text("param", note);
+  bool const json = args.has("--json");
+  std::fputs((json ? report_json(here, outcome, false) : report_text(here, false)).c_str(), stdout);
+  return outcome.status;
 }
 
 }  // namespace validator_tool

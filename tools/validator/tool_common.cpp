@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -16,7 +17,7 @@ namespace validator_tool {
 
 namespace {
 
-bool stdin_taken = false;
+std::atomic<bool> stdin_taken{false};
 
 OptionSpec const* find_option(std::vector<OptionSpec> const& options, std::string const& name) {
   for (OptionSpec const& option : options)
@@ -28,11 +29,10 @@ OptionSpec const* find_option(std::vector<OptionSpec> const& options, std::strin
 bool read_all(std::string const& path, std::string& text, std::string& error) {
   int fd = 0;
   if (path == "-") {
-    if (stdin_taken) {
+    if (!claim_stdin()) {
       error = "standard input can be read only once";
       return false;
     }
-    stdin_taken = true;
   } else {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -59,6 +59,8 @@ bool read_all(std::string const& path, std::string& text, std::string& error) {
 std::string display_name(std::string const& path) { return path == "-" ? "<stdin>" : path; }
 
 }  // namespace
+
+bool claim_stdin() { return !stdin_taken.exchange(true); }
 
 void init_library() { libvalidator::init_global_config(); }
 
@@ -117,6 +119,8 @@ bool parse_args(int argc, char** argv, std::vector<OptionSpec> const& options, A
       has_inline = true;
     }
     OptionSpec const* option = find_option(options, name);
+    static OptionSpec const json_flag{"--json", false};
+    if (option == nullptr && name == "--json") option = &json_flag;
     if (option == nullptr) {
       error = "unknown option '" + name + "'";
       return false;
@@ -142,49 +146,53 @@ bool parse_args(int argc, char** argv, std::vector<OptionSpec> const& options, A
 }
 
 int usage_error(char const* command, std::string const& message) {
-  std::fprintf(stderr, "validator %s: %s\ntry 'validator %s --help'\n", command, message.c_str(),
-               command);
+  ToolError error;
+  error.kind = ErrorKind::usage;
+  error.message = message;
+  report_error(command, error);
+  std::fprintf(stderr, "try 'validator %s --help'\n", command);
   return kExitUsage;
 }
 
-Tree load_json(std::string const& path) {
+Tree read_json(std::string const& path, ToolError& error) {
+  error = ToolError();
+  error.kind = ErrorKind::input;
+  error.file = display_name(path);
   std::string text;
-  std::string error;
-  if (!read_all(path, text, error)) {
-    std::fprintf(stderr, "validator: %s: %s\n", display_name(path).c_str(), error.c_str());
-    return nullptr;
-  }
+  if (!read_all(path, text, error.message)) return nullptr;
   cfg_parse_error parse_error{};
   Tree tree(cfg_parse_buffer_ex(text.data(), text.size(), &parse_error));
   if (tree == nullptr) {
-    char const* message = parse_error.message[0] ? parse_error.message : "not a JSON document";
-    if (parse_error.line > 0)
-      std::fprintf(stderr, "validator: %s:%d:%d: %s\n", display_name(path).c_str(),
-                   parse_error.line, parse_error.column, message);
-    else
-      std::fprintf(stderr, "validator: %s: %s\n", display_name(path).c_str(), message);
+    error.message = parse_error.message[0] ? parse_error.message : "not a JSON document";
+    if (parse_error.line > 0) {
+      error.line = parse_error.line;
+      error.column = parse_error.column;
+    }
   }
+  return tree;
+}
+
+Tree read_json_object(std::string const& path, char const* what, ToolError& error) {
+  Tree tree = read_json(path, error);
+  if (tree != nullptr && cfg_get_type(tree.get()) != ELEMENT_OBJECT) {
+    error.message = std::string("the ") + what + " is not a JSON object";
+    return nullptr;
+  }
+  return tree;
+}
+
+Tree load_json(std::string const& path) {
+  ToolError error;
+  Tree tree = read_json(path, error);
+  if (tree == nullptr) report_error(nullptr, error);
   return tree;
 }
 
 Tree load_json_object(std::string const& path, char const* what) {
-  Tree tree = load_json(path);
-  if (tree != nullptr && cfg_get_type(tree.get()) != ELEMENT_OBJECT) {
-    std::fprintf(stderr, "validator: %s: the %s is not a JSON object\n",
-                 display_name(path).c_str(), what);
-    return nullptr;
-  }
+  ToolError error;
+  Tree tree = read_json_object(path, what, error);
+  if (tree == nullptr) report_error(nullptr, error);
   return tree;
-}
-
-bool use_limits_file(std::string const& path) {
-  if (path == "-") {
-    std::fprintf(stderr, "validator: the limits file cannot be read from standard input\n");
-    return false;
-  }
-  if (load_json_object(path, "limits file") == nullptr) return false;
-  ::setenv("LIMIT_FILE", path.c_str(), 1);
-  return true;
 }
 
 std::string fill_description(lcw_data_t* description) {
@@ -209,54 +217,51 @@ std::string fill_description(lcw_data_t* description) {
   return out;
 }
 
-std::string json_quote(std::string const& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          out += escaped;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
+std::string fill_description(std::string const& compact) {
+  if (compact.empty()) return "";
+  Tree tree(cfg_parse_buffer_ex(compact.data(), compact.size(), nullptr));
+  return fill_description(tree.get());
 }
 
-std::string to_json(lcw_data_t* node) {
-  char const* text = cfg_serialize_pretty(node);
-  return std::string(text ? text : "null") + "\n";
+void print_first_failure(bool valid, std::string const& path, std::string const& reason,
+                         std::string const& description, bool json) {
+  if (json) {
+    JsonObject out;
+    out.boolean("valid", valid);
+    if (valid) {
+      out.null("path").null("reason").null("description");
+    } else {
+      out.text("path", path).text("reason", reason).text_or_null("description", description);
+    }
+    std::fputs((out.str() + "\n").c_str(), stdout);
+    return;
+  }
+  if (valid) {
+    std::printf("%s\n", paint(Role::valid, "valid").c_str());
+    return;
+  }
+  std::printf("%s: %s\n", paint(Role::path, path.empty() ? "/" : path).c_str(),
+              paint(Role::reason, reason).c_str());
+  if (!description.empty()) std::printf("%s\n", paint(Role::description, description).c_str());
 }
 
 int report_result(bool valid, libvalidator::Cause const& cause, bool json) {
-  std::string description = fill_description(cause.description);
-  if (json) {
-    std::string out = "{\"valid\": ";
-    out += valid ? "true" : "false";
-    out += ", \"path\": " + (valid ? std::string("null") : json_quote(cause.path_string));
-    out += ", \"reason\": " + (valid ? std::string("null") : json_quote(cause.reason));
-    out += ", \"description\": " +
-           (valid || description.empty() ? std::string("null") : json_quote(description));
-    out += "}\n";
-    std::fputs(out.c_str(), stdout);
-    return valid ? kExitValid : kExitInvalid;
+  print_first_failure(valid, cause.path_string, cause.reason, fill_description(cause.description),
+                      json);
+  return valid ? kExitValid : kExitInvalid;
+}
+
+bool use_limits_file(std::string const& path) {
+  if (path == "-") {
+    ToolError error;
+    error.kind = ErrorKind::usage;
+    error.message = "the limits file cannot be read from standard input";
+    report_error(nullptr, error);
+    return false;
   }
-  if (valid) {
-    std::printf("valid\n");
-    return kExitValid;
-  }
-  std::printf("%s: %s\n", cause.path_string.empty() ? "/" : cause.path_string.c_str(),
-              cause.reason.c_str());
-  if (!description.empty()) std::printf("%s\n", description.c_str());
-  return kExitInvalid;
+  if (load_json_object(path, "limits file") == nullptr) return false;
+  ::setenv("LIMIT_FILE", path.c_str(), 1);
+  return true;
 }
 
 Tree load_limits_and_spec(Args const& args) {

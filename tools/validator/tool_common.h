@@ -3,23 +3,22 @@
 
 // Pieces every subcommand of the `validator` tool shares: the command line,
 // loading JSON documents with clear errors and printing a check's outcome.
-// Outputs are written through output_file.h.
+// Outputs are written through output_file.h, exit statuses and error reports
+// are in errors.h, the JSON writer in json_out.h.
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "color.h"
+#include "errors.h"
+#include "json_out.h"
 #include "libvalidator/cause.h"
 #include "libvalidator/config_tree.h"
 #include "output_file.h"  // write_output
 
 namespace validator_tool {
-
-// Exit statuses of every subcommand.
-constexpr int kExitValid = 0;
-constexpr int kExitInvalid = 1;
-constexpr int kExitUsage = 2;
 
 struct TreeDeleter {
   void operator()(lcw_data_t* node) const { cfg_release(node); }
@@ -51,13 +50,14 @@ struct Args {
 };
 
 // Parses argv[1..argc) (argv[0] is the subcommand's name). Accepts
-// "--name value", "--name=value" and "--" (the rest are positionals). On an
-// unknown option or a missing value, returns false and sets `error`.
+// "--name value", "--name=value" and "--" (the rest are positionals); every
+// subcommand takes the flag "--json". On an unknown option or a missing
+// value, returns false and sets `error`.
 bool parse_args(int argc, char** argv, std::vector<OptionSpec> const& options, Args& args,
                 std::string& error);
 
-// Prints "validator CMD: MESSAGE" and "try 'validator CMD --help'" to stderr;
-// returns kExitUsage.
+// Prints "validator CMD: MESSAGE" and "try 'validator CMD --help'" to stderr
+// (with --json also the error document); returns kExitUsage.
 int usage_error(char const* command, std::string const& message);
 
 // Initialises the library and makes the cipher named by "--algo" ("aes",
@@ -65,10 +65,19 @@ int usage_error(char const* command, std::string const& message);
 // with `status` set.
 bool choose_cipher(Args const& args, char const* command, int& status);
 
-// Loads a JSON document from `path`, or from standard input for "-" (which
-// may be read only once per run). On failure prints to stderr a message that
-// names the file and, for syntax errors, the line and column, e.g.
-// "validator: config.json:3:14: unexpected character", and returns null.
+// Takes standard input for this run; false when it was taken before.
+bool claim_stdin();
+
+// Reads a JSON document from `path`, or from standard input for "-" (which
+// may be read only once per run). Null on failure, with `error` naming the
+// file and, for syntax errors, the line and column (kind input).
+Tree read_json(std::string const& path, ToolError& error);
+// The same, also requiring a JSON object; `what` names the document in the
+// error ("configuration", "specification").
+Tree read_json_object(std::string const& path, char const* what, ToolError& error);
+
+// read_json, reporting a failure (e.g. "validator: config.json:3:14:
+// unexpected character") before it returns null.
 Tree load_json(std::string const& path);
 
 // The same, also requiring the document to be a JSON object; `what` names the
@@ -91,17 +100,16 @@ bool load_optional_config(Args const& args, Tree& config);
 // by its value from "params"; "" for a null description or one without key.
 std::string fill_description(lcw_data_t* description);
 
-// Prints a check's outcome: nothing (valid) or "PATH: REASON" and, when the
-// cause holds a description, its filled template on a second line. With
-// `json`, one JSON object {"valid", "path", "reason", "description"} instead.
-// Returns kExitValid or kExitInvalid.
+// The same for the compact JSON text of a description ("" gives "").
+std::string fill_description(std::string const& compact);
+
+// Prints a check's outcome: "valid" or "PATH: REASON" and, when there is a
+// description, its filled template on a second line. With `json`, one JSON
+// object {"valid", "path", "reason", "description"} instead.
+void print_first_failure(bool valid, std::string const& path, std::string const& reason,
+                         std::string const& description, bool json);
+// print_first_failure for a Cause; returns kExitValid or kExitInvalid.
 int report_result(bool valid, libvalidator::Cause const& cause, bool json);
-
-// A JSON string literal of `text`, escaped for any byte sequence.
-std::string json_quote(std::string const& text);
-
-// Indented JSON of a tree, ending with a line end ("null" for a null tree).
-std::string to_json(lcw_data_t* node);
 
 }  // namespace validator_tool
 

@@ -1,0 +1,72 @@
+#include "errors.h"
+
+#include <cstdio>
+
+#include "json_out.h"
+
+namespace validator_tool {
+
+namespace {
+
+bool json_mode = false;
+
+}  // namespace
+
+int exit_status(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::specification: return kExitSpecification;
+    case ErrorKind::surroundings: return kExitSurroundings;
+    default: return kExitUsage;
+  }
+}
+
+char const* kind_name(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::usage: return "usage";
+    case ErrorKind::input: return "input";
+    case ErrorKind::output: return "output";
+    case ErrorKind::specification: return "specification";
+    case ErrorKind::surroundings: return "surroundings";
+  }
+  return "input";
+}
+
+void set_json_output(bool json) { json_mode = json; }
+bool json_output() { return json_mode; }
+
+std::string error_json(ToolError const& error) {
+  JsonObject object;
+  object.text("kind", kind_name(error.kind)).text("message", error.message);
+  object.text_or_null("file", error.file);
+  if (error.line > 0)
+    object.number("line", static_cast<long long>(error.line))
+        .number("column", static_cast<long long>(error.column));
+  else
+    object.null("line").null("column");
+  return object.str();
+}
+
+void print_error_text(char const* command, ToolError const& error) {
+  std::string text = "validator";
+  if (command != nullptr && *command) text += std::string(" ") + command;
+  text += ": ";
+  if (!error.file.empty()) {
+    text += error.file;
+    if (error.line > 0) text += ":" + std::to_string(error.line) + ":" + std::to_string(error.column);
+    text += ": ";
+  }
+  text += error.message;
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+int report_error(char const* command, ToolError const& error) {
+  print_error_text(command, error);
+  if (json_mode) {
+    std::string const document = "{\"error\": " + error_json(error) + "}\n";
+    std::fputs(document.c_str(), stdout);
+    std::fflush(stdout);
+  }
+  return exit_status(error.kind);
+}
+
+}  // namespace validator_tool

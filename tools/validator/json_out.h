@@ -1,0 +1,43 @@
+#ifndef LIBVALIDATOR_TOOLS_VALIDATOR_JSON_OUT_H_
+#define LIBVALIDATOR_TOOLS_VALIDATOR_JSON_OUT_H_
+
+// The tool's one JSON writer. Every text it prints as JSON goes through
+// json_quote, so the output stays valid JSON whatever bytes the input held.
+
+#include <string>
+#include <string_view>
+
+#include "libvalidator/config_tree.h"
+
+namespace validator_tool {
+
+// A JSON string literal of `text`. Control characters are escaped; a byte
+// that is not part of a well-formed UTF-8 sequence becomes \ufffd.
+std::string json_quote(std::string_view text);
+
+// JSON of a tree (keys and texts through json_quote), indented by two blanks
+// and ending with a line end; "null\n" for a null tree.
+std::string to_json(lcw_data_t* node);
+// The same on one line, without the line end.
+std::string to_json_compact(lcw_data_t* node);
+
+// Builds one JSON object member by member, in the order given.
+class JsonObject {
+ public:
+  JsonObject& text(char const* key, std::string_view value);
+  JsonObject& text_or_null(char const* key, std::string const& value);  // "" gives null
+  JsonObject& number(char const* key, long long value);
+  JsonObject& number(char const* key, double value, int decimals);
+  JsonObject& boolean(char const* key, bool value);
+  JsonObject& null(char const* key);
+  JsonObject& raw(char const* key, std::string const& json);  // already JSON
+  std::string str() const { return body_.empty() ? "{}" : "{" + body_ + "}"; }
+
+ private:
+  void key(char const* name);
+  std::string body_;
+};
+
+}  // namespace validator_tool
+
+#endif  // LIBVALIDATOR_TOOLS_VALIDATOR_JSON_OUT_H_

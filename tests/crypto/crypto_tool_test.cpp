@@ -130,19 +130,19 @@ TEST_P(CryptoTool, RoundTripGivesExampleConfigurationBack) {
 
 INSTANTIATE_TEST_SUITE_P(BothProviders, CryptoTool, ::testing::Values("aes", "basic"));
 
-TEST(CryptoToolErrors, MissingBoardDeviceExitsTwoAndWritesNothing) {
+TEST(CryptoToolErrors, MissingBoardDeviceExitsFourAndWritesNothing) {
   DeviceRoot root;  // no board device
   ToolRunner tool(root);
   std::string const out = root.Path("/out.json");
   ToolResult run = tool({"encrypt", kExampleConfig, "--spec", kSecretsSpec, "-o", out, "--algo", "basic"});
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.status, 4);
   EXPECT_NE(run.err.find("Cannot open board dev. Encryption failed."), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("board device cannot be opened"), std::string::npos) << run.err;
   EXPECT_FALSE(Exists(out));
 
   root.Write("/old.json", "{\"kept\": true}\n");
   run = tool({"decrypt", kExampleConfig, "-o", root.Path("/old.json"), "--algo", "basic"});
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.status, 4);
   EXPECT_NE(run.err.find("Cannot open board dev. Decryption failed."), std::string::npos) << run.err;
   EXPECT_EQ(ReadFile(root.Path("/old.json")), "{\"kept\": true}\n");
 }

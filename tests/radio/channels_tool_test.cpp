@@ -91,21 +91,27 @@ TEST(ChannelsTool, MissingPlanAndBadArguments) {
   } const cases[] = {
       {"--country XX --band 5 --bandwidth 20",
        1, "validator channels: unsupported configuration: bw 20MHz band 5 GHz locale XX (DFS Off)"},
-      {"--country RU --band 5 --bandwidth 7", 1,
-       "validator channels: unsupported configuration: bw 7MHz band 5 GHz locale RU (DFS Off)"},
+      {"--country RU --band 5 --bandwidth 7", 2,
+       "validator channels: --bandwidth must be 5, 10, 20, 40, 80, 160 or 320, not '7'"},
+      {"--country RU --band 5 --bandwidth 33", 2,
+       "validator channels: --bandwidth must be 5, 10, 20, 40, 80, 160 or 320, not '33'"},
+      // a width the tool knows but the band's plan has not
+      {"--country RU --band 2 --bandwidth 320", 1,
+       "validator channels: unsupported configuration: bw 320MHz band 2.4 GHz locale RU "},
       {"--country RU --band 3 --bandwidth 20", 2, "validator channels: --band must be 2, 5 or 6, not '3'"},
       {"--country RU --band 5 --bandwidth wide", 2,
-       "validator channels: --bandwidth must be a number of MHz, not 'wide'"},
+       "validator channels: --bandwidth must be 5, 10, 20, 40, 80, 160 or 320, not 'wide'"},
       {"--country RU --band 5 --bandwidth 99999999999", 2,
-       "validator channels: --bandwidth must be a number of MHz, not '99999999999'"},
+       "validator channels: --bandwidth must be 5, 10, 20, 40, 80, 160 or 320, not '99999999999'"},
       {"--band 5 --bandwidth 20", 2, "validator channels: --country CC is required"},
       {"--country RU --band 5 --bandwidth 20 extra", 2, "validator channels: unexpected argument 'extra'"},
       {"--country RU --band 5 --bandwidth 40 --sideband middle", 2,
        "validator channels: --sideband must be lower or upper, not 'middle'"},
       {"--country RU --band 5 --bandwidth 20 --bogus", 2, "validator channels: unknown option '--bogus'"},
       {"--country RU --band 5 --bandwidth", 2, "validator channels: option '--bandwidth' needs a value"},
-      {"--country RU --band 5 --bandwidth 20 --limits /nonexistent/limits.json", 2,
-       "validator: /nonexistent/limits.json: No such file or directory"},
+      {"--country RU --band 5 --bandwidth 20 --limits /nonexistent/limits.json", 4,
+       "validator channels: no limits file: set --limits or LIMIT_FILE (looked for "
+       "/nonexistent/limits.json)"},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -1,54 +1,57 @@
-// validator channels: the allowed channels of one regulatory plan.
+// validator channels: the allowed channels of one regulatory plan, as text,
+// JSON or a picture; or the plans a limits file holds.
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "commands.h"
+#include "libvalidator/channel_plan.h"
+#include "setup.h"
+#include "svg.h"
 #include "tool_common.h"
-#include "libvalidator/config_tree.h"
-#include "libvalidator/locale.h"
 
 namespace validator_tool {
 
 namespace {
 
-using libvalidator::LocaleContext;
+using libvalidator::ChannelPlan;
+using libvalidator::PlanChannel;
+using libvalidator::PlanRequest;
 
 constexpr char kUsage[] =
     "usage: validator channels --country CC --band 2|5|6 --bandwidth MHZ\n"
     "                          [--sideband lower|upper] [--center-frequency] [--dfs]\n"
-    "                          [--extended] [--limits FILE] [--json]\n"
+    "                          [--extended] [--limits FILE] [--json] [--svg FILE]\n"
+    "       validator channels --countries [--limits FILE] [--json]\n"
     "\n"
     "Prints the channels that the regulatory plan of the limits file allows for\n"
     "one radio setting, with each channel's centre channel and frequency range.\n"
     "Channels in the 5 GHz DFS range are marked; without --dfs they are left out.\n"
+    "--countries lists the plans (countries) the limits file holds.\n"
     "\n"
     "  --country CC        country code, the key under \"locales\" (e.g. DE, US, ALL)\n"
     "  --band B            2 (2.4 GHz), 5 or 6\n"
     "  --bandwidth MHZ     channel width: 5, 10, 20, 40, 80, 160 or 320\n"
-    "  --sideband S        control sideband at 40 and 320 MHz (default lower)\n"
+    "  --sideband S        control sideband at 40 and 320 MHz: lower (default) or\n"
+    "                      upper\n"
     "  --center-frequency  channels are given as centre channels (the CF lists)\n"
     "  --dfs               DFS enabled: radar-range channels may be used\n"
     "  --extended          extended-channels mode (shown in messages only)\n"
     "  --limits FILE       limits file (default: $LIMIT_FILE, else /defaults/limits.json)\n"
     "  --json              machine-readable output\n"
+    "  --svg FILE          also draw the plan into FILE: the frequency axis, a bar\n"
+    "                      per channel over its range, DFS channels hatched, the\n"
+    "                      power limits on each bar\n"
+    "  --countries         list the countries of the limits file\n"
     "\n"
-    "Exit status: 0 plan found, 1 no plan for this setting, 2 usage errors and an\n"
-    "unreadable limits file.\n";
+    "Exit status: 0 plan found, 1 no plan for this setting, 2 usage errors or a\n"
+    "picture that cannot be written, 4 no limits file or one that cannot be read.\n";
 
-struct Options {
-  char const* country = nullptr;
-  int band = 0;
-  int bandwidth = 0;
-  char const* sideband = "lower";
-  bool center_frequency = false;
-  bool dfs = false;
-  bool extended = false;
-  bool json = false;
-};
+constexpr int kBandwidths[] = {5, 10, 20, 40, 80, 160, 320};
 
 bool parse_int(std::string const& text, int* out) {
   if (text.empty()) return false;
@@ -60,80 +63,59 @@ bool parse_int(std::string const& text, int* out) {
   return true;
 }
 
-// Fills `options` (its texts point into `args`); returns -1 to go on, else
-// the exit status.
-int parse(int argc, char** argv, Args& args, Options& options) {
-  std::string error;
-  if (!parse_args(argc, argv,
-                  {{"--country", true}, {"--band", true}, {"--bandwidth", true}, {"--sideband", true},
-                   {"--center-frequency", false}, {"--dfs", false}, {"--extended", false},
-                   {"--limits", true}, {"--json", false}},
-                  args, error))
-    return usage_error("channels", error);
-  if (args.help) {
-    std::fputs(kUsage, stdout);
-    return kExitValid;
-  }
+bool allowed_bandwidth(int bandwidth) {
+  for (int allowed : kBandwidths)
+    if (bandwidth == allowed) return true;
+  return false;
+}
+
+// Fills `request` from `args`; returns -1 to go on, else the exit status.
+int parse_request(Args const& args, PlanRequest& request) {
   if (!args.positional.empty())
     return usage_error("channels", "unexpected argument '" + args.positional[0] + "'");
   if (!args.has("--country")) return usage_error("channels", "--country CC is required");
   if (!args.has("--band")) return usage_error("channels", "--band 2|5|6 is required");
   if (!args.has("--bandwidth")) return usage_error("channels", "--bandwidth MHZ is required");
 
-  options.country = args.values["--country"].c_str();
+  request.country = args.value("--country");
   std::string const band = args.value("--band");
-  if (!parse_int(band, &options.band) || (options.band != 2 && options.band != 5 && options.band != 6))
+  if (!parse_int(band, &request.band) || (request.band != 2 && request.band != 5 && request.band != 6))
     return usage_error("channels", "--band must be 2, 5 or 6, not '" + band + "'");
   std::string const bandwidth = args.value("--bandwidth");
-  if (!parse_int(bandwidth, &options.bandwidth))
-    return usage_error("channels", "--bandwidth must be a number of MHz, not '" + bandwidth + "'");
+  if (!parse_int(bandwidth, &request.bandwidth) || !allowed_bandwidth(request.bandwidth))
+    return usage_error("channels", "--bandwidth must be 5, 10, 20, 40, 80, 160 or 320, not '" +
+                                       bandwidth + "'");
   if (args.has("--sideband")) {
-    std::string const& sideband = args.values["--sideband"];
+    std::string const sideband = args.value("--sideband");
     if (sideband != "lower" && sideband != "upper")
       return usage_error("channels", "--sideband must be lower or upper, not '" + sideband + "'");
-    options.sideband = sideband.c_str();
+    request.sideband = sideband;
   }
-  options.center_frequency = args.has("--center-frequency");
-  options.dfs = args.has("--dfs");
-  options.extended = args.has("--extended");
-  options.json = args.has("--json");
+  request.center_frequency = args.has("--center-frequency");
+  request.dfs = args.has("--dfs");
+  request.extended_channels = args.has("--extended");
+  if (args.has("--svg") && args.value("--svg").empty())
+    return usage_error("channels", "--svg needs a FILE");
   return -1;
 }
 
-struct ChannelRow {
-  int channel;
-  int center;
-  bool has_range;
-  libvalidator::freq_range range;
-  bool dfs;
-};
-
-ChannelRow describe(LocaleContext const& context, int channel) {
-  ChannelRow row{channel, libvalidator::get_center_ch_from_pri_ch(context, channel), false, {0, 0},
-                 false};
-  row.has_range = libvalidator::channel_to_freq_range(context, channel, row.range) == 0;
-  row.dfs = row.has_range && context.band == LocaleContext::BAND_5G &&
-            libvalidator::is_range_overlap(row.range, libvalidator::kDfsRange);
-  return row;
+std::string heading(PlanRequest const& request, size_t count) {
+  std::string text = request.country + ", " + (request.band == 2 ? "2.4" : std::to_string(request.band)) +
+                     " GHz, " + std::to_string(request.bandwidth) + " MHz";
+  if (request.bandwidth == 40 || request.bandwidth == 320)
+    text += request.sideband == "upper" ? ", upper sideband" : ", lower sideband";
+  if (request.center_frequency) text += ", centre-frequency channels";
+  if (request.band == 5) text += request.dfs ? ", DFS on" : ", DFS off";
+  if (request.extended_channels) text += ", extended channels";
+  return text + ": " + std::to_string(count) + " channel" + (count == 1 ? "" : "s");
 }
 
-void print_text(LocaleContext const& context, Options const& options, lcw_data_t* channels) {
-  int const count = cfg_get_array_length(channels);
-  std::printf("%s, %s GHz, %d MHz%s%s%s%s: %d channel%s\n", options.country,
-              libvalidator::band2str2(context.band), options.bandwidth,
-              options.bandwidth == 40 || options.bandwidth == 320
-                  ? (options.sideband[0] == 'u' ? ", upper sideband" : ", lower sideband")
-                  : "",
-              options.center_frequency ? ", centre-frequency channels" : "",
-              context.band == LocaleContext::BAND_5G ? (options.dfs ? ", DFS on" : ", DFS off") : "",
-              options.extended ? ", extended channels" : "", count, count == 1 ? "" : "s");
-  if (count == 0) return;
+void print_text(PlanRequest const& request, ChannelPlan const& plan) {
+  std::printf("%s\n", heading(request, plan.channels.size()).c_str());
+  if (plan.channels.empty()) return;
   std::printf("channel  centre  frequency (MHz)\n");
-  for (int i = 0; i < count; ++i) {
-    int channel = 0;
-    if (!cfg_object_to_int(cfg_get_array_element(channels, i), &channel)) continue;
-    ChannelRow const row = describe(context, channel);
-    std::string const center = row.center ? std::to_string(row.center) : "-";
+  for (PlanChannel const& row : plan.channels) {
+    std::string const center = row.center_channel ? std::to_string(row.center_channel) : "-";
     std::string const range =
         row.has_range ? std::to_string(row.range.low) + "-" + std::to_string(row.range.high) : "-";
     char line[128];
@@ -145,42 +127,49 @@ void print_text(LocaleContext const& context, Options const& options, lcw_data_t
   }
 }
 
-int print_json(LocaleContext const& context, Options const& options, lcw_data_t* channels) {
-  lcw_data_t* out = cfg_get_empty();
-  bool ok = out != nullptr;
-  ok = ok && cfg_set_param(out, "country", options.country) == 0;
-  ok = ok && cfg_set_int_param(out, "band", options.band) == 0;
-  ok = ok && cfg_set_int_param(out, "bandwidth", options.bandwidth) == 0;
-  ok = ok && cfg_set_param(out, "control-sideband", options.sideband) == 0;
-  ok = ok && cfg_set_boolean_param(out, "center-frequency", options.center_frequency) == 0;
-  ok = ok && cfg_set_boolean_param(out, "dfs", options.dfs) == 0;
-  ok = ok && cfg_set_boolean_param(out, "extended-channels", options.extended) == 0;
-  lcw_data_t* list = ok ? cfg_insert_empty_array(out, "channels") : nullptr;
-  ok = ok && list != nullptr;
-  int const count = cfg_get_array_length(channels);
-  for (int i = 0; ok && i < count; ++i) {
-    int channel = 0;
-    if (!cfg_object_to_int(cfg_get_array_element(channels, i), &channel)) continue;
-    ChannelRow const row = describe(context, channel);
-    lcw_data_t* row_object = cfg_get_empty();
-    ok = row_object != nullptr;
-    ok = ok && cfg_set_int_param(row_object, "channel", row.channel) == 0;
-    ok = ok && cfg_set_int_param(row_object, "center-channel", row.center) == 0;
-    if (row.has_range) {
-      ok = ok && cfg_set_int_param(row_object, "low", static_cast<int>(row.range.low)) == 0;
-      ok = ok && cfg_set_int_param(row_object, "high", static_cast<int>(row.range.high)) == 0;
-    }
-    ok = ok && cfg_set_boolean_param(row_object, "dfs", row.dfs) == 0;
-    ok = ok && cfg_insert_child(list, nullptr, row_object) == 0;
-    cfg_release(row_object);
+std::string plan_json(PlanRequest const& request, ChannelPlan const& plan) {
+  JsonObject out;
+  out.text("country", request.country).number("band", static_cast<long long>(request.band));
+  out.number("bandwidth", static_cast<long long>(request.bandwidth));
+  out.text("control-sideband", request.sideband).boolean("center-frequency", request.center_frequency);
+  out.boolean("dfs", request.dfs).boolean("extended-channels", request.extended_channels);
+  out.boolean("found", plan.found);
+  if (!plan.found) out.text("reason", plan.reason);
+  if (plan.has_tx_power)
+    out.number("tx-power-min", static_cast<long long>(plan.tx_power_min))
+        .number("tx-power-max", static_cast<long long>(plan.tx_power_max));
+  if (plan.has_eirp_max) out.number("eirp-max", static_cast<long long>(plan.eirp_max));
+  std::string channels = "[";
+  for (PlanChannel const& row : plan.channels) {
+    JsonObject item;
+    item.number("channel", static_cast<long long>(row.channel));
+    item.number("center-channel", static_cast<long long>(row.center_channel));
+    if (row.has_range)
+      item.number("low", static_cast<long long>(row.range.low))
+          .number("high", static_cast<long long>(row.range.high));
+    item.boolean("dfs", row.dfs);
+    channels += (channels.size() > 1 ? ", " : "") + item.str();
   }
-  std::string const text = ok ? to_json(out) : std::string();
-  cfg_release(out);
-  if (!ok) {
-    std::fprintf(stderr, "validator channels: out of memory\n");
-    return kExitUsage;
+  out.raw("channels", channels + "]");
+  return out.str() + "\n";
+}
+
+int list_countries(Setup const& setup) {
+  std::vector<std::string> countries;
+  if (!libvalidator::plan_countries(setup.limits_path, countries)) {
+    ToolError error;
+    error.kind = ErrorKind::surroundings;
+    error.file = setup.limits_path;
+    error.message = "the limits file cannot be read";
+    return report_error("channels", error);
   }
-  std::fputs(text.c_str(), stdout);
+  if (json_output()) {
+    std::string list = "[";
+    for (std::string const& country : countries) list += (list.size() > 1 ? ", " : "") + json_quote(country);
+    std::printf("{\"countries\": %s]}\n", list.c_str());
+  } else {
+    for (std::string const& country : countries) std::printf("%s\n", well_formed_utf8(country).c_str());
+  }
   return kExitValid;
 }
 
@@ -188,33 +177,58 @@ int print_json(LocaleContext const& context, Options const& options, lcw_data_t*
 
 int cmd_channels(int argc, char** argv) {
   Args args;
-  Options options;
-  int const parsed = parse(argc, argv, args, options);
-  if (parsed >= 0) return parsed;
-
-  // A limits file that cannot be read is an input error, not a missing plan.
-  if (args.has("--limits")) {
-    if (!use_limits_file(args.value("--limits"))) return kExitUsage;
-  } else if (!load_json_object(libvalidator::get_limit_filename(), "limits file")) {
-    return kExitUsage;
+  std::string error;
+  if (!parse_args(argc, argv,
+                  {{"--country", true}, {"--band", true}, {"--bandwidth", true}, {"--sideband", true},
+                   {"--center-frequency", false}, {"--dfs", false}, {"--extended", false},
+                   {"--limits", true}, {"--json", false}, {"--svg", true}, {"--countries", false}},
+                  args, error))
+    return usage_error("channels", error);
+  if (args.help) {
+    std::fputs(kUsage, stdout);
+    return kExitValid;
+  }
+  PlanRequest request;
+  if (!args.has("--countries")) {
+    int const parsed = parse_request(args, request);
+    if (parsed >= 0) return parsed;
+  } else if (!args.positional.empty()) {
+    return usage_error("channels", "unexpected argument '" + args.positional[0] + "'");
   }
 
-  libvalidator::Cause cause;
-  auto context = LocaleContext::create(
-      LocaleContext::int2band(options.band),
-      static_cast<LocaleContext::RadioBandwidth>(options.bandwidth), options.sideband,
-      options.center_frequency, options.extended, options.country, options.dfs, cause);
-  if (!context) {
-    std::fprintf(stderr, "validator channels: %s\n", cause.reason.c_str());
+  // Every answer needs the limits file.
+  Setup setup;
+  int status = kExitUsage;
+  if (!prepare_setup(args, "channels", setup, status)) return status;
+  if (!setup.problems.empty()) return report_error("channels", setup.problems.front());
+  if (args.has("--countries")) return list_countries(setup);
+
+  ChannelPlan const plan = libvalidator::channel_plan(setup.limits_path, request);
+  if (!plan.limits_readable) {
+    ToolError unreadable;
+    unreadable.kind = ErrorKind::surroundings;
+    unreadable.message = plan.reason;
+    return report_error("channels", unreadable);
+  }
+  if (!plan.found) {
+    std::fprintf(stderr, "validator channels: %s\n", plan.reason.c_str());
+    if (json_output()) std::fputs(plan_json(request, plan).c_str(), stdout);
     return kExitInvalid;
   }
-  Tree channels(context->channel_list_raw());
-  if (!channels) {
-    std::fprintf(stderr, "validator channels: out of memory\n");
-    return kExitUsage;
+  if (args.has("--svg")) {
+    std::string const file = args.value("--svg");
+    if (!write_output(file, plan_svg(request, plan), error)) {
+      ToolError failure;
+      failure.kind = ErrorKind::output;
+      failure.file = file;
+      failure.message = error;
+      return report_error("channels", failure);
+    }
   }
-  if (options.json) return print_json(*context, options, channels.get());
-  print_text(*context, options, channels.get());
+  if (json_output())
+    std::fputs(plan_json(request, plan).c_str(), stdout);
+  else
+    print_text(request, plan);
   return kExitValid;
 }
 

@@ -7,6 +7,10 @@
 #include "commands.h"
 #include "libvalidator/services.h"
 #include "libvalidator/walk.h"
+#include "libvalidator/validator.h"
+#include "outcome.h"
+#include "report_out.h"
+#include "setup.h"
 #include "tool_common.h"
 
 namespace validator_tool {
@@ -27,24 +31,32 @@ constexpr char kHelp[] =
     "the failure is reported on standard error, nothing is written, and the\n"
     "exit status is 1.\n"
     "\n"
-    "  --limits FILE      the device's limits file (ports, locales)\n"
+    "Stored secrets stay as they are; the failure report shows no value.\n"
+    "\n"
     "  --follow-symlinks  write to what OUT links to (refused otherwise)\n"
+    "  --json             print JSON only: the converted configuration, or with -o\n"
+    "                     {\"written\": OUT}; a failure as check --json gives it\n";
+
+constexpr char kExitHelp[] =
     "\n"
     "Exit status: 0 converted, 1 invalid configuration (nothing written), 2 usage\n"
-    "errors, unreadable input or an output that cannot be written.\n";
+    "errors, unreadable input or an output that cannot be written, 3 the\n"
+    "specification is at fault, 4 the surroundings are at fault (nothing\n"
+    "written).\n";
 
 }  // namespace
 
 int cmd_convert(int argc, char** argv) {
   Args args;
   std::string error;
-  if (!parse_args(argc, argv,
-                  {{"--to", true}, {"--spec", true}, {"--limits", true}, {"--output", true, "-o"},
-                   {"--follow-symlinks", false}},
-                  args, error))
-    return usage_error("convert", error);
+  std::vector<OptionSpec> options = {{"--to", true}, {"--spec", true}, {"--output", true, "-o"},
+                                     {"--follow-symlinks", false}};
+  for (OptionSpec const& option : surroundings_options()) options.push_back(option);
+  if (!parse_args(argc, argv, options, args, error)) return usage_error("convert", error);
   if (args.help) {
     std::fputs(kHelp, stdout);
+    std::fputs(kSurroundingsHelp, stdout);
+    std::fputs(kExitHelp, stdout);
     return kExitValid;
   }
   if (args.positional.size() != 1) return usage_error("convert", "expected one CONFIG file");
@@ -53,8 +65,10 @@ int cmd_convert(int argc, char** argv) {
   if (to != "booleans" && to != "strings")
     return usage_error("convert", "--to must be 'booleans' or 'strings'");
 
-  init_library();
-  Tree spec = load_limits_and_spec(args);
+  Setup setup;
+  int status = kExitUsage;
+  if (!prepare_setup(args, "convert", setup, status)) return status;
+  Tree spec = load_json_object(args.value("--spec"), "specification");
   if (spec == nullptr) return kExitUsage;
   Tree config = load_json_object(args.positional[0], "configuration");
   if (config == nullptr) return kExitUsage;
@@ -67,11 +81,17 @@ int cmd_convert(int argc, char** argv) {
   cause.init_attrs();
   if (!libvalidator::__validate_config(probe.get(), nullptr, spec.get(), probe.get(), cause)) {
     libvalidator::stack_print_to_cause(cause);
+    libvalidator::Report report = report_from_cause(false, cause);
+    libvalidator::Validator const session =
+        libvalidator::Validator::compile(spec.get(), setup.options);
+    Outcome const outcome = judge(report, session, setup, spec.get(), probe.get());
+    for (ToolError const& note : outcome.notes) print_error_text("convert", note);
     std::fprintf(stderr, "validator convert: %s: %s: %s; nothing written\n",
                  args.positional[0].c_str(),
                  cause.path_string.empty() ? "/" : cause.path_string.c_str(),
                  cause.reason.c_str());
-    return kExitInvalid;
+    if (json_output()) std::fputs(report_json(report, outcome, false).c_str(), stdout);
+    return outcome.status;
   }
 
   if (to == "booleans")
@@ -79,13 +99,12 @@ int cmd_convert(int argc, char** argv) {
   else
     libvalidator::convert_booleans_to_string(config.get(), spec.get());
 
-  OutputOptions options;
-  options.follow_symlinks = args.has("--follow-symlinks");
-  options.command = "convert";
-  if (!write_output(args.value("--output", "-"), to_json(config.get()), error, options)) {
-    std::fprintf(stderr, "validator convert: %s\n", error.c_str());
-    return kExitUsage;
-  }
+  std::string const out = args.value("--output", "-");
+  OutputOptions output;
+  output.follow_symlinks = args.has("--follow-symlinks");
+  output.command = "convert";
+  if (!write_output(out, to_json(config.get()), error, output)) return output_error("convert", out, error);
+  if (json_output() && out != "-") std::printf("{\"written\": %s}\n", json_quote(out).c_str());
   return kExitValid;
 }
 

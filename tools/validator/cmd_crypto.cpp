@@ -32,9 +32,12 @@ constexpr char kEncryptHelp[] =
     "  --allow-plain      values left in clear are no failure\n"
     "  --follow-symlinks  write to what OUT links to (refused otherwise)\n"
     "\n"
+    "  --json             print JSON only: the configuration, or with -o\n"
+    "                     {\"written\": OUT}; errors as an error document\n"
+    "\n"
     "Exit status: 0 done, 1 values left in clear (without --allow-plain), 2 usage\n"
-    "errors, unreadable input, a board device that cannot be opened or an output\n"
-    "that cannot be written.\n";
+    "errors, unreadable input or an output that cannot be written, 4 a board\n"
+    "device that cannot be opened (nothing written).\n";
 
 constexpr char kDecryptHelp[] =
     "usage: validator decrypt CONFIG [--force] [-o OUT] [--algo aes|basic|default]\n"
@@ -48,27 +51,32 @@ constexpr char kDecryptHelp[] =
     "\n"
     "  --algo aes|basic|default  as for 'validator encrypt'\n"
     "  --follow-symlinks         write to what OUT links to (refused otherwise)\n"
+    "  --json                    as for 'validator encrypt'\n"
     "\n"
-    "Exit status: 0 done, 2 usage errors, unreadable input, a board device that\n"
-    "cannot be opened or an output that cannot be written.\n";
+    "Exit status: 0 done, 2 usage errors, unreadable input or an output that\n"
+    "cannot be written, 4 a board device that cannot be opened (nothing\n"
+    "written).\n";
 
 int board_device_error(char const* command) {
-  std::fprintf(stderr,
-               "validator %s: the board device cannot be opened (is the board driver loaded?); "
-               "nothing was written\n",
-               command);
-  return kExitUsage;
+  ToolError error;
+  error.kind = ErrorKind::surroundings;
+  error.message = "the board device cannot be opened (is the board driver loaded?); nothing was written";
+  return report_error(command, error);
 }
 
 // `secret`: the output holds secrets in clear.
 bool write_result(char const* command, Args const& args, lcw_data_t* config, bool secret) {
   std::string error;
+  std::string const out = args.value("--output", "-");
   OutputOptions options;
   options.secret = secret;
   options.follow_symlinks = args.has("--follow-symlinks");
   options.command = command;
-  bool const ok = write_output(args.value("--output", "-"), to_json(config), error, options);
-  if (!ok) std::fprintf(stderr, "validator %s: %s\n", command, error.c_str());
+  bool const ok = write_output(out, to_json(config), error, options);
+  if (!ok)
+    output_error(command, out, error);
+  else if (json_output() && out != "-")
+    std::printf("{\"written\": %s}\n", json_quote(out).c_str());
   return ok;
 }
 

@@ -6,6 +6,10 @@
 
 #include "commands.h"
 #include "libvalidator/services.h"
+#include "libvalidator/validator.h"
+#include "outcome.h"
+#include "report_out.h"
+#include "setup.h"
 #include "tool_common.h"
 
 namespace validator_tool {
@@ -18,27 +22,35 @@ constexpr char kHelp[] =
     "Checks the monitoring document DOC, or its node at PATH (keys separated by\n"
     "'/'), against SPEC. Members without a specification are accepted.\n"
     "\n"
+    "  --json  print one JSON object: valid, path, reason, description\n";
+
+constexpr char kExitHelp[] =
+    "\n"
     "Exit status: 0 valid, 1 invalid, 2 usage errors, unreadable input or a\n"
-    "PATH that names no node of DOC.\n";
+    "PATH that names no node of DOC, 3 the specification is at fault, 4 the\n"
+    "surroundings are at fault (no limits file where the check needs one).\n";
 
 }  // namespace
 
 int cmd_monitor(int argc, char** argv) {
   Args args;
   std::string error;
-  if (!parse_args(argc, argv,
-                  {{"--spec", true}, {"--path", true}, {"--limits", true}, {"--json", false}}, args,
-                  error))
-    return usage_error("monitor", error);
+  std::vector<OptionSpec> options = {{"--spec", true}, {"--path", true}, {"--json", false}};
+  for (OptionSpec const& option : surroundings_options()) options.push_back(option);
+  if (!parse_args(argc, argv, options, args, error)) return usage_error("monitor", error);
   if (args.help) {
     std::fputs(kHelp, stdout);
+    std::fputs(kSurroundingsHelp, stdout);
+    std::fputs(kExitHelp, stdout);
     return kExitValid;
   }
   if (args.positional.size() != 1) return usage_error("monitor", "expected one DOC file");
   if (!args.has("--spec")) return usage_error("monitor", "--spec SPEC is required");
 
-  init_library();
-  Tree spec = load_limits_and_spec(args);
+  Setup setup;
+  int status = kExitUsage;
+  if (!prepare_setup(args, "monitor", setup, status)) return status;
+  Tree spec = load_json_object(args.value("--spec"), "specification");
   if (spec == nullptr) return kExitUsage;
   Tree doc = load_json(args.positional[0]);
   if (doc == nullptr) return kExitUsage;
@@ -48,21 +60,28 @@ int cmd_monitor(int argc, char** argv) {
   std::string lookup = path[0] == '/' ? path : "/" + path;
   lcw_data_t* node = path == "/" ? doc.get() : cfg_get_subtree_from_path(doc.get(), lookup.c_str());
   if (node == nullptr) {
-    std::fprintf(stderr, "validator monitor: %s has no node at '%s'\n",
-                 args.positional[0].c_str(), path.c_str());
-    return kExitUsage;
+    ToolError missing;
+    missing.message = args.positional[0] + " has no node at '" + path + "'";
+    return report_error("monitor", missing);
   }
   element_type kind = cfg_get_type(node);
   if (path == "/" && kind != ELEMENT_OBJECT) {
-    std::fprintf(stderr, "validator monitor: %s: the document is not a JSON object\n",
-                 args.positional[0].c_str());
-    return kExitUsage;
+    ToolError not_object;
+    not_object.file = args.positional[0];
+    not_object.message = "the document is not a JSON object";
+    return report_error("monitor", not_object);
   }
   libvalidator::Cause cause;
   bool valid = libvalidator::validate_monitoring_json(node, path.c_str(), spec.get(), kind, cause);
   // A single value is checked without the path stack; name it by its path.
   if (!valid && cause.path_string.empty()) cause.path_string = lookup.substr(1);
-  return report_result(valid, cause, args.has("--json"));
+  libvalidator::Report report = report_from_cause(valid, cause);
+  libvalidator::Validator const session = libvalidator::Validator::compile(spec.get(), setup.options);
+  Outcome const outcome = judge(report, session, setup, spec.get(), doc.get());
+  for (ToolError const& note : outcome.notes) print_error_text("monitor", note);
+  bool const json = args.has("--json");
+  std::fputs((json ? report_json(report, outcome, false) : report_text(report, false)).c_str(), stdout);
+  return outcome.status;
 }
 
 }  // namespace validator_tool

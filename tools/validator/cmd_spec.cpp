@@ -12,11 +12,14 @@ namespace validator_tool {
 namespace {
 
 constexpr char kHelp[] =
-    "usage: validator spec --spec SPEC PATH\n"
+    "usage: validator spec --spec SPEC [--json] PATH\n"
     "\n"
     "Prints as JSON the specification of the configuration element at PATH\n"
     "(keys separated by '/', object-list items by their key; '/' for the\n"
     "whole specification).\n"
+    "\n"
+    "  --json  print only JSON: the document null when there is no\n"
+    "          specification for PATH, an error document on errors\n"
     "\n"
     "Exit status: 0 printed, 1 no specification for PATH, 2 usage errors and\n"
     "unreadable input.\n";
@@ -40,6 +43,7 @@ int cmd_spec(int argc, char** argv) {
   if (node == nullptr) {
     std::fprintf(stderr, "validator spec: no specification for '%s'\n",
                  args.positional[0].c_str());
+    if (json_output()) std::fputs("null\n", stdout);
     return kExitInvalid;
   }
   std::fputs(to_json(node).c_str(), stdout);

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "commands.h"
-#include "libvalidator/services.h"
+#include "libvalidator/helpers.h"
+#include "libvalidator/validator.h"
+#include "outcome.h"
+#include "setup.h"
 #include "tool_common.h"
 
 namespace validator_tool {
@@ -18,40 +21,65 @@ constexpr char kHelp[] =
     "by '/', object-list items by their key): a \"range\" of values, an\n"
     "\"integer\" range, an array of names, or a {\"description\": ...}.\n"
     "Conditions and references are resolved in CONFIG when given; channel\n"
-    "plans come from the limits FILE (default: LIMIT_FILE, else\n"
-    "/defaults/limits.json).\n"
+    "plans come from the limits file.\n"
+    "\n";
+
+constexpr char kExitHelp[] =
     "\n"
-    "Exit status: 0 printed, 1 no valid values known for PATH, 2 usage errors\n"
-    "and unreadable input.\n";
+    "Exit status: 0 printed, 1 no valid values known for PATH (with --json the\n"
+    "document null), 2 usage errors and unreadable input, 4 no limits file\n"
+    "where the answer needs one.\n";
 
 }  // namespace
 
 int cmd_values(int argc, char** argv) {
   Args args;
   std::string error;
-  if (!parse_args(argc, argv, {{"--spec", true}, {"--config", true}, {"--limits", true}}, args, error))
-    return usage_error("values", error);
+  std::vector<OptionSpec> options = {{"--spec", true}, {"--config", true}};
+  for (OptionSpec const& option : surroundings_options()) options.push_back(option);
+  if (!parse_args(argc, argv, options, args, error)) return usage_error("values", error);
   if (args.help) {
     std::fputs(kHelp, stdout);
+    std::fputs(kSurroundingsHelp, stdout);
+    std::fputs(kExitHelp, stdout);
     return kExitValid;
   }
   if (args.positional.size() != 1) return usage_error("values", "expected one PATH");
   if (!args.has("--spec")) return usage_error("values", "--spec SPEC is required");
 
-  init_library();
-  Tree spec = load_limits_and_spec(args);
+  Setup setup;
+  int status = kExitUsage;
+  if (!prepare_setup(args, "values", setup, status)) return status;
+  Tree spec = load_json_object(args.value("--spec"), "specification");
   if (spec == nullptr) return kExitUsage;
   Tree config;
   if (!load_optional_config(args, config)) return kExitUsage;
-  Tree values(libvalidator::get_valid_values_list(config.get(), spec.get(),
-                                                  args.positional[0].c_str()));
-  if (values == nullptr) {
-    std::fprintf(stderr, "validator values: no valid values known for '%s'\n",
-                 args.positional[0].c_str());
-    return kExitInvalid;
+  libvalidator::Validator const session = libvalidator::Validator::compile(spec.get(), setup.options);
+  if (!session.usable()) return report_error("values", unusable_specification(session).notes.front());
+
+  std::string const& path = args.positional[0];
+  Tree values(session.valid_values(path, config.get()));
+  if (values != nullptr) {
+    std::fputs(to_json(values.get()).c_str(), stdout);
+    return kExitValid;
   }
-  std::fputs(to_json(values.get()).c_str(), stdout);
-  return kExitValid;
+  // No answer: put down to a missing limits file when the parameter's type
+  // reads it, as for a finding there.
+  libvalidator::Report none;
+  none.valid = false;
+  libvalidator::Finding finding;
+  finding.path = path;
+  finding.segments = libvalidator::split_string(path.c_str(), '/');
+  none.findings.push_back(finding);
+  Outcome const outcome = judge(none, session, setup, spec.get(), config.get());
+  if (outcome.status == kExitSurroundings) {
+    for (ToolError const& note : outcome.notes) print_error_text("values", note);
+    if (json_output()) std::printf("{\"error\": %s}\n", error_json(outcome.notes.front()).c_str());
+    return kExitSurroundings;
+  }
+  std::fprintf(stderr, "validator values: no valid values known for '%s'\n", path.c_str());
+  if (json_output()) std::fputs("null\n", stdout);
+  return kExitInvalid;
 }
 
 }  // namespace validator_tool

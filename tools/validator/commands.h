@@ -2,8 +2,9 @@
 #define LIBVALIDATOR_TOOLS_VALIDATOR_COMMANDS_H_
 
 // Subcommands of the `validator` tool. Each lives in a file of its own and
-// returns the process exit status: 0 valid / done, 1 invalid, 2 usage or
-// input errors. argv[0] is the subcommand's name.
+// returns the process exit status (errors.h): 0 valid / done, 1 invalid,
+// 2 usage or input errors, 3 the specification at fault, 4 the surroundings
+// at fault. argv[0] is the subcommand's name.
 
 namespace validator_tool {
 
@@ -25,6 +26,7 @@ int cmd_channels(int argc, char** argv);
 int cmd_lint(int argc, char** argv);
 int cmd_types(int argc, char** argv);
 int cmd_doc(int argc, char** argv);
+int cmd_help(int argc, char** argv);
 
 }  // namespace validator_tool
 

@@ -50,13 +50,22 @@ void print_error_text(char const* command, ToolError const& error) {
   std::string text = "validator";
   if (command != nullptr && *command) text += std::string(" ") + command;
   text += ": ";
-  if (!error.file.empty()) {
+  if (!error.file.empty() && !error.file_in_message) {
     text += error.file;
     if (error.line > 0) text += ":" + std::to_string(error.line) + ":" + std::to_string(error.column);
     text += ": ";
   }
   text += error.message;
   std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+int output_error(char const* command, std::string const& file, std::string const& message) {
+  ToolError error;
+  error.kind = ErrorKind::output;
+  error.file = file;
+  error.message = message;
+  error.file_in_message = true;
+  return report_error(command, error);
 }
 
 int report_error(char const* command, ToolError const& error) {

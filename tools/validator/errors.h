@@ -34,6 +34,7 @@ struct ToolError {
   std::string file;  // "" when no file is concerned
   int line = 0;      // 1-based; 0 when unknown
   int column = 0;
+  bool file_in_message = false;  // the message names the file already
 };
 
 // Whether errors and results are written as JSON: set once by main from the
@@ -47,6 +48,10 @@ std::string error_json(ToolError const& error);
 // Prints "validator[ COMMAND]: [FILE[:LINE:COLUMN]: ]MESSAGE" on standard
 // error only.
 void print_error_text(char const* command, ToolError const& error);
+
+// Reports a failed write of the output `file`; `message` is the writer's
+// whole message, which names the file.
+int output_error(char const* command, std::string const& file, std::string const& message);
 
 // Reports `error`: "validator[ COMMAND]: [FILE[:LINE:COLUMN]: ]MESSAGE" on
 // standard error and, with --json, the error document on standard output.

@@ -118,6 +118,22 @@ std::string json_quote(std::string_view text) {
   return out + "\"";
 }
 
+std::string well_formed_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t const length = utf8_length(text, i);
+    if (length == 0) {
+      out += "\xef\xbf\xbd";
+      ++i;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
 std::string to_json(lcw_data_t* node) {
   std::string out;
   write(node, 0, true, out);

@@ -15,6 +15,10 @@ namespace validator_tool {
 // that is not part of a well-formed UTF-8 sequence becomes \ufffd.
 std::string json_quote(std::string_view text);
 
+// `text` with every byte that is not part of a well-formed UTF-8 sequence
+// replaced by U+FFFD, for the other text formats the tool writes.
+std::string well_formed_utf8(std::string_view text);
+
 // JSON of a tree (keys and texts through json_quote), indented by two blanks
 // and ending with a line end; "null\n" for a null tree.
 std::string to_json(lcw_data_t* node);

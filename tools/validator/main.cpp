@@ -2,15 +2,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "color.h"
 #include "commands.h"
+#include "errors.h"
+#include "json_out.h"
 
 namespace validator_tool {
 
 namespace {
 
 const Command kCommands[] = {
-    {"check", cmd_check, "check a configuration against a specification"},
+    {"check", cmd_check, "check configurations against a specification"},
     {"param", cmd_param, "check one parameter value given as text"},
     {"values", cmd_values, "list the valid values of a parameter"},
     {"spec", cmd_spec, "show the specification of a configuration path"},
@@ -22,38 +27,169 @@ const Command kCommands[] = {
     {"lint", cmd_lint, "report the mistakes of a specification"},
     {"types", cmd_types, "describe the registered types"},
     {"doc", cmd_doc, "write an HTML reference of a specification"},
+    {"help", cmd_help, "describe the tool or one command"},
 };
 
-void usage(FILE* out) {
-  std::fprintf(out, "usage: validator COMMAND [OPTIONS] ...\n       validator --version\n\ncommands:\n");
+std::string usage_text() {
+  std::string text =
+      "usage: validator COMMAND [OPTIONS] ...\n"
+      "       validator help [COMMAND]\n"
+      "       validator --version\n"
+      "\n"
+      "Checks Wi-Fi access point configurations against a specification.\n"
+      "\n"
+      "Commands:\n";
+  for (Command const& command : kCommands) {
+    char line[128];
+    std::snprintf(line, sizeof line, "  %-10s %s\n", command.name, command.summary);
+    text += line;
+  }
+  text +=
+      "\n"
+      "Options of every command:\n"
+      "  --json          print exactly one JSON document on standard output, also\n"
+      "                  for errors: {\"error\": {\"kind\", \"message\", \"file\",\n"
+      "                  \"line\", \"column\"}}\n"
+      "  --color=WHEN    colour the text output: auto (on a terminal, unless\n"
+      "                  NO_COLOR is set), always or never\n"
+      "  -h, --help      describe the command\n"
+      "  -V, --version   print the version\n"
+      "\n"
+      "A file named '-' is read from standard input. Secrets are shown as ***.\n"
+      "\n"
+      "Exit status:\n"
+      "  0  valid, or done\n"
+      "  1  the configuration or value is invalid\n"
+      "  2  usage error, or unreadable or unparsable input\n"
+      "  3  the specification is at fault\n"
+      "  4  the surroundings are at fault: no limits file where one is needed, a\n"
+      "     board device or cipher that cannot be used, unreadable antenna types\n"
+      "     or route tables\n"
+      "\n"
+      "Environment:\n"
+      "  LIMIT_FILE  the limits file when --limits is not given (default\n"
+      "              /defaults/limits.json)\n"
+      "  NO_COLOR    when set and not empty, --color=auto does not colour\n";
+  return text;
+}
+
+int print_version() {
+  if (json_output())
+    std::printf("{\"version\": %s}\n", json_quote(LIBVALIDATOR_VERSION).c_str());
+  else
+    std::printf("validator %s\n", LIBVALIDATOR_VERSION);
+  return kExitValid;
+}
+
+int print_usage() {
+  if (json_output())
+    std::printf("{\"help\": %s}\n", json_quote(usage_text()).c_str());
+  else
+    std::fputs(usage_text().c_str(), stdout);
+  return kExitValid;
+}
+
+Command const* find_command(char const* name) {
   for (Command const& command : kCommands)
-    std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
-  std::fprintf(out,
-               "\n'validator COMMAND --help' describes a command. A file named '-' is read\n"
-               "from standard input. Exit status: 0 valid or done, 1 invalid, 2 usage\n"
-               "errors and unreadable or unparsable input.\n");
+    if (!std::strcmp(name, command.name)) return &command;
+  return nullptr;
+}
+
+int unknown_command(char const* name) {
+  ToolError error;
+  error.kind = ErrorKind::usage;
+  error.message = std::string("unknown command '") + name + "'";
+  report_error(nullptr, error);
+  std::fputs("try 'validator help'\n", stderr);
+  return kExitUsage;
 }
 
 }  // namespace
+
+int cmd_help(int argc, char** argv) {
+  std::vector<char*> rest;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--json") != 0) rest.push_back(argv[i]);
+  if (rest.empty()) return print_usage();
+  if (rest.size() > 1) {
+    ToolError error;
+    error.kind = ErrorKind::usage;
+    error.message = "expected at most one COMMAND";
+    return report_error("help", error);
+  }
+  Command const* command = find_command(rest[0]);
+  if (command == nullptr || command->run == cmd_help) {
+    if (command != nullptr) return print_usage();
+    return unknown_command(rest[0]);
+  }
+  char help_flag[] = "--help";
+  char* forwarded[] = {rest[0], help_flag, nullptr};
+  return command->run(2, forwarded);
+}
+
 }  // namespace validator_tool
 
 int main(int argc, char** argv) {
   using namespace validator_tool;
-  if (argc < 2) {
-    usage(stderr);
-    return 2;
+  // Options of every command: --color is taken out here, --json is seen here
+  // (so that even a usage error is a JSON document) and left to the command.
+  std::vector<char*> args;
+  ColorWhen when = ColorWhen::automatic;
+  std::string bad_color;
+  bool json = false;
+  bool options_done = false;
+  for (int i = 0; i < argc; ++i) {
+    std::string const arg = argv[i];
+    if (i > 0 && !options_done) {
+      if (arg == "--") options_done = true;
+      if (arg == "--json") json = true;
+      if (arg.compare(0, 8, "--color=") == 0 || (arg == "--color" && i + 1 < argc)) {
+        std::string const value = arg == "--color" ? argv[++i] : arg.substr(8);
+        if (!parse_color_when(value, when)) bad_color = value;
+        continue;
+      }
+    }
+    args.push_back(argv[i]);
   }
-  if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
-    usage(stdout);
-    return 0;
+  set_json_output(json);
+  set_color(json ? ColorWhen::never : when);
+  int const count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+
+  if (!bad_color.empty()) {
+    ToolError error;
+    error.kind = ErrorKind::usage;
+    error.message = "--color must be auto, always or never, not '" + bad_color + "'";
+    return report_error(nullptr, error);
   }
-  if (!std::strcmp(argv[1], "--version")) {
-    std::printf("validator %s\n", LIBVALIDATOR_VERSION);
-    return 0;
+  if (count < 2 || (count == 2 && json && !std::strcmp(args[1], "--json"))) {
+    if (json) {
+      ToolError error;
+      error.kind = ErrorKind::usage;
+      error.message = "expected a COMMAND";
+      return report_error(nullptr, error);
+    }
+    std::fputs(usage_text().c_str(), stderr);
+    return kExitUsage;
   }
-  for (Command const& command : kCommands)
-    if (!std::strcmp(argv[1], command.name)) return command.run(argc - 1, argv + 1);
-  std::fprintf(stderr, "validator: unknown command '%s'\n", argv[1]);
-  usage(stderr);
-  return 2;
+  char const* first = args[1];
+  if (!std::strcmp(first, "--help") || !std::strcmp(first, "-h")) return print_usage();
+  if (!std::strcmp(first, "--version") || !std::strcmp(first, "-V")) return print_version();
+  if (first[0] == '-' && std::strcmp(first, "--json") != 0) {
+    ToolError error;
+    error.kind = ErrorKind::usage;
+    error.message = std::string("unknown option '") + first + "' before the COMMAND";
+    return report_error(nullptr, error);
+  }
+  // "--json" may stand before the command.
+  int start = 1;
+  if (!std::strcmp(first, "--json")) {
+    start = 2;
+    first = args[2];
+    if (!std::strcmp(first, "--version") || !std::strcmp(first, "-V")) return print_version();
+    if (!std::strcmp(first, "--help") || !std::strcmp(first, "-h")) return print_usage();
+  }
+  Command const* command = find_command(first);
+  if (command == nullptr) return unknown_command(first);
+  return command->run(count - start, args.data() + start);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "libvalidator/helpers.h"
 #include "libvalidator/services.h"
 #include "secrets.h"
 
@@ -46,8 +47,9 @@ std::string finding_type(libvalidator::Finding const& finding, lcw_data_t* spec)
   if (!finding.rule.empty()) return finding.rule;
   lcw_data_t* param_spec =
       finding.segments.empty() ? nullptr : libvalidator::get_spec_for_node(spec, finding.segments);
+  if (param_spec == nullptr || cfg_contain_param(param_spec, "conditions")) return "";
   char const* type = cfg_get_param(param_spec, "type");
-  return type ? type : "";
+  return type ? type : "(no type)";
 }
 
 ToolError from_diagnostic(libvalidator::Diagnostic const& diagnostic, ErrorKind kind) {
@@ -153,6 +155,19 @@ Outcome judge(libvalidator::Report const& report, libvalidator::Validator const&
   }
   outcome.status = kExitInvalid;
   return outcome;
+}
+
+libvalidator::Report report_from_cause(bool valid, libvalidator::Cause const& cause) {
+  libvalidator::Report report;
+  if (valid) return report;
+  report.valid = false;
+  libvalidator::Finding finding;
+  finding.path = cause.path_string;
+  finding.segments = libvalidator::split_string(cause.path_string.c_str(), '/');
+  finding.reason = cause.reason;
+  if (cause.description) finding.description = cfg_serialize_compact(cause.description);
+  report.findings.push_back(std::move(finding));
+  return report;
 }
 
 int worse_status(int a, int b) {

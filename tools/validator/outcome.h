@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "libvalidator/cause.h"
 #include "libvalidator/validator.h"
 #include "setup.h"
 
@@ -43,6 +44,9 @@ Outcome judge(libvalidator::Report const& report, libvalidator::Validator const&
 
 // The outcome when the specification cannot be used at all.
 Outcome unusable_specification(libvalidator::Validator const& session);
+
+// The report of a run of the existing walk: one finding or none.
+libvalidator::Report report_from_cause(bool valid, libvalidator::Cause const& cause);
 
 // The worse of two exit statuses, by precedence 2, 3, 4, 1, 0.
 int worse_status(int a, int b);

@@ -4,16 +4,20 @@
 #   scripts/install-deps.sh [--tests] [--bench] [--fuzz] [--cross]
 # With no set, what the library and its tool need to build.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libjson-c-dev libxml2-dev libgtest-dev libgmock-dev)
+# help2man writes the tool's man page; bash-completion's pkg-config file names
+# where its completion goes.
+packages=(build-essential cmake pkg-config libjson-c-dev libxml2-dev libgtest-dev libgmock-dev
+  help2man bash-completion)
 cross=0
 for set in "$@"; do
   case "$set" in
-    # chromium: renders the HTML reference of `validator doc`. Debian's
+    # chromium: renders the HTML reference of `validator doc`; rsvg-convert
+    # the channel plan pictures; man reads the installed page. Debian's
     # interpreter and its packages for the Python module and its tests
     # (pybind11 to build it; Dask for the fleet job; psutil for the
     # memory-growth test).
-    --tests) packages+=(libssl-dev chromium python3-dev python3-pybind11 pybind11-dev python3-pytest
-      python3-dask python3-distributed python3-psutil) ;;
+    --tests) packages+=(libssl-dev chromium librsvg2-bin man-db python3-dev python3-pybind11
+      pybind11-dev python3-pytest python3-dask python3-distributed python3-psutil) ;;
     --bench) packages+=(libbenchmark-dev libyang2-dev) ;;
     --fuzz) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;  # llvm-14: the symbolizer of their reports
     --cross) cross=1 ;;

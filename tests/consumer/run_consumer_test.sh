@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs the build into a temporary prefix, then builds and runs a program
-# against it both ways: with pkg-config and with find_package.
+# against it both ways: with pkg-config and with find_package; starts the
+# installed tool and example program without LD_LIBRARY_PATH, reads the man
+# page and completes through the installed bash completion.
 set -eu
 build_dir=$1
 source_dir=$(dirname "$0")
@@ -19,3 +21,23 @@ cmake -S "$source_dir" -B "$work/by-cmake" -DCMAKE_PREFIX_PATH="$work/prefix" >/
 cmake --build "$work/by-cmake" >/dev/null
 LD_LIBRARY_PATH="$libdir" "$work/by-cmake/consumer"
 echo "consumer builds with pkg-config and find_package"
+
+prefix=$work/prefix
+examples=$(cd "$source_dir/../../examples" && pwd)
+if [ -x "$prefix/bin/validator" ]; then
+  unset LD_LIBRARY_PATH
+  "$prefix/bin/validator" --version
+  out=$("$prefix/bin/validator" check "$examples/config.json" --spec "$examples/spec.json" \
+    --limits "$examples/limits.json")
+  [ "$out" = valid ] || { echo "installed tool: $out" >&2; exit 1; }
+  MANPATH=$prefix/share/man man validator 2>/dev/null | grep -q "the surroundings are at fault" ||
+    { echo "man validator does not show the installed page" >&2; exit 1; }
+  completion=$prefix/share/bash-completion/completions/validator
+  words=$(PATH=$prefix/bin:$PATH bash -c '. "$1"; COMP_WORDS=(validator ch); COMP_CWORD=1; _validator;
+    echo "${COMPREPLY[*]}"' sh "$completion")
+  [ "$words" = "check channels" ] || { echo "completion gave '$words'" >&2; exit 1; }
+  echo "installed tool, man page and completion work from $prefix"
+fi
+for program in "$prefix"/libexec/libvalidator/examples/*; do
+  [ -x "$program" ] && "$program" >/dev/null
+done

@@ -161,7 +161,7 @@ TEST_F(Tool, UnreadableAndUnparsableInputExitWithTwo) {
       {{"check", spec, "--spec", spec, "--bogus"}, "validator check: unknown option '--bogus'"},
       {{"check", spec, "--spec"}, "validator check: option '--spec' needs a value"},
       {{"frobnicate"}, "validator: unknown command 'frobnicate'"},
-      {{}, "usage: validator"},
+      {{}, "Usage: validator"},
   };
   for (Case const& c : cases) {
     std::string joined;

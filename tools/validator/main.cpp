@@ -32,9 +32,9 @@ const Command kCommands[] = {
 
 std::string usage_text() {
   std::string text =
-      "usage: validator COMMAND [OPTIONS] ...\n"
-      "       validator help [COMMAND]\n"
-      "       validator --version\n"
+      "Usage: validator COMMAND [OPTIONS] ...\n"
+      "  or:  validator help [COMMAND]\n"
+      "  or:  validator --version\n"
       "\n"
       "Checks Wi-Fi access point configurations against a specification.\n"
       "\n"

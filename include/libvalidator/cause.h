@@ -43,7 +43,7 @@ class LIBVALIDATOR_EXPORT PortsSpec {
 
 // Element callbacks for cfg_iterate_array: append the integer element to the
 // PortsSpec's blacklist / whitelist; 1 (stop) for an element that is not an
-// integer.
+// integer or a null PortsSpec.
 LIBVALIDATOR_EXPORT int fill_blacklist(void* element, void* ports_spec);
 LIBVALIDATOR_EXPORT int fill_whitelist(void* element, void* ports_spec);
 

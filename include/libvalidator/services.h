@@ -60,7 +60,8 @@ struct IterateNodeContext {
   Cause* cause;
   int index;         // next value-list element's index
 };
-// Callbacks over IterateNodeContext; 0 goes on, 1 stops.
+// Callbacks over IterateNodeContext; 0 goes on, 1 stops (also for a null
+// context).
 LIBVALIDATOR_EXPORT int _iterate_object_iterator(char const* name, void* node, void* context);
 LIBVALIDATOR_EXPORT int _iterate_object_list_iterator(char const* name, void* node, void* context);
 LIBVALIDATOR_EXPORT int _iterate_value_list_iterator(void* node, void* context);

@@ -84,6 +84,8 @@ struct ValidateOneofContext {
 
 // Callbacks for cfg_iterate_objects / cfg_iterate_array over the records
 // above; 0 goes on, 1 stops (a failure, or for oneOf a matching alternative).
+// A null record (or one without a cause) stops the walk; for oneOf it
+// matches nothing.
 LIBVALIDATOR_EXPORT int __validate_config_iterator(char const* key, void* child, void* context);
 LIBVALIDATOR_EXPORT int __validate_object_list_iterator(char const* key, void* item, void* context);
 LIBVALIDATOR_EXPORT int __validate_value_list_cb(void* element, void* context);

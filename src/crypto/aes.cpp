@@ -140,6 +140,7 @@ int AES_set_encrypt_key(unsigned char const* key, int bits, aes_key_st* schedule
 // The decryption schedule holds the round keys in the order the inverse
 // cipher uses them: the last round's first.
 int AES_set_decrypt_key(unsigned char const* key, int bits, aes_key_st* schedule) {
+  if (!key || !schedule) return -1;
   aes_key_st forward;
   int const result = AES_set_encrypt_key(key, bits, &forward);
   if (result != 0) return result;

@@ -60,10 +60,12 @@ int append_port(void* element, std::vector<int>& list) {
 }  // namespace
 
 int fill_blacklist(void* element, void* ports_spec) {
+  if (ports_spec == nullptr) return 1;
   return append_port(element, static_cast<PortsSpec*>(ports_spec)->blacklist);
 }
 
 int fill_whitelist(void* element, void* ports_spec) {
+  if (ports_spec == nullptr) return 1;
   return append_port(element, static_cast<PortsSpec*>(ports_spec)->whitelist);
 }
 

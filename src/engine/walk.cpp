@@ -50,6 +50,7 @@ bool __validate_config(lcw_data_t* object, lcw_data_t* previous, lcw_data_t* spe
 
 int __validate_config_iterator(char const* key, void* child, void* context) {
   auto* walk = static_cast<ValidateConfigContext*>(context);
+  if (walk == nullptr || walk->cause == nullptr) return 1;
   Cause& cause = *walk->cause;
   auto* node = static_cast<lcw_data_t*>(child);
   lcw_data_t* previous = cfg_get_child(walk->previous, key);
@@ -144,6 +145,7 @@ bool __validate_object_list(char const* key, lcw_data_t* list, lcw_data_t* previ
 
 int __validate_object_list_iterator(char const* item_name, void* item_node, void* context) {
   auto* walk = static_cast<ValidateObjectListContext*>(context);
+  if (walk == nullptr || walk->cause == nullptr) return 1;
   Cause& cause = *walk->cause;
   auto* item = static_cast<lcw_data_t*>(item_node);
 
@@ -194,6 +196,7 @@ bool __validate_value_list(char const* key, lcw_data_t* array, lcw_data_t* previ
 
 int __validate_value_list_cb(void* element, void* context) {
   auto* walk = static_cast<ValidateValueListContext*>(context);
+  if (walk == nullptr || walk->cause == nullptr) return 1;
   if (__validate_param(static_cast<lcw_data_t*>(element), nullptr, walk->item_spec, walk->root,
                        walk->array, nullptr, *walk->cause))
     return 0;
@@ -203,6 +206,7 @@ int __validate_value_list_cb(void* element, void* context) {
 
 int __validate_value_oneof_cb(void* alternative, void* context) {
   auto* oneof = static_cast<ValidateOneofContext*>(context);
+  if (oneof == nullptr || oneof->cause == nullptr) return 0;
   if (__validate_param(oneof->value, nullptr, static_cast<lcw_data_t*>(alternative), oneof->root,
                        oneof->value, nullptr, *oneof->cause))
     return 1;

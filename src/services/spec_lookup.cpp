@@ -173,6 +173,7 @@ bool _iterate_value_list(lcw_data_t* node, lcw_data_t* item_spec, Cause& cause) 
 
 int _iterate_object_iterator(char const* name, void* node, void* context) {
   auto* walk = static_cast<IterateNodeContext*>(context);
+  if (walk == nullptr || walk->cause == nullptr) return 1;
   auto* member = static_cast<lcw_data_t*>(node);
   lcw_data_t* spec = cfg_get_subtree(walk->spec, name);
   return _iterate_node(name, member, cfg_get_type(member), spec, *walk->cause) ? 0 : 1;
@@ -180,12 +181,14 @@ int _iterate_object_iterator(char const* name, void* node, void* context) {
 
 int _iterate_object_list_iterator(char const* name, void* node, void* context) {
   auto* walk = static_cast<IterateNodeContext*>(context);
+  if (walk == nullptr || walk->cause == nullptr) return 1;
   auto* item = static_cast<lcw_data_t*>(node);
   return _iterate_node(name, item, cfg_get_type(item), walk->spec, *walk->cause) ? 0 : 1;
 }
 
 int _iterate_value_list_iterator(void* node, void* context) {
   auto* walk = static_cast<IterateNodeContext*>(context);
+  if (walk == nullptr || walk->cause == nullptr) return 1;
   auto* element = static_cast<lcw_data_t*>(node);
   std::string index = std::to_string(walk->index++);
   return iterate_element(nullptr, index, element, cfg_get_type(element), walk->spec, *walk->cause)

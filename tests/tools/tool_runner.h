@@ -3,7 +3,7 @@
 
 // Starts the `validator` tool as a separate process (through the emulator in
 // a cross build), with extra environment variables and, for tests run as
-// root, as another user.
+// root, as another user; or with standard input and on a terminal of its own.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -28,6 +28,13 @@ struct ToolRun {
 struct ToolOptions {
   std::vector<std::pair<std::string, std::string>> env;
   uid_t user = static_cast<uid_t>(-1);  // run as this user (and its group) when set
+};
+
+// What RunTool with a DeviceRoot gives the tool.
+struct ToolInput {
+  std::string input;                                     // standard input
+  std::vector<std::pair<std::string, std::string>> env;  // set in the child
+  bool terminal = false;  // standard output and error on one pseudo-terminal (in `err`)
 };
 
 // A started tool whose standard output and error go to `out` and `err`.
@@ -73,6 +80,18 @@ inline ToolRun RunTool(std::vector<std::string> const& args, std::string const& 
   std::string const err = scratch + "/tool.err";
   return FinishTool(StartTool(args, out, err, options), out, err);
 }
+
+// Runs the tool with `options.input` on standard input, its files below
+// `root` (which keeps it off the device's files). On a terminal, `err` holds
+// everything the tool wrote.
+ToolRun RunTool(DeviceRoot& root, std::vector<std::string> const& args,
+                ToolInput const& options = ToolInput());
+
+// A path below the examples folder of the source tree.
+std::string ExamplePath(char const* name);
+
+// Whether `text` is well-formed UTF-8.
+bool IsUtf8(std::string const& text);
 
 }  // namespace testing
 }  // namespace libvalidator

@@ -184,10 +184,7 @@ int cmd_channels(int argc, char** argv) {
                    {"--limits", true}, {"--json", false}, {"--svg", true}, {"--countries", false}},
                   args, error))
     return usage_error("channels", error);
-  if (args.help) {
-    std::fputs(kUsage, stdout);
-    return kExitValid;
-  }
+  if (args.help) return print_help(kUsage);
   PlanRequest request;
   if (!args.has("--countries")) {
     int const parsed = parse_request(args, request);

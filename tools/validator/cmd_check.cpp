@@ -80,10 +80,7 @@ int cmd_check(int argc, char** argv) {
                                      {"--strict", false}, {"--jobs", true},    {"--batch", true}};
   for (OptionSpec const& option : surroundings_options()) options.push_back(option);
   if (!parse_args(argc, argv, options, args, error)) return usage_error("check", error);
-  if (args.help) {
-    std::fputs(help_text().c_str(), stdout);
-    return kExitValid;
-  }
+  if (args.help) return print_help(help_text());
   if (!args.has("--spec")) return usage_error("check", "--spec SPEC is required");
   unsigned long max = 0;
   if (args.has("--max") && !parse_count(args.value("--max"), 1, max))

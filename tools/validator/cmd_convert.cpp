@@ -53,12 +53,7 @@ int cmd_convert(int argc, char** argv) {
                                      {"--follow-symlinks", false}};
   for (OptionSpec const& option : surroundings_options()) options.push_back(option);
   if (!parse_args(argc, argv, options, args, error)) return usage_error("convert", error);
-  if (args.help) {
-    std::fputs(kHelp, stdout);
-    std::fputs(kSurroundingsHelp, stdout);
-    std::fputs(kExitHelp, stdout);
-    return kExitValid;
-  }
+  if (args.help) return print_help(std::string(kHelp) + kSurroundingsHelp + kExitHelp);
   if (args.positional.size() != 1) return usage_error("convert", "expected one CONFIG file");
   if (!args.has("--spec")) return usage_error("convert", "--spec SPEC is required");
   std::string to = args.value("--to");

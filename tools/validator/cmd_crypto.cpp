@@ -90,10 +90,7 @@ int cmd_encrypt(int argc, char** argv) {
                    {"--follow-symlinks", false}},
                   args, error))
     return usage_error("encrypt", error);
-  if (args.help) {
-    std::fputs(kEncryptHelp, stdout);
-    return kExitValid;
-  }
+  if (args.help) return print_help(kEncryptHelp);
   if (args.positional.size() != 1) return usage_error("encrypt", "expected one CONFIG file");
   if (!args.has("--spec")) return usage_error("encrypt", "--spec SPEC is required");
   int status = kExitValid;
@@ -120,10 +117,7 @@ int cmd_decrypt(int argc, char** argv) {
                   {{"--force", false}, {"--algo", true}, {"--output", true, "-o"}, {"--follow-symlinks", false}},
                   args, error))
     return usage_error("decrypt", error);
-  if (args.help) {
-    std::fputs(kDecryptHelp, stdout);
-    return kExitValid;
-  }
+  if (args.help) return print_help(kDecryptHelp);
   if (args.positional.size() != 1) return usage_error("decrypt", "expected one CONFIG file");
   int status = kExitValid;
   if (!choose_cipher(args, "decrypt", status)) return status;

@@ -143,12 +143,7 @@ int cmd_param(int argc, char** argv) {
                                      {"--json", false}};
   for (OptionSpec const& option : surroundings_options()) options.push_back(option);
   if (!parse_args(argc, argv, options, args, error)) return usage_error("param", error);
-  if (args.help) {
-    std::fputs(kHelp, stdout);
-    std::fputs(kSurroundingsHelp, stdout);
-    std::fputs(kExitHelp, stdout);
-    return kExitValid;
-  }
+  if (args.help) return print_help(std::string(kHelp) + kSurroundingsHelp + kExitHelp);
   if (args.positional.size() != 2) return usage_error("param", "expected PATH and VALUE");
   if (!args.has("--spec")) return usage_error("param", "--spec SPEC is required");
 

@@ -30,10 +30,7 @@ int cmd_spec(int argc, char** argv) {
   Args args;
   std::string error;
   if (!parse_args(argc, argv, {{"--spec", true}}, args, error)) return usage_error("spec", error);
-  if (args.help) {
-    std::fputs(kHelp, stdout);
-    return kExitValid;
-  }
+  if (args.help) return print_help(kHelp);
   if (args.positional.size() != 1) return usage_error("spec", "expected one PATH");
   if (!args.has("--spec")) return usage_error("spec", "--spec SPEC is required");
 

@@ -38,12 +38,7 @@ int cmd_values(int argc, char** argv) {
   std::vector<OptionSpec> options = {{"--spec", true}, {"--config", true}};
   for (OptionSpec const& option : surroundings_options()) options.push_back(option);
   if (!parse_args(argc, argv, options, args, error)) return usage_error("values", error);
-  if (args.help) {
-    std::fputs(kHelp, stdout);
-    std::fputs(kSurroundingsHelp, stdout);
-    std::fputs(kExitHelp, stdout);
-    return kExitValid;
-  }
+  if (args.help) return print_help(std::string(kHelp) + kSurroundingsHelp + kExitHelp);
   if (args.positional.size() != 1) return usage_error("values", "expected one PATH");
   if (!args.has("--spec")) return usage_error("values", "--spec SPEC is required");
 

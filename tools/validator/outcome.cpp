@@ -17,6 +17,7 @@ bool specification_fault(libvalidator::Finding const& finding) {
   if (finding.rule == "specification") return true;
   if (!finding.rule.empty()) return false;
   std::string const& reason = finding.reason;
+  if (reason == "invalid parameter type into spec.json") return true;
   return reason.find("specification") != std::string::npos &&
          reason.compare(0, 21, "no specification for ") != 0;
 }

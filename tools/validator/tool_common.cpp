@@ -145,6 +145,14 @@ bool parse_args(int argc, char** argv, std::vector<OptionSpec> const& options, A
   return true;
 }
 
+int print_help(std::string const& text) {
+  if (json_output())
+    std::printf("{\"help\": %s}\n", json_quote(text).c_str());
+  else
+    std::fputs(text.c_str(), stdout);
+  return kExitValid;
+}
+
 int usage_error(char const* command, std::string const& message) {
   ToolError error;
   error.kind = ErrorKind::usage;

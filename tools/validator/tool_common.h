@@ -56,6 +56,9 @@ struct Args {
 bool parse_args(int argc, char** argv, std::vector<OptionSpec> const& options, Args& args,
                 std::string& error);
 
+// Prints a command's help, with --json as {"help": TEXT}; returns kExitValid.
+int print_help(std::string const& text);
+
 // Prints "validator CMD: MESSAGE" and "try 'validator CMD --help'" to stderr
 // (with --json also the error document); returns kExitUsage.
 int usage_error(char const* command, std::string const& message);

@@ -1,0 +1,140 @@
+// Many configurations in one run: input order, JSON Lines, the summary, the
+// worst outcome as exit status, and the progress bar on a terminal only.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "libvalidator/config_tree.h"
+#include "support/test_support.h"
+#include "tools/tool_runner.h"
+
+namespace libvalidator {
+namespace {
+
+using testing::DeviceRoot;
+using testing::RunTool;
+using testing::ToolInput;
+using testing::ToolRun;
+
+constexpr char kSpec[] = R"({"id": {"mode": "value", "type": "integer", "range": [1, 99]}})";
+
+std::vector<std::string> Lines(std::string const& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class ToolBatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    spec_ = root_.Write("/work/spec.json", kSpec);
+    // Every seventh is invalid, file 13 is missing.
+    for (int i = 0; i < 40; ++i) {
+      std::string const name = root_.Path("/work/c" + std::to_string(i) + ".json");
+      files_.push_back(name);
+      if (i == 13) continue;
+      root_.Write("/work/c" + std::to_string(i) + ".json",
+                  "{\"id\": " + std::to_string(i % 7 == 0 ? 100 + i : i + 1) + "}");
+    }
+  }
+
+  std::vector<std::string> Args(std::vector<std::string> extra) {
+    std::vector<std::string> args = {"check"};
+    args.insert(args.end(), files_.begin(), files_.end());
+    args.insert(args.end(), {"--spec", spec_});
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+
+  DeviceRoot root_;
+  std::string spec_;
+  std::vector<std::string> files_;
+};
+
+TEST_F(ToolBatch, PrintsEveryFileInInputOrderWhateverTheThreads) {
+  for (char const* jobs : {"1", "4", "16"}) {
+    SCOPED_TRACE(jobs);
+    ToolRun const run = RunTool(root_, Args({"--jobs", jobs}));
+    EXPECT_EQ(run.status, 2);  // the missing file outranks the invalid ones
+    std::vector<std::string> const lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), files_.size()) << run.out;
+    for (size_t i = 0; i < files_.size(); ++i) {
+      SCOPED_TRACE(i);
+      if (i == 13)
+        EXPECT_EQ(lines[i], files_[i] + ": No such file or directory");
+      else if (i % 7 == 0)
+        EXPECT_EQ(lines[i], files_[i] + ": id: invalid integer parameter value - out of range [1..99]");
+      else
+        EXPECT_EQ(lines[i], files_[i] + ": valid");
+    }
+    EXPECT_EQ(run.err.rfind("checked 40 files: 33 valid, 6 invalid, 1 error, ", 0), 0u) << run.err;
+  }
+}
+
+TEST_F(ToolBatch, JsonLinesOneObjectPerFile) {
+  ToolRun const run = RunTool(root_, Args({"--json", "--jobs", "3"}));
+  std::vector<std::string> const lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), files_.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    testing::Tree object(cfg_parse_buffer(lines[i].c_str()));
+    ASSERT_NE(object, nullptr);
+    EXPECT_STREQ(cfg_get_param(object.get(), "file"), files_[i].c_str());
+    EXPECT_EQ(cfg_get_array_length(cfg_get_subtree(object.get(), "findings")), i % 7 == 0 && i != 13 ? 1 : 0);
+    EXPECT_EQ(cfg_get_subtree(object.get(), "error") != nullptr, i == 13);
+  }
+}
+
+TEST_F(ToolBatch, ReadsTheListFromAFileOrStandardInput) {
+  std::string list;
+  for (int i : {3, 7, 1}) list += files_[static_cast<size_t>(i)] + "\n\n";
+  std::string const list_file = root_.Write("/work/list.txt", list);
+  std::string const expected = files_[3] + ": valid\n" + files_[7] +
+                               ": id: invalid integer parameter value - out of range [1..99]\n" +
+                               files_[1] + ": valid\n";
+  ToolRun const from_file = RunTool(root_, {"check", "--batch", list_file, "--spec", spec_});
+  EXPECT_EQ(from_file.status, 1);
+  EXPECT_EQ(from_file.out, expected);
+  ToolRun const from_stdin =
+      RunTool(root_, {"check", "--batch", "-", "--spec", spec_}, ToolInput{list, {}, false});
+  EXPECT_EQ(from_stdin.out, expected);
+  // One configuration through --batch is still a batch line.
+  ToolRun const one = RunTool(root_, {"check", "--batch", "-", "--spec", spec_}, ToolInput{files_[1], {}, false});
+  EXPECT_EQ(one.out, files_[1] + ": valid\n");
+
+  struct Case {
+    std::vector<std::string> args;
+    char const* message;
+  } const cases[] = {
+      {{"check", "--batch", root_.Path("/none.txt"), "--spec", spec_}, "cannot read the list of files"},
+      {{"check", "--batch", root_.Write("/work/empty.txt", "\n"), "--spec", spec_}, "the list names no CONFIG file"},
+      {{"check", "--batch", "-", "-", "--spec", spec_}, "standard input can be read only once"},
+      {{"check", files_[1], files_[2], "--spec", spec_, "--trace"}, "--trace takes one CONFIG file"},
+      {{"check", files_[1], "--spec", spec_, "--jobs", "0"}, "--jobs must be a number of threads"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.message);
+    ToolRun const run = RunTool(root_, c.args, ToolInput{files_[1], {}, false});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
+  }
+}
+
+TEST_F(ToolBatch, ProgressBarOnlyOnATerminal) {
+  ToolRun const terminal = RunTool(root_, Args({"--jobs", "2"}), ToolInput{"", {}, true});
+  EXPECT_EQ(terminal.status, 2);
+  EXPECT_NE(terminal.err.find("40/40"), std::string::npos) << terminal.err;
+  EXPECT_NE(terminal.err.find("\r["), std::string::npos);
+  ToolRun const file = RunTool(root_, Args({"--jobs", "2"}));
+  EXPECT_EQ(file.err.find("\r"), std::string::npos) << file.err;
+  // One configuration draws none.
+  ToolRun const one = RunTool(root_, {"check", files_[1], "--spec", spec_}, ToolInput{"", {}, true});
+  EXPECT_EQ(one.err.find("\r["), std::string::npos) << one.err;
+}
+
+}  // namespace
+}  // namespace libvalidator

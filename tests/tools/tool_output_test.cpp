@@ -1,0 +1,153 @@
+// What the tool shows: secrets as ***, every finding with --all, colour only
+// where it is asked for or a terminal reads it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "libvalidator/config_tree.h"
+#include "support/test_support.h"
+#include "tools/tool_runner.h"
+
+namespace libvalidator {
+namespace {
+
+using testing::DeviceRoot;
+using testing::RunTool;
+using testing::ToolInput;
+using testing::ToolRun;
+
+// A marked secret with a pattern it fails, a stored secret the board cipher
+// cannot open, and a plain value beside them.
+constexpr char kSecretSpec[] = R"({"wifi": {"mode": "object", "attributes": {
+    "psk": {"mode": "value", "type": "string", "encrypted": 1, "pattern": "[a-z]{20}"},
+    "stored": {"mode": "value", "type": "strong-password", "encrypted": 1},
+    "name": {"mode": "value", "type": "string", "pattern": "[a-z]+"}}}})";
+constexpr char kPlainSecret[] = "Hunter2Hunter2";
+
+class ToolOutput : public ::testing::Test {
+ protected:
+  std::string Temp(char const* name, std::string const& content) {
+    return root_.Write(std::string("/work/") + name, content);
+  }
+  DeviceRoot root_;
+};
+
+TEST_F(ToolOutput, SecretsAreNeverShown) {
+  std::string const spec = Temp("spec.json", kSecretSpec);
+  std::string const config =
+      Temp("config.json", std::string(R"({"wifi": {"psk": ")") + kPlainSecret + R"(", "name": "Bad Name"}})");
+  std::string const stored = Temp("stored.json", R"({"wifi": {"stored": "encrypted:)" +
+                                                     std::string(256, 'a') + R"(", "name": "ok"}})");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } const cases[] = {
+      {{"check", config, "--spec", spec}, 1},
+      {{"check", config, "--spec", spec, "--all"}, 1},
+      {{"check", config, "--spec", spec, "--all", "--json"}, 1},
+      {{"check", config, "--spec", spec, "--trace"}, 1},
+      {{"check", config, "--spec", spec, "--trace", "--json"}, 1},
+      {{"check", config, config, "--spec", spec, "--json"}, 1},
+      {{"param", "--spec", spec, "--config", config, "wifi/psk", kPlainSecret}, 1},
+      {{"convert", "--to", "strings", "--spec", spec, config}, 1},
+      {{"check", stored, "--spec", spec, "--algo", "basic", "--trace", "--all"}, 4},
+      {{"check", stored, "--spec", spec, "--algo", "basic", "--json", "--all"}, 4},
+  };
+  for (Case const& c : cases) {
+    std::string joined;
+    for (std::string const& arg : c.args) joined += arg + " ";
+    SCOPED_TRACE(joined);
+    ToolRun const run = RunTool(root_, c.args);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_EQ(run.out.find("Hunter2"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("Hunter2"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("encrypted:aaa"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("encrypted:aaa"), std::string::npos) << run.err;
+  }
+
+  ToolRun const trace = RunTool(root_, {"check", config, "--spec", spec, "--trace"});
+  EXPECT_NE(trace.out.find("  psk = \"***\" (string)\n"), std::string::npos) << trace.out;
+  ToolRun const all = RunTool(root_, {"check", config, "--spec", spec, "--all", "--json"});
+  testing::Tree report(cfg_parse_buffer(all.out.c_str()));
+  lcw_data_t* first = cfg_get_array_element(cfg_get_subtree(report.get(), "findings"), 0);
+  EXPECT_STREQ(cfg_get_param(first, "path"), "wifi/psk");
+  EXPECT_STREQ(cfg_get_param(first, "value"), "***");
+}
+
+TEST_F(ToolOutput, EveryFindingQuotesItsValue) {
+  std::string const spec = Temp("spec.json", R"({"vlans": {"mode": "object-list", "$item":
+      {"mode": "object", "key": "name", "attributes": {"name": {"mode": "value", "type": "string"},
+      "id": {"mode": "value", "type": "integer", "range": [1, 4094]}}}}})");
+  std::string const config = Temp("config.json", R"({"vlans": {"a": {"name": "a", "id": 5000}}})");
+  ToolRun const text = RunTool(root_, {"check", config, "--spec", spec, "--all"});
+  EXPECT_EQ(text.status, 1);
+  EXPECT_EQ(text.out,
+            "vlans/a/id: invalid integer parameter value - out of range [1..4094] (value \"5000\")\n"
+            "You should enter value from 1 to 4094\n");
+
+  ToolRun const json = RunTool(root_, {"check", config, "--spec", spec, "--max", "5", "--json"});
+  EXPECT_EQ(json.status, 1);
+  testing::Tree report(cfg_parse_buffer(json.out.c_str()));
+  ASSERT_NE(report, nullptr) << json.out;
+  EXPECT_EQ(cfg_get_boolean_param(report.get(), "valid"), 0);
+  lcw_data_t* findings = cfg_get_subtree(report.get(), "findings");
+  ASSERT_EQ(cfg_get_array_length(findings), 1);
+  lcw_data_t* finding = cfg_get_array_element(findings, 0);
+  EXPECT_STREQ(cfg_get_param(finding, "path"), "vlans/a/id");
+  EXPECT_STREQ(cfg_get_param(finding, "value"), "5000");
+  EXPECT_TRUE(cfg_contain_param(finding, "rule"));
+  // The description is a JSON value, not a text.
+  EXPECT_EQ(cfg_get_child_type(finding, "description"), ELEMENT_OBJECT) << json.out;
+
+  ToolRun const valid = RunTool(root_, {"check", "-", "--spec", spec, "--all", "--json"},
+                                ToolInput{R"({"vlans": {}})", {}, false});
+  EXPECT_EQ(valid.status, 0);
+  EXPECT_EQ(valid.out, "{\"valid\": true, \"findings\": []}\n");
+
+  for (char const* max : {"0", "-1", "many"}) {
+    SCOPED_TRACE(max);
+    EXPECT_EQ(RunTool(root_, {"check", config, "--spec", spec, "--max", max}).status, 2);
+  }
+}
+
+TEST_F(ToolOutput, ColourOnlyWhereAskedOrOnATerminal) {
+  std::string const spec = Temp("spec.json", R"({"id": {"mode": "value", "type": "integer", "range": [1, 9]}})");
+  std::string const config = Temp("config.json", R"({"id": 10})");
+  std::string const escape = "\033[";
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> env;
+    bool terminal;
+    bool coloured;
+  } const cases[] = {
+      {{"check", config, "--spec", spec}, {}, false, false},
+      {{"check", config, "--spec", spec, "--color=always"}, {}, false, true},
+      {{"check", config, "--spec", spec, "--color", "always"}, {{"NO_COLOR", "1"}}, false, true},
+      {{"check", config, "--spec", spec}, {}, true, true},
+      {{"check", config, "--spec", spec, "--color=never"}, {}, true, false},
+      {{"check", config, "--spec", spec}, {{"NO_COLOR", "1"}}, true, false},
+      {{"check", config, "--spec", spec}, {{"NO_COLOR", ""}}, true, true},
+      {{"check", config, "--spec", spec, "--json", "--color=always"}, {}, true, false},
+  };
+  for (Case const& c : cases) {
+    std::string joined;
+    for (std::string const& arg : c.args) joined += arg + " ";
+    for (auto const& [name, value] : c.env) joined += name + "=" + value + " ";
+    SCOPED_TRACE(joined + (c.terminal ? "(terminal)" : ""));
+    ToolRun const run = RunTool(root_, c.args, ToolInput{"", c.env, c.terminal});
+    EXPECT_EQ(run.status, 1);
+    std::string const shown = c.terminal ? run.err : run.out;
+    EXPECT_EQ(shown.find(escape) != std::string::npos, c.coloured) << shown;
+    EXPECT_NE(shown.find("out of range [1..9]"), std::string::npos) << shown;
+  }
+  // The path, the reason and the description each in a colour of its own.
+  ToolRun const run = RunTool(root_, {"check", config, "--spec", spec, "--color=always"});
+  EXPECT_EQ(run.out,
+            "\033[1;36mid\033[0m: \033[31minvalid integer parameter value - out of range [1..9]\033[0m\n"
+            "\033[33mYou should enter value from 1 to 9\033[0m\n");
+}
+
+}  // namespace
+}  // namespace libvalidator

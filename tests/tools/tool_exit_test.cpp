@@ -186,6 +186,13 @@ TEST_F(ToolExit, BytesThatAreNotUtf8BecomeReplacementCharacters) {
     EXPECT_TRUE(testing::IsUtf8(run.out)) << run.out;
     EXPECT_NE(run.out.find("g\\ufffd"), std::string::npos) << run.out;
   }
+  // A configuration written to a file is the user's data: its bytes stay.
+  std::string const valid = Temp("valid.json", "{\"vlans\": {\"g\xff\": {\"name\": \"g\xff\", \"id\": 5}}}");
+  std::string const out = root_.Path("/work/out.json");
+  ToolRun const run = RunTool(root_, {"convert", "--to", "strings", "--spec", spec, valid, "-o", out, "--json"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "{\"written\": \"" + out + "\"}\n");
+  EXPECT_NE(testing::ReadFile(out).find("\"g\xff\""), std::string::npos) << testing::ReadFile(out);
 }
 
 }  // namespace

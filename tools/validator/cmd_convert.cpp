@@ -98,7 +98,7 @@ int cmd_convert(int argc, char** argv) {
   OutputOptions output;
   output.follow_symlinks = args.has("--follow-symlinks");
   output.command = "convert";
-  if (!write_output(out, to_json(config.get()), error, output)) return output_error("convert", out, error);
+  if (!write_output(out, document_text(config.get(), out), error, output)) return output_error("convert", out, error);
   if (json_output() && out != "-") std::printf("{\"written\": %s}\n", json_quote(out).c_str());
   return kExitValid;
 }

@@ -72,7 +72,7 @@ bool write_result(char const* command, Args const& args, lcw_data_t* config, boo
   options.secret = secret;
   options.follow_symlinks = args.has("--follow-symlinks");
   options.command = command;
-  bool const ok = write_output(out, to_json(config), error, options);
+  bool const ok = write_output(out, document_text(config, out), error, options);
   if (!ok)
     output_error(command, out, error);
   else if (json_output() && out != "-")

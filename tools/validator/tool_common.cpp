@@ -203,6 +203,12 @@ Tree load_json_object(std::string const& path, char const* what) {
   return tree;
 }
 
+std::string document_text(lcw_data_t* config, std::string const& output) {
+  if (output == "-" && json_output()) return to_json(config);
+  char const* text = cfg_serialize_pretty(config);
+  return std::string(text ? text : "null") + "\n";
+}
+
 std::string fill_description(lcw_data_t* description) {
   char const* key = cfg_get_param(description, "key");
   if (key == nullptr) return "";

@@ -99,6 +99,12 @@ Tree load_limits_and_spec(Args const& args);
 // after an error message.
 bool load_optional_config(Args const& args, Tree& config);
 
+// A configuration as the text of an output document: the bytes of its texts
+// kept exactly (a file written with -o is the user's data), except that
+// with --json a document printed on standard output ("-") goes through the
+// JSON writer like every other JSON output.
+std::string document_text(lcw_data_t* config, std::string const& output);
+
 // The description's template ("key") with every "#pN" placeholder replaced
 // by its value from "params"; "" for a null description or one without key.
 std::string fill_description(lcw_data_t* description);

@@ -112,6 +112,40 @@ TEST_F(ToolOutput, EveryFindingQuotesItsValue) {
   }
 }
 
+TEST_F(ToolOutput, EveryMistakeOfTheExampleInOneRun) {
+  std::vector<std::string> const args = {"check", testing::ExamplePath("config-mistakes.json"), "--spec",
+                                         testing::ExamplePath("spec.json"), "--limits",
+                                         testing::ExamplePath("limits.json")};
+  ToolRun const first = RunTool(root_, args);
+  EXPECT_EQ(first.status, 1);
+  EXPECT_EQ(first.out,
+            "system/log-level: invalid enum parameter value\n"
+            "You should enter value from emergency/alert/critical/error/warning/notice/info/debug/\n");
+
+  std::vector<std::string> all = args;
+  all.push_back("--all");
+  ToolRun const every = RunTool(root_, all);
+  EXPECT_EQ(every.status, 1);
+  EXPECT_EQ(every.out,
+            "system/log-level: invalid enum parameter value (value \"loud\")\n"
+            "You should enter value from emergency/alert/critical/error/warning/notice/info/debug/\n"
+            "vlans/guest/id: invalid integer parameter value - out of range [1..4094] (value \"5000\")\n"
+            "You should enter value from 1 to 4094\n"
+            "wlan/radios/radio0/channel: available channels: 1 2 3 4 5 6 7 8 9 10 11 12 13  (value \"14\")\n"
+            "wlan/vaps/guest/max-clients: invalid integer parameter value - out of range [1..512] (value \"1000\")\n"
+            "You should enter value from 1 to 512\n"
+            "management/web/session-timeout: invalid integer parameter value (value \"soon\")\n"
+            "You should enter value from 60 to 86400\n");
+
+  all.insert(all.end(), {"--max", "2", "--json"});
+  ToolRun const two = RunTool(root_, all);
+  testing::Tree report(cfg_parse_buffer(two.out.c_str()));
+  ASSERT_NE(report, nullptr) << two.out;
+  lcw_data_t* findings = cfg_get_subtree(report.get(), "findings");
+  ASSERT_EQ(cfg_get_array_length(findings), 2);
+  EXPECT_STREQ(cfg_get_param(cfg_get_array_element(findings, 1), "rule"), "integer");
+}
+
 TEST_F(ToolOutput, ColourOnlyWhereAskedOrOnATerminal) {
   std::string const spec = Temp("spec.json", R"({"id": {"mode": "value", "type": "integer", "range": [1, 9]}})");
   std::string const config = Temp("config.json", R"({"id": 10})");

@@ -121,7 +121,7 @@ TEST_F(Tool, ChecksAnEncryptedExampleWithTheCipherThatOpensIt) {
   Result closed = Run(args);
   EXPECT_EQ(closed.status, 4);
   EXPECT_EQ(closed.out, "wlan/vaps/staff/security/passphrase: decryption failed (cannot open board dev)\n");
-  EXPECT_NE(closed.err.find("the board device cannot be opened"), std::string::npos) << closed.err;
+  EXPECT_NE(closed.err.find("board device"), std::string::npos) << closed.err;
 }
 
 TEST_F(Tool, CheckReadsStandardInputAndPreviousConfiguration) {

@@ -10,9 +10,9 @@ namespace validator_tool {
 
 namespace {
 
-// A session that names no rule still gives the walk's texts; those about the
-// specification itself (not "no specification for ...", which is about an
-// unknown member) put the fault on the specification.
+// A report of the existing walk (convert, monitor) names no rule, only the
+// walk's texts; those about the specification itself (not "no specification
+// for ...", which is about an unknown member) put the fault on it.
 bool specification_fault(libvalidator::Finding const& finding) {
   if (finding.rule == "specification") return true;
   if (!finding.rule.empty()) return false;
@@ -23,7 +23,7 @@ bool specification_fault(libvalidator::Finding const& finding) {
 }
 
 // The types that read each surroundings file. A finding whose type is not
-// known (a session that names no rule, a "switch-type" or conditional
+// known (a report of the existing walk on a "switch-type" or conditional
 // specification) may depend on any of them.
 bool reads_file(std::string const& file_rule, std::string const& type) {
   static char const* const limits[] = {"channel-list", "limit-channels", "tx-power", "eirp",

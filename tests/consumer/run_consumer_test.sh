@@ -26,6 +26,9 @@ prefix=$work/prefix
 examples=$(cd "$source_dir/../../examples" && pwd)
 if [ -x "$prefix/bin/validator" ]; then
   unset LD_LIBRARY_PATH
+  # The test build's tool looks for the device's files below this root.
+  mkdir -p "$work/device"
+  export LIBVALIDATOR_TEST_ROOT=$work/device
   "$prefix/bin/validator" --version
   out=$("$prefix/bin/validator" check "$examples/config.json" --spec "$examples/spec.json" \
     --limits "$examples/limits.json")

@@ -90,10 +90,11 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (int jobs : {1, 2, 4, 8}) {
     auto const start = std::chrono::steady_clock::now();
-    int const status = run({tool, "check", "--batch", list, "--spec", examples + "spec.json", "--limits",
-                            examples + "limits.json", "--jobs", std::to_string(jobs)},
+    int const status = run({tool, "check", "--batch", list, "--spec", examples + "spec.json",
+                            "--limits", examples + "limits.json", "--jobs", std::to_string(jobs)},
                            work + "/out.txt");
-    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double const seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::string const out = read_file(work + "/out.txt");
     size_t lines = 0;
     for (char c : out) lines += c == '\n';
@@ -102,8 +103,8 @@ int main(int argc, char** argv) {
       ++failures;
     }
     if (jobs == 1) one = seconds;
-    std::printf("%7d  %7.2f  %16.0f  %8.2f  %10.2f\n", jobs, seconds, count / seconds, one / seconds,
-                one / seconds / jobs);
+    std::printf("%7d  %7.2f  %16.0f  %8.2f  %10.2f\n", jobs, seconds, count / seconds,
+                one / seconds, one / seconds / jobs);
   }
   std::string const cleanup = "rm -rf '" + work + "'";
   if (std::system(cleanup.c_str()) != 0) ++failures;

@@ -45,9 +45,10 @@ void Collect(xmlNode* node, std::vector<Bar>& bars, int& power_texts) {
     if (name == "rect" && kind == "channel")
       bars.push_back({std::atoi(Attribute(node, "data-channel").c_str()),
                       std::atoi(Attribute(node, "data-low").c_str()),
-                      std::atoi(Attribute(node, "data-high").c_str()), Attribute(node, "data-dfs") == "true",
-                      std::atof(Attribute(node, "width").c_str()), Attribute(node, "data-tx-power-max"),
-                      Attribute(node, "data-eirp-max")});
+                      std::atoi(Attribute(node, "data-high").c_str()),
+                      Attribute(node, "data-dfs") == "true",
+                      std::atof(Attribute(node, "width").c_str()),
+                      Attribute(node, "data-tx-power-max"), Attribute(node, "data-eirp-max")});
     if (name == "text" && kind == "power") ++power_texts;
     Collect(node->children, bars, power_texts);
   }
@@ -72,7 +73,8 @@ TEST_F(ChannelsPicture, DrawsThePlanItPrints) {
     for (std::string const& arg : c.setting) joined += arg + " ";
     SCOPED_TRACE(joined);
     std::string const svg = root_.Path("/work/plan.svg");
-    std::vector<std::string> args = {"channels", "--limits", ExamplePath("limits.json"), "--json", "--svg", svg};
+    std::vector<std::string> args = {"channels", "--limits", ExamplePath("limits.json"),
+                                     "--json",   "--svg",    svg};
     args.insert(args.end(), c.setting.begin(), c.setting.end());
     ToolRun const run = RunTool(root_, args);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -81,7 +83,8 @@ TEST_F(ChannelsPicture, DrawsThePlanItPrints) {
     lcw_data_t* channels = cfg_get_subtree(plan.get(), "channels");
 
     std::string const text = ReadFile(svg);
-    xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "plan.svg", nullptr, XML_PARSE_NONET);
+    xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "plan.svg", nullptr,
+                                XML_PARSE_NONET);
     ASSERT_NE(doc, nullptr) << text;
     std::vector<Bar> bars;
     int power_texts = 0;
@@ -109,7 +112,8 @@ TEST_F(ChannelsPicture, DrawsThePlanItPrints) {
     // The limits are written on every bar: tx power and EIRP, a line each.
     int const limits = cfg_contain_param(plan.get(), "eirp-max") ? 2 : 1;
     EXPECT_EQ(power_texts, limits * static_cast<int>(bars.size()));
-    EXPECT_NE(text.find("tx \xe2\x89\xa4 " + std::to_string(cfg_get_int_param(plan.get(), "tx-power-max")) + " dBm"),
+    EXPECT_NE(text.find("tx \xe2\x89\xa4 " +
+                        std::to_string(cfg_get_int_param(plan.get(), "tx-power-max")) + " dBm"),
               std::string::npos);
   }
 }
@@ -117,11 +121,13 @@ TEST_F(ChannelsPicture, DrawsThePlanItPrints) {
 TEST_F(ChannelsPicture, TheExamplesGermanFiveGigahertzPlanRenders) {
   std::string const svg = root_.Path("/work/de.svg");
   std::string const png = root_.Path("/work/de.png");
-  ToolRun const run = RunTool(root_, {"channels", "--limits", ExamplePath("limits.json"), "--country", "DE", "--band",
-                                      "5", "--bandwidth", "20", "--dfs", "--svg", svg});
+  ToolRun const run =
+      RunTool(root_, {"channels", "--limits", ExamplePath("limits.json"), "--country", "DE",
+                      "--band", "5", "--bandwidth", "20", "--dfs", "--svg", svg});
   ASSERT_EQ(run.status, 0) << run.err;
   std::string const renderer = LIBVALIDATOR_RSVG_CONVERT;
-  ASSERT_FALSE(renderer.empty()) << "rsvg-convert is missing: scripts/install-deps.sh --tests installs it";
+  ASSERT_FALSE(renderer.empty())
+      << "rsvg-convert is missing: scripts/install-deps.sh --tests installs it";
   std::string const command = "'" + renderer + "' -o '" + png + "' '" + svg + "' 2>&1";
   int const status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
@@ -136,8 +142,12 @@ TEST_F(ChannelsPicture, NothingIsWrittenWithoutAPlan) {
   } const cases[] = {
       {{"--country", "XX", "--band", "5", "--bandwidth", "20", "--svg", svg}, 1},
       {{"--country", "DE", "--band", "5", "--bandwidth", "33", "--svg", svg}, 2},
-      {{"--country", "DE", "--band", "5", "--bandwidth", "20", "--sideband", "middle", "--svg", svg}, 2},
-      {{"--country", "DE", "--band", "5", "--bandwidth", "20", "--svg", root_.Path("/no/such/dir/x.svg")}, 2},
+      {{"--country", "DE", "--band", "5", "--bandwidth", "20", "--sideband", "middle", "--svg",
+        svg},
+       2},
+      {{"--country", "DE", "--band", "5", "--bandwidth", "20", "--svg",
+        root_.Path("/no/such/dir/x.svg")},
+       2},
   };
   for (Case const& c : cases) {
     std::vector<std::string> args = {"channels", "--limits", ExamplePath("limits.json")};
@@ -147,16 +157,21 @@ TEST_F(ChannelsPicture, NothingIsWrittenWithoutAPlan) {
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(ReadFile(svg), "");
   }
-  ToolRun const sideband = RunTool(root_, {"channels", "--limits", ExamplePath("limits.json"), "--country", "DE",
-                                           "--band", "5", "--bandwidth", "40", "--sideband", "middle"});
-  EXPECT_EQ(sideband.err.rfind("validator channels: --sideband must be lower or upper, not 'middle'", 0), 0u);
+  ToolRun const sideband =
+      RunTool(root_, {"channels", "--limits", ExamplePath("limits.json"), "--country", "DE",
+                      "--band", "5", "--bandwidth", "40", "--sideband", "middle"});
+  EXPECT_EQ(
+      sideband.err.rfind("validator channels: --sideband must be lower or upper, not 'middle'", 0),
+      0u);
 }
 
 TEST_F(ChannelsPicture, CountriesOfTheLimitsFile) {
-  ToolRun const text = RunTool(root_, {"channels", "--countries", "--limits", ExamplePath("limits.json")});
+  ToolRun const text =
+      RunTool(root_, {"channels", "--countries", "--limits", ExamplePath("limits.json")});
   EXPECT_EQ(text.status, 0);
   EXPECT_EQ(text.out, "ALL\nUS\nDE\nGB\nJP\nRU\n");
-  ToolRun const json = RunTool(root_, {"channels", "--countries", "--limits", ExamplePath("limits.json"), "--json"});
+  ToolRun const json =
+      RunTool(root_, {"channels", "--countries", "--limits", ExamplePath("limits.json"), "--json"});
   EXPECT_EQ(json.out, "{\"countries\": [\"ALL\", \"US\", \"DE\", \"GB\", \"JP\", \"RU\"]}\n");
   // Without --limits the device's file is used; there is none below the root.
   ToolRun const none = RunTool(root_, {"channels", "--countries"});

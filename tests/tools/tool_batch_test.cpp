@@ -67,7 +67,8 @@ TEST_F(ToolBatch, PrintsEveryFileInInputOrderWhateverTheThreads) {
       if (i == 13)
         EXPECT_EQ(lines[i], files_[i] + ": No such file or directory");
       else if (i % 7 == 0)
-        EXPECT_EQ(lines[i], files_[i] + ": id: invalid integer parameter value - out of range [1..99]");
+        EXPECT_EQ(lines[i],
+                  files_[i] + ": id: invalid integer parameter value - out of range [1..99]");
       else
         EXPECT_EQ(lines[i], files_[i] + ": valid");
     }
@@ -84,7 +85,8 @@ TEST_F(ToolBatch, JsonLinesOneObjectPerFile) {
     testing::Tree object(cfg_parse_buffer(lines[i].c_str()));
     ASSERT_NE(object, nullptr);
     EXPECT_STREQ(cfg_get_param(object.get(), "file"), files_[i].c_str());
-    EXPECT_EQ(cfg_get_array_length(cfg_get_subtree(object.get(), "findings")), i % 7 == 0 && i != 13 ? 1 : 0);
+    EXPECT_EQ(cfg_get_array_length(cfg_get_subtree(object.get(), "findings")),
+              i % 7 == 0 && i != 13 ? 1 : 0);
     EXPECT_EQ(cfg_get_subtree(object.get(), "error") != nullptr, i == 13);
   }
 }
@@ -103,17 +105,21 @@ TEST_F(ToolBatch, ReadsTheListFromAFileOrStandardInput) {
       RunTool(root_, {"check", "--batch", "-", "--spec", spec_}, ToolInput{list, {}, false});
   EXPECT_EQ(from_stdin.out, expected);
   // One configuration through --batch is still a batch line.
-  ToolRun const one = RunTool(root_, {"check", "--batch", "-", "--spec", spec_}, ToolInput{files_[1], {}, false});
+  ToolRun const one =
+      RunTool(root_, {"check", "--batch", "-", "--spec", spec_}, ToolInput{files_[1], {}, false});
   EXPECT_EQ(one.out, files_[1] + ": valid\n");
 
   struct Case {
     std::vector<std::string> args;
     char const* message;
   } const cases[] = {
-      {{"check", "--batch", root_.Path("/none.txt"), "--spec", spec_}, "cannot read the list of files"},
-      {{"check", "--batch", root_.Write("/work/empty.txt", "\n"), "--spec", spec_}, "the list names no CONFIG file"},
+      {{"check", "--batch", root_.Path("/none.txt"), "--spec", spec_},
+       "cannot read the list of files"},
+      {{"check", "--batch", root_.Write("/work/empty.txt", "\n"), "--spec", spec_},
+       "the list names no CONFIG file"},
       {{"check", "--batch", "-", "-", "--spec", spec_}, "standard input can be read only once"},
-      {{"check", files_[1], files_[2], "--spec", spec_, "--trace"}, "--trace takes one CONFIG file"},
+      {{"check", files_[1], files_[2], "--spec", spec_, "--trace"},
+       "--trace takes one CONFIG file"},
       {{"check", files_[1], "--spec", spec_, "--jobs", "0"}, "--jobs must be a number of threads"},
   };
   for (Case const& c : cases) {
@@ -132,7 +138,8 @@ TEST_F(ToolBatch, ProgressBarOnlyOnATerminal) {
   ToolRun const file = RunTool(root_, Args({"--jobs", "2"}));
   EXPECT_EQ(file.err.find("\r"), std::string::npos) << file.err;
   // One configuration draws none.
-  ToolRun const one = RunTool(root_, {"check", files_[1], "--spec", spec_}, ToolInput{"", {}, true});
+  ToolRun const one =
+      RunTool(root_, {"check", files_[1], "--spec", spec_}, ToolInput{"", {}, true});
   EXPECT_EQ(one.err.find("\r["), std::string::npos) << one.err;
 }
 

@@ -39,8 +39,10 @@ TEST_F(ToolExit, EveryCommandPrintsOneJsonDocumentForEveryOutcome) {
   std::string const unknown_type = Temp("unknown-type.json", kUnknownTypeSpec);
   std::string const vlans = Temp("vlans.json", R"({"vlans": 1})");
   std::string const no_mode = Temp("no-mode.json", R"({"a": {"type": "integer"}})");
-  std::string const doc = Temp("doc.json", R"({"vlans": {"guest": {"name": "guest", "id": 5000}}})");
-  std::string const good_doc = Temp("good-doc.json", R"({"vlans": {"guest": {"name": "guest", "id": 200}}})");
+  std::string const doc =
+      Temp("doc.json", R"({"vlans": {"guest": {"name": "guest", "id": 5000}}})");
+  std::string const good_doc =
+      Temp("good-doc.json", R"({"vlans": {"guest": {"name": "guest", "id": 200}}})");
   std::string const out = root_.Path("/work/out.json");
 
   struct Case {
@@ -56,8 +58,12 @@ TEST_F(ToolExit, EveryCommandPrintsOneJsonDocumentForEveryOutcome) {
       {{"check", vlans, "--spec", unknown_type}, 3, "specification"},
       {{"check", config, "--spec", spec}, 4, "surroundings"},  // no limits file
       {{"check", config, "--spec", spec, "--limits", root_.Path("/none.json")}, 4, "surroundings"},
-      {{"param", "--spec", spec, "--config", config, "--limits", limits, "vlans/guest/id", "300"}, 0, nullptr},
-      {{"param", "--spec", spec, "--config", config, "--limits", limits, "vlans/guest/id", "0"}, 1, nullptr},
+      {{"param", "--spec", spec, "--config", config, "--limits", limits, "vlans/guest/id", "300"},
+       0,
+       nullptr},
+      {{"param", "--spec", spec, "--config", config, "--limits", limits, "vlans/guest/id", "0"},
+       1,
+       nullptr},
       {{"param", "--spec", spec, "nothing/here", "1"}, 2, "usage"},
       {{"param", "--spec", no_mode, "a", "1"}, 3, "specification"},
       {{"values", "--spec", spec, "--config", config, "wlan/vaps/guest/vlan"}, 0, nullptr},
@@ -67,7 +73,9 @@ TEST_F(ToolExit, EveryCommandPrintsOneJsonDocumentForEveryOutcome) {
       {{"spec", "--spec", spec, "vlans/any/nothing"}, 1, nullptr},
       {{"spec", "--spec", root_.Path("/missing.json"), "vlans"}, 2, "input"},
       {{"convert", "--to", "booleans", "--spec", spec, "--limits", limits, config}, 0, nullptr},
-      {{"convert", "--to", "booleans", "--spec", spec, "--limits", limits, config, "-o", out}, 0, nullptr},
+      {{"convert", "--to", "booleans", "--spec", spec, "--limits", limits, config, "-o", out},
+       0,
+       nullptr},
       {{"convert", "--to", "booleans", "--spec", spec, "--limits", limits, broken}, 1, nullptr},
       {{"convert", "--to", "yaml", "--spec", spec, config}, 2, "usage"},
       {{"monitor", good_doc, "--spec", spec, "--limits", limits}, 0, nullptr},
@@ -77,9 +85,15 @@ TEST_F(ToolExit, EveryCommandPrintsOneJsonDocumentForEveryOutcome) {
       {{"encrypt", config, "--spec", spec, "--algo", "basic"}, 4, "surroundings"},
       {{"decrypt", config, "--algo", "aes"}, 0, nullptr},
       {{"decrypt", config, "--algo", "basic", "-o", out}, 4, "surroundings"},
-      {{"channels", "--limits", limits, "--country", "DE", "--band", "5", "--bandwidth", "20"}, 0, nullptr},
-      {{"channels", "--limits", limits, "--country", "XX", "--band", "5", "--bandwidth", "20"}, 1, nullptr},
-      {{"channels", "--limits", limits, "--country", "DE", "--band", "5", "--bandwidth", "33"}, 2, "usage"},
+      {{"channels", "--limits", limits, "--country", "DE", "--band", "5", "--bandwidth", "20"},
+       0,
+       nullptr},
+      {{"channels", "--limits", limits, "--country", "XX", "--band", "5", "--bandwidth", "20"},
+       1,
+       nullptr},
+      {{"channels", "--limits", limits, "--country", "DE", "--band", "5", "--bandwidth", "33"},
+       2,
+       "usage"},
       {{"channels", "--country", "DE", "--band", "5", "--bandwidth", "20"}, 4, "surroundings"},
       {{"channels", "--countries", "--limits", limits}, 0, nullptr},
       {{"help"}, 0, nullptr},
@@ -135,11 +149,13 @@ TEST_F(ToolExit, MissingLimitsFileIsSaidOnceWhereAFindingNeedsIt) {
   ToolRun const run = RunTool(root_, {"check", ExamplePath("config.json"), "--spec", spec});
   EXPECT_EQ(run.status, 4);
   EXPECT_EQ(run.err, "validator check: " + expected + "\n");
-  EXPECT_EQ(run.out.rfind("wlan/radios/radio0/channel: unsupported configuration", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("wlan/radios/radio0/channel: unsupported configuration", 0), 0u)
+      << run.out;
 
   // Three files, one message.
-  ToolRun const batch = RunTool(root_, {"check", ExamplePath("config.json"), ExamplePath("config.json"),
-                                        ExamplePath("config.json"), "--spec", spec, "--jobs", "2"});
+  ToolRun const batch =
+      RunTool(root_, {"check", ExamplePath("config.json"), ExamplePath("config.json"),
+                      ExamplePath("config.json"), "--spec", spec, "--jobs", "2"});
   EXPECT_EQ(batch.status, 4);
   size_t const first = batch.err.find(expected);
   ASSERT_NE(first, std::string::npos) << batch.err;
@@ -150,7 +166,8 @@ TEST_F(ToolExit, MissingLimitsFileIsSaidOnceWhereAFindingNeedsIt) {
   env.env = {{"LIMIT_FILE", root_.Path("/elsewhere.json")}};
   ToolRun const named = RunTool(root_, {"check", ExamplePath("config.json"), "--spec", spec}, env);
   EXPECT_EQ(named.status, 4);
-  EXPECT_NE(named.err.find("(looked for " + root_.Path("/elsewhere.json") + ")"), std::string::npos);
+  EXPECT_NE(named.err.find("(looked for " + root_.Path("/elsewhere.json") + ")"),
+            std::string::npos);
 
   // A mistake that no plan decides stays the configuration's.
   std::string const spec_vlans = Temp("vlans.json", R"({"vlans": {"mode": "object-list", "$item":
@@ -175,7 +192,8 @@ TEST_F(ToolExit, BytesThatAreNotUtf8BecomeReplacementCharacters) {
   std::string const spec = Temp("spec.json", R"({"vlans": {"mode": "object-list", "$item":
       {"mode": "object", "key": "name", "attributes": {"name": {"mode": "value", "type": "string"},
       "id": {"mode": "value", "type": "integer", "range": [1, 4094]}}}}})");
-  std::string const config = Temp("config.json", "{\"vlans\": {\"g\xff\": {\"name\": \"g\xff\", \"id\": 0}}}");
+  std::string const config =
+      Temp("config.json", "{\"vlans\": {\"g\xff\": {\"name\": \"g\xff\", \"id\": 0}}}");
   for (std::vector<std::string> const& args :
        {std::vector<std::string>{"check", config, "--spec", spec, "--json"},
         std::vector<std::string>{"check", config, "--spec", spec, "--json", "--all"},
@@ -187,9 +205,11 @@ TEST_F(ToolExit, BytesThatAreNotUtf8BecomeReplacementCharacters) {
     EXPECT_NE(run.out.find("g\\ufffd"), std::string::npos) << run.out;
   }
   // A configuration written to a file is the user's data: its bytes stay.
-  std::string const valid = Temp("valid.json", "{\"vlans\": {\"g\xff\": {\"name\": \"g\xff\", \"id\": 5}}}");
+  std::string const valid =
+      Temp("valid.json", "{\"vlans\": {\"g\xff\": {\"name\": \"g\xff\", \"id\": 5}}}");
   std::string const out = root_.Path("/work/out.json");
-  ToolRun const run = RunTool(root_, {"convert", "--to", "strings", "--spec", spec, valid, "-o", out, "--json"});
+  ToolRun const run =
+      RunTool(root_, {"convert", "--to", "strings", "--spec", spec, valid, "-o", out, "--json"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "{\"written\": \"" + out + "\"}\n");
   EXPECT_NE(testing::ReadFile(out).find("\"g\xff\""), std::string::npos) << testing::ReadFile(out);

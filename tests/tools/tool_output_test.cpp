@@ -36,10 +36,11 @@ class ToolOutput : public ::testing::Test {
 
 TEST_F(ToolOutput, SecretsAreNeverShown) {
   std::string const spec = Temp("spec.json", kSecretSpec);
-  std::string const config =
-      Temp("config.json", std::string(R"({"wifi": {"psk": ")") + kPlainSecret + R"(", "name": "Bad Name"}})");
-  std::string const stored = Temp("stored.json", R"({"wifi": {"stored": "encrypted:)" +
-                                                     std::string(256, 'a') + R"(", "name": "ok"}})");
+  std::string const config = Temp("config.json", std::string(R"({"wifi": {"psk": ")") +
+                                                     kPlainSecret + R"(", "name": "Bad Name"}})");
+  std::string const stored =
+      Temp("stored.json",
+           R"({"wifi": {"stored": "encrypted:)" + std::string(256, 'a') + R"(", "name": "ok"}})");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -83,9 +84,10 @@ TEST_F(ToolOutput, EveryFindingQuotesItsValue) {
   std::string const config = Temp("config.json", R"({"vlans": {"a": {"name": "a", "id": 5000}}})");
   ToolRun const text = RunTool(root_, {"check", config, "--spec", spec, "--all"});
   EXPECT_EQ(text.status, 1);
-  EXPECT_EQ(text.out,
-            "vlans/a/id: invalid integer parameter value - out of range [1..4094] (value \"5000\")\n"
-            "You should enter value from 1 to 4094\n");
+  EXPECT_EQ(
+      text.out,
+      "vlans/a/id: invalid integer parameter value - out of range [1..4094] (value \"5000\")\n"
+      "You should enter value from 1 to 4094\n");
 
   ToolRun const json = RunTool(root_, {"check", config, "--spec", spec, "--max", "5", "--json"});
   EXPECT_EQ(json.status, 1);
@@ -113,29 +115,33 @@ TEST_F(ToolOutput, EveryFindingQuotesItsValue) {
 }
 
 TEST_F(ToolOutput, EveryMistakeOfTheExampleInOneRun) {
-  std::vector<std::string> const args = {"check", testing::ExamplePath("config-mistakes.json"), "--spec",
-                                         testing::ExamplePath("spec.json"), "--limits",
-                                         testing::ExamplePath("limits.json")};
+  std::vector<std::string> const args = {"check",    testing::ExamplePath("config-mistakes.json"),
+                                         "--spec",   testing::ExamplePath("spec.json"),
+                                         "--limits", testing::ExamplePath("limits.json")};
   ToolRun const first = RunTool(root_, args);
   EXPECT_EQ(first.status, 1);
-  EXPECT_EQ(first.out,
-            "system/log-level: invalid enum parameter value\n"
-            "You should enter value from emergency/alert/critical/error/warning/notice/info/debug/\n");
+  EXPECT_EQ(
+      first.out,
+      "system/log-level: invalid enum parameter value\n"
+      "You should enter value from emergency/alert/critical/error/warning/notice/info/debug/\n");
 
   std::vector<std::string> all = args;
   all.push_back("--all");
   ToolRun const every = RunTool(root_, all);
   EXPECT_EQ(every.status, 1);
-  EXPECT_EQ(every.out,
-            "system/log-level: invalid enum parameter value (value \"loud\")\n"
-            "You should enter value from emergency/alert/critical/error/warning/notice/info/debug/\n"
-            "vlans/guest/id: invalid integer parameter value - out of range [1..4094] (value \"5000\")\n"
-            "You should enter value from 1 to 4094\n"
-            "wlan/radios/radio0/channel: available channels: 1 2 3 4 5 6 7 8 9 10 11 12 13  (value \"14\")\n"
-            "wlan/vaps/guest/max-clients: invalid integer parameter value - out of range [1..512] (value \"1000\")\n"
-            "You should enter value from 1 to 512\n"
-            "management/web/session-timeout: invalid integer parameter value (value \"soon\")\n"
-            "You should enter value from 60 to 86400\n");
+  EXPECT_EQ(
+      every.out,
+      "system/log-level: invalid enum parameter value (value \"loud\")\n"
+      "You should enter value from emergency/alert/critical/error/warning/notice/info/debug/\n"
+      "vlans/guest/id: invalid integer parameter value - out of range [1..4094] (value \"5000\")\n"
+      "You should enter value from 1 to 4094\n"
+      "wlan/radios/radio0/channel: available channels: 1 2 3 4 5 6 7 8 9 10 11 12 13  (value "
+      "\"14\")\n"
+      "wlan/vaps/guest/max-clients: invalid integer parameter value - out of range [1..512] (value "
+      "\"1000\")\n"
+      "You should enter value from 1 to 512\n"
+      "management/web/session-timeout: invalid integer parameter value (value \"soon\")\n"
+      "You should enter value from 60 to 86400\n");
 
   all.insert(all.end(), {"--max", "2", "--json"});
   ToolRun const two = RunTool(root_, all);
@@ -147,7 +153,8 @@ TEST_F(ToolOutput, EveryMistakeOfTheExampleInOneRun) {
 }
 
 TEST_F(ToolOutput, ColourOnlyWhereAskedOrOnATerminal) {
-  std::string const spec = Temp("spec.json", R"({"id": {"mode": "value", "type": "integer", "range": [1, 9]}})");
+  std::string const spec =
+      Temp("spec.json", R"({"id": {"mode": "value", "type": "integer", "range": [1, 9]}})");
   std::string const config = Temp("config.json", R"({"id": 10})");
   std::string const escape = "\033[";
   struct Case {
@@ -178,9 +185,10 @@ TEST_F(ToolOutput, ColourOnlyWhereAskedOrOnATerminal) {
   }
   // The path, the reason and the description each in a colour of its own.
   ToolRun const run = RunTool(root_, {"check", config, "--spec", spec, "--color=always"});
-  EXPECT_EQ(run.out,
-            "\033[1;36mid\033[0m: \033[31minvalid integer parameter value - out of range [1..9]\033[0m\n"
-            "\033[33mYou should enter value from 1 to 9\033[0m\n");
+  EXPECT_EQ(
+      run.out,
+      "\033[1;36mid\033[0m: \033[31minvalid integer parameter value - out of range [1..9]\033[0m\n"
+      "\033[33mYou should enter value from 1 to 9\033[0m\n");
 }
 
 }  // namespace

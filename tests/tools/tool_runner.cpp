@@ -48,9 +48,12 @@ ToolRun RunTool(DeviceRoot& root, std::vector<std::string> const& args, ToolInpu
     char buffer[4096];
     for (;;) {
       ssize_t const n = ::read(master, buffer, sizeof buffer);
-      if (n > 0) run.err.append(buffer, static_cast<size_t>(n));
-      else if (n < 0 && errno == EINTR) continue;
-      else break;  // EIO once the tool has closed the terminal
+      if (n > 0)
+        run.err.append(buffer, static_cast<size_t>(n));
+      else if (n < 0 && errno == EINTR)
+        continue;
+      else
+        break;  // EIO once the tool has closed the terminal
     }
     ::close(master);
     run.status = wait_status(pid);
@@ -83,8 +86,11 @@ bool IsUtf8(std::string const& text) {
   auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
   while (i < text.size()) {
     unsigned char const lead = byte(i);
-    size_t length = lead < 0x80 ? 1 : lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3
-                                  : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+    size_t length = lead < 0x80                    ? 1
+                    : lead >= 0xc2 && lead <= 0xdf ? 2
+                    : lead >= 0xe0 && lead <= 0xef ? 3
+                    : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                   : 0;
     if (length == 0 || i + length > text.size()) return false;
     unsigned char low = 0x80, high = 0xbf;
     if (lead == 0xe0) low = 0xa0;

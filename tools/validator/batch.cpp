@@ -113,7 +113,8 @@ int run_batch(BatchRun const& run) {
   Results results(count);
   std::atomic<size_t> next{0};
   std::mutex spec_lock;
-  unsigned const jobs = run.jobs < 1 ? 1 : (run.jobs > count ? static_cast<unsigned>(count) : run.jobs);
+  unsigned const jobs =
+      run.jobs < 1 ? 1 : (run.jobs > count ? static_cast<unsigned>(count) : run.jobs);
   std::vector<std::thread> workers;
   for (unsigned i = 0; i < jobs; ++i) {
     workers.emplace_back([&] {
@@ -135,9 +136,12 @@ int run_batch(BatchRun const& run) {
     }
     std::fputs(slot.text.c_str(), stdout);
     status = worse_status(status, slot.status);
-    if (slot.status == kExitValid) ++valid;
-    else if (slot.status == kExitInvalid) ++invalid;
-    else ++errors;
+    if (slot.status == kExitValid)
+      ++valid;
+    else if (slot.status == kExitInvalid)
+      ++invalid;
+    else
+      ++errors;
     progress.update(index + 1);
   }
   for (std::thread& worker : workers) worker.join();

@@ -79,12 +79,13 @@ int parse_request(Args const& args, PlanRequest& request) {
 
   request.country = args.value("--country");
   std::string const band = args.value("--band");
-  if (!parse_int(band, &request.band) || (request.band != 2 && request.band != 5 && request.band != 6))
+  if (!parse_int(band, &request.band) ||
+      (request.band != 2 && request.band != 5 && request.band != 6))
     return usage_error("channels", "--band must be 2, 5 or 6, not '" + band + "'");
   std::string const bandwidth = args.value("--bandwidth");
   if (!parse_int(bandwidth, &request.bandwidth) || !allowed_bandwidth(request.bandwidth))
-    return usage_error("channels", "--bandwidth must be 5, 10, 20, 40, 80, 160 or 320, not '" +
-                                       bandwidth + "'");
+    return usage_error(
+        "channels", "--bandwidth must be 5, 10, 20, 40, 80, 160 or 320, not '" + bandwidth + "'");
   if (args.has("--sideband")) {
     std::string const sideband = args.value("--sideband");
     if (sideband != "lower" && sideband != "upper")
@@ -100,8 +101,9 @@ int parse_request(Args const& args, PlanRequest& request) {
 }
 
 std::string heading(PlanRequest const& request, size_t count) {
-  std::string text = request.country + ", " + (request.band == 2 ? "2.4" : std::to_string(request.band)) +
-                     " GHz, " + std::to_string(request.bandwidth) + " MHz";
+  std::string text = request.country + ", " +
+                     (request.band == 2 ? "2.4" : std::to_string(request.band)) + " GHz, " +
+                     std::to_string(request.bandwidth) + " MHz";
   if (request.bandwidth == 40 || request.bandwidth == 320)
     text += request.sideband == "upper" ? ", upper sideband" : ", lower sideband";
   if (request.center_frequency) text += ", centre-frequency channels";
@@ -119,8 +121,8 @@ void print_text(PlanRequest const& request, ChannelPlan const& plan) {
     std::string const range =
         row.has_range ? std::to_string(row.range.low) + "-" + std::to_string(row.range.high) : "-";
     char line[128];
-    std::snprintf(line, sizeof line, "%7d  %6s  %-11s%s", row.channel, center.c_str(), range.c_str(),
-                  row.dfs ? "  DFS" : "");
+    std::snprintf(line, sizeof line, "%7d  %6s  %-11s%s", row.channel, center.c_str(),
+                  range.c_str(), row.dfs ? "  DFS" : "");
     std::string text = line;
     text.erase(text.find_last_not_of(' ') + 1);
     std::printf("%s\n", text.c_str());
@@ -131,7 +133,8 @@ std::string plan_json(PlanRequest const& request, ChannelPlan const& plan) {
   JsonObject out;
   out.text("country", request.country).number("band", static_cast<long long>(request.band));
   out.number("bandwidth", static_cast<long long>(request.bandwidth));
-  out.text("control-sideband", request.sideband).boolean("center-frequency", request.center_frequency);
+  out.text("control-sideband", request.sideband)
+      .boolean("center-frequency", request.center_frequency);
   out.boolean("dfs", request.dfs).boolean("extended-channels", request.extended_channels);
   out.boolean("found", plan.found);
   if (!plan.found) out.text("reason", plan.reason);
@@ -165,10 +168,12 @@ int list_countries(Setup const& setup) {
   }
   if (json_output()) {
     std::string list = "[";
-    for (std::string const& country : countries) list += (list.size() > 1 ? ", " : "") + json_quote(country);
+    for (std::string const& country : countries)
+      list += (list.size() > 1 ? ", " : "") + json_quote(country);
     std::printf("{\"countries\": %s]}\n", list.c_str());
   } else {
-    for (std::string const& country : countries) std::printf("%s\n", well_formed_utf8(country).c_str());
+    for (std::string const& country : countries)
+      std::printf("%s\n", well_formed_utf8(country).c_str());
   }
   return kExitValid;
 }
@@ -179,9 +184,17 @@ int cmd_channels(int argc, char** argv) {
   Args args;
   std::string error;
   if (!parse_args(argc, argv,
-                  {{"--country", true}, {"--band", true}, {"--bandwidth", true}, {"--sideband", true},
-                   {"--center-frequency", false}, {"--dfs", false}, {"--extended", false},
-                   {"--limits", true}, {"--json", false}, {"--svg", true}, {"--countries", false}},
+                  {{"--country", true},
+                   {"--band", true},
+                   {"--bandwidth", true},
+                   {"--sideband", true},
+                   {"--center-frequency", false},
+                   {"--dfs", false},
+                   {"--extended", false},
+                   {"--limits", true},
+                   {"--json", false},
+                   {"--svg", true},
+                   {"--countries", false}},
                   args, error))
     return usage_error("channels", error);
   if (args.help) return print_help(kUsage);

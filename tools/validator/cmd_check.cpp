@@ -75,9 +75,9 @@ bool parse_count(std::string const& text, unsigned long minimum, unsigned long& 
 int cmd_check(int argc, char** argv) {
   Args args;
   std::string error;
-  std::vector<OptionSpec> options = {{"--spec", true},   {"--previous", true}, {"--json", false},
-                                     {"--trace", false}, {"--all", false},     {"--max", true},
-                                     {"--strict", false}, {"--jobs", true},    {"--batch", true}};
+  std::vector<OptionSpec> options = {{"--spec", true},    {"--previous", true}, {"--json", false},
+                                     {"--trace", false},  {"--all", false},     {"--max", true},
+                                     {"--strict", false}, {"--jobs", true},     {"--batch", true}};
   for (OptionSpec const& option : surroundings_options()) options.push_back(option);
   if (!parse_args(argc, argv, options, args, error)) return usage_error("check", error);
   if (args.help) return print_help(help_text());
@@ -118,8 +118,10 @@ int cmd_check(int argc, char** argv) {
     previous = load_json_object(args.value("--previous"), "previous configuration");
     if (previous == nullptr) return kExitUsage;
   }
-  libvalidator::Validator const session = libvalidator::Validator::compile(spec.get(), setup.options);
-  if (!session.usable()) return report_error("check", unusable_specification(session).notes.front());
+  libvalidator::Validator const session =
+      libvalidator::Validator::compile(spec.get(), setup.options);
+  if (!session.usable())
+    return report_error("check", unusable_specification(session).notes.front());
 
   bool const json = args.has("--json");
   if (batch) {
@@ -136,7 +138,8 @@ int cmd_check(int argc, char** argv) {
 
   Tree config = load_json_object(files[0], "configuration");
   if (config == nullptr) return kExitUsage;
-  if (args.has("--trace")) print_trace(config.get(), previous.get(), spec.get(), json ? stderr : stdout);
+  if (args.has("--trace"))
+    print_trace(config.get(), previous.get(), spec.get(), json ? stderr : stdout);
   libvalidator::Report report = session.check(config.get(), previous.get());
   complete_findings(report, spec.get(), config.get());
   Outcome const outcome = judge(report, session, setup, spec.get(), config.get());

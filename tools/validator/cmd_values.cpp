@@ -49,8 +49,10 @@ int cmd_values(int argc, char** argv) {
   if (spec == nullptr) return kExitUsage;
   Tree config;
   if (!load_optional_config(args, config)) return kExitUsage;
-  libvalidator::Validator const session = libvalidator::Validator::compile(spec.get(), setup.options);
-  if (!session.usable()) return report_error("values", unusable_specification(session).notes.front());
+  libvalidator::Validator const session =
+      libvalidator::Validator::compile(spec.get(), setup.options);
+  if (!session.usable())
+    return report_error("values", unusable_specification(session).notes.front());
 
   std::string const& path = args.positional[0];
   Tree values(session.valid_values(path, config.get()));

@@ -12,12 +12,12 @@ bool enabled = false;
 
 char const* code(Role role) {
   switch (role) {
-    case Role::path: return "\033[1;36m";         // bold cyan
-    case Role::reason: return "\033[31m";         // red
-    case Role::description: return "\033[33m";    // yellow
-    case Role::value: return "\033[35m";          // magenta
-    case Role::valid: return "\033[32m";          // green
-    case Role::note: return "\033[2m";            // dim
+    case Role::path: return "\033[1;36m";       // bold cyan
+    case Role::reason: return "\033[31m";       // red
+    case Role::description: return "\033[33m";  // yellow
+    case Role::value: return "\033[35m";        // magenta
+    case Role::valid: return "\033[32m";        // green
+    case Role::note: return "\033[2m";          // dim
   }
   return "";
 }
@@ -25,10 +25,14 @@ char const* code(Role role) {
 }  // namespace
 
 bool parse_color_when(std::string const& text, ColorWhen& when) {
-  if (text == "auto") when = ColorWhen::automatic;
-  else if (text == "always") when = ColorWhen::always;
-  else if (text == "never") when = ColorWhen::never;
-  else return false;
+  if (text == "auto")
+    when = ColorWhen::automatic;
+  else if (text == "always")
+    when = ColorWhen::always;
+  else if (text == "never")
+    when = ColorWhen::never;
+  else
+    return false;
   return true;
 }
 

@@ -52,7 +52,8 @@ void print_error_text(char const* command, ToolError const& error) {
   text += ": ";
   if (!error.file.empty() && !error.file_in_message) {
     text += error.file;
-    if (error.line > 0) text += ":" + std::to_string(error.line) + ":" + std::to_string(error.column);
+    if (error.line > 0)
+      text += ":" + std::to_string(error.line) + ":" + std::to_string(error.column);
     text += ": ";
   }
   text += error.message;

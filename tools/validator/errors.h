@@ -10,11 +10,11 @@
 
 namespace validator_tool {
 
-constexpr int kExitValid = 0;           // valid, or done
-constexpr int kExitInvalid = 1;         // the configuration or value is invalid
-constexpr int kExitUsage = 2;           // usage error, unreadable or unparsable input
-constexpr int kExitSpecification = 3;   // the specification is at fault
-constexpr int kExitSurroundings = 4;    // limits file, board device, cipher, device files
+constexpr int kExitValid = 0;          // valid, or done
+constexpr int kExitInvalid = 1;        // the configuration or value is invalid
+constexpr int kExitUsage = 2;          // usage error, unreadable or unparsable input
+constexpr int kExitSpecification = 3;  // the specification is at fault
+constexpr int kExitSurroundings = 4;   // limits file, board device, cipher, device files
 
 // What went wrong; each kind has its exit status.
 enum class ErrorKind {

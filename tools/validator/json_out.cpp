@@ -72,11 +72,8 @@ void write(lcw_data_t* node, int indent, bool pretty, std::string& out) {
       out += length ? close + "]" : "]";
       return;
     }
-    case ELEMENT_SIMPLE:
-      out += simple_json(node);
-      return;
-    default:
-      out += "null";
+    case ELEMENT_SIMPLE: out += simple_json(node); return;
+    default: out += "null";
   }
 }
 

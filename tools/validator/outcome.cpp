@@ -26,7 +26,7 @@ bool specification_fault(libvalidator::Finding const& finding) {
 // known (a report of the existing walk on a "switch-type" or conditional
 // specification) may depend on any of them.
 bool reads_file(std::string const& file_rule, std::string const& type) {
-  static char const* const limits[] = {"channel-list", "limit-channels", "tx-power", "eirp",
+  static char const* const limits[] = {"channel-list", "limit-channels", "tx-power",  "eirp",
                                        "tcp-port",     "udp-port",       "http-port", "https-port"};
   static char const* const antenna[] = {"tx-power", "eirp", "cable-loss"};
   if (type.empty() || type == "switch-type") return true;
@@ -71,8 +71,9 @@ void complete_findings(libvalidator::Report& report, lcw_data_t* spec, lcw_data_
     char const* text = cfg_get_type(node) == ELEMENT_SIMPLE ? cfg_object_to_string(node) : nullptr;
     std::unique_lock<std::mutex> guard;
     if (spec_lock != nullptr) guard = std::unique_lock<std::mutex>(*spec_lock);
-    lcw_data_t* param_spec =
-        finding.segments.empty() ? nullptr : libvalidator::get_spec_for_node(spec, finding.segments);
+    lcw_data_t* param_spec = finding.segments.empty()
+                                 ? nullptr
+                                 : libvalidator::get_spec_for_node(spec, finding.segments);
     bool const secret = marked_secret(param_spec) || holds_stored_secret(node) ||
                         is_stored_secret(finding.value.c_str());
     if (secret)
@@ -107,8 +108,9 @@ Outcome judge(libvalidator::Report const& report, libvalidator::Validator const&
     if (!specification_fault(finding)) continue;
     ToolError error;
     error.kind = ErrorKind::specification;
-    error.message = "the specification is at fault: " + (finding.path.empty() ? "/" : finding.path) +
-                    ": " + finding.reason;
+    error.message =
+        "the specification is at fault: " + (finding.path.empty() ? "/" : finding.path) + ": " +
+        finding.reason;
     outcome.status = kExitSpecification;
     outcome.notes.push_back(error);
     return outcome;

@@ -34,7 +34,8 @@ void Progress::update(size_t done) {
 }
 
 void Progress::draw(size_t done) {
-  double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  double const seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   char tail[96];
   std::snprintf(tail, sizeof tail, "  %zu/%zu  %3d%%  %.1f s", done, total_,
                 static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(total_)),

@@ -11,8 +11,8 @@ namespace {
 std::string shown_path(std::string const& path) { return path.empty() ? "/" : path; }
 
 std::string finding_line(libvalidator::Finding const& finding, bool with_value) {
-  std::string line = paint(Role::path, shown_path(finding.path)) + ": " +
-                     paint(Role::reason, finding.reason);
+  std::string line =
+      paint(Role::path, shown_path(finding.path)) + ": " + paint(Role::reason, finding.reason);
   if (with_value && !finding.value.empty())
     line += " (value " + paint(Role::value, json_quote(finding.value)) + ")";
   return line;

@@ -5,7 +5,8 @@
 namespace validator_tool {
 
 bool is_stored_secret(char const* text) {
-  return text != nullptr && libvalidator::get_encrypted_value_mode(text) != libvalidator::crypt_none;
+  return text != nullptr &&
+         libvalidator::get_encrypted_value_mode(text) != libvalidator::crypt_none;
 }
 
 bool marked_secret(lcw_data_t* param_spec) {

@@ -26,8 +26,7 @@ ToolError surroundings_error(std::string const& file, std::string const& message
 ToolError no_limits_file(std::string const& looked_for) {
   ToolError error;
   error.kind = ErrorKind::surroundings;
-  error.message =
-      "no limits file: set --limits or LIMIT_FILE (looked for " + looked_for + ")";
+  error.message = "no limits file: set --limits or LIMIT_FILE (looked for " + looked_for + ")";
   return error;
 }
 
@@ -78,7 +77,8 @@ char const kSurroundingsHelp[] =
     "                   chooses)\n";
 
 std::vector<OptionSpec> surroundings_options() {
-  return {{"--limits", true}, {"--antenna-types", true}, {"--route-tables", true}, {"--algo", true}};
+  return {
+      {"--limits", true}, {"--antenna-types", true}, {"--route-tables", true}, {"--algo", true}};
 }
 
 bool prepare_setup(Args const& args, char const* command, Setup& setup, int& status) {

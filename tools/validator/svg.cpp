@@ -11,7 +11,7 @@ namespace validator_tool {
 namespace {
 
 constexpr int kMargin = 40;
-constexpr int kTop = 50;        // below the title
+constexpr int kTop = 50;  // below the title
 constexpr int kBarHeight = 110;
 constexpr int kRowGap = 8;
 constexpr double kScale = 2.0;  // pixels per MHz
@@ -26,8 +26,10 @@ std::string xml_text(std::string const& text) {
       case '"': out += "&quot;"; break;
       default:
         // XML 1.0 has no place for the other control characters.
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') out += "\xef\xbf\xbd";
-        else out += c;
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n')
+          out += "\xef\xbf\xbd";
+        else
+          out += c;
     }
   }
   return out;
@@ -62,9 +64,8 @@ std::string plan_svg(libvalidator::PlanRequest const& request,
   std::vector<libvalidator::PlanChannel> bars;
   for (libvalidator::PlanChannel const& channel : plan.channels)
     if (channel.has_range) bars.push_back(channel);
-  std::stable_sort(bars.begin(), bars.end(), [](auto const& a, auto const& b) {
-    return a.range.low < b.range.low;
-  });
+  std::stable_sort(bars.begin(), bars.end(),
+                   [](auto const& a, auto const& b) { return a.range.low < b.range.low; });
 
   long low = 0, high = 0;
   for (size_t i = 0; i < bars.size(); ++i) {
@@ -104,15 +105,17 @@ std::string plan_svg(libvalidator::PlanRequest const& request,
 
   std::string svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(width) + "\" height=\"" +
-      number(height) + "\" viewBox=\"0 0 " + number(width) + " " + number(height) +
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+      number(width) + "\" height=\"" + number(height) + "\" viewBox=\"0 0 " + number(width) + " " +
+      number(height) +
       "\" font-family=\"sans-serif\" font-size=\"11\">\n"
       "<defs><pattern id=\"dfs\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
       "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#f6d5b3\"/>"
-      "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#c0763a\" stroke-width=\"2\"/></pattern></defs>\n"
+      "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#c0763a\" "
+      "stroke-width=\"2\"/></pattern></defs>\n"
       "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
-      "<text class=\"title\" x=\"" + number(kMargin) + "\" y=\"24\" font-size=\"14\">" +
-      xml_text(title) + "</text>\n";
+      "<text class=\"title\" x=\"" +
+      number(kMargin) + "\" y=\"24\" font-size=\"14\">" + xml_text(title) + "</text>\n";
 
   for (size_t i = 0; i < bars.size(); ++i) {
     libvalidator::PlanChannel const& bar = bars[i];
@@ -125,7 +128,8 @@ std::string plan_svg(libvalidator::PlanRequest const& request,
            std::to_string(bar.center_channel) + "\" data-low=\"" + std::to_string(bar.range.low) +
            "\" data-high=\"" + std::to_string(bar.range.high) + "\" data-dfs=\"" +
            (bar.dfs ? "true" : "false") + "\"";
-    if (plan.has_tx_power) svg += " data-tx-power-max=\"" + std::to_string(plan.tx_power_max) + "\"";
+    if (plan.has_tx_power)
+      svg += " data-tx-power-max=\"" + std::to_string(plan.tx_power_max) + "\"";
     if (plan.has_eirp_max) svg += " data-eirp-max=\"" + std::to_string(plan.eirp_max) + "\"";
     svg += " x=\"" + number(x + 1) + "\" y=\"" + number(y) + "\" width=\"" + number(w - 2) +
            "\" height=\"" + number(kBarHeight) + "\" fill=\"" +
@@ -134,7 +138,8 @@ std::string plan_svg(libvalidator::PlanRequest const& request,
            "\" text-anchor=\"middle\" font-weight=\"bold\">" + channel + "</text>\n";
     // Written downwards, one line beside the other.
     for (size_t line = 0; line < power.size(); ++line) {
-      double const offset = (static_cast<double>(line) - static_cast<double>(power.size() - 1) / 2) * 11;
+      double const offset =
+          (static_cast<double>(line) - static_cast<double>(power.size() - 1) / 2) * 11;
       svg += "<text class=\"power\" font-size=\"9\" transform=\"translate(" +
              number(middle + offset - 3) + " " + number(y + 22) + ") rotate(90)\">" +
              xml_text(power[line]) + "</text>\n";
@@ -147,8 +152,8 @@ std::string plan_svg(libvalidator::PlanRequest const& request,
          "\" stroke=\"black\"/>\n";
   for (long mhz = low; mhz <= high; mhz += step) {
     double const x = x_of(static_cast<double>(mhz));
-    svg += "<line x1=\"" + number(x) + "\" y1=\"" + std::to_string(axis_y) + "\" x2=\"" + number(x) +
-           "\" y2=\"" + std::to_string(axis_y + 6) + "\" stroke=\"black\"/>\n";
+    svg += "<line x1=\"" + number(x) + "\" y1=\"" + std::to_string(axis_y) + "\" x2=\"" +
+           number(x) + "\" y2=\"" + std::to_string(axis_y + 6) + "\" stroke=\"black\"/>\n";
     svg += "<text class=\"tick\" x=\"" + number(x) + "\" y=\"" + std::to_string(axis_y + 20) +
            "\" text-anchor=\"middle\">" + std::to_string(mhz) + "</text>\n";
   }

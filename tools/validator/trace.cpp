@@ -43,7 +43,8 @@ class Tracer {
     line += name ? name : "[]";
 
     element_type kind = cfg_get_type(node);
-    if (kind == ELEMENT_SIMPLE) line += " = " + json_quote(shown_value(spec, cfg_object_to_string(node)));
+    if (kind == ELEMENT_SIMPLE)
+      line += " = " + json_quote(shown_value(spec, cfg_object_to_string(node)));
     char const* type = cfg_get_param(spec, "type");
     char const* mode = mode_name(spec);
     if (spec == nullptr)

@@ -96,6 +96,11 @@ TEST_F(ToolExit, EveryCommandPrintsOneJsonDocumentForEveryOutcome) {
        "usage"},
       {{"channels", "--country", "DE", "--band", "5", "--bandwidth", "20"}, 4, "surroundings"},
       {{"channels", "--countries", "--limits", limits}, 0, nullptr},
+      {{"lint", spec}, 0, nullptr},
+      {{"lint", bad}, 2, nullptr},  // the lint's report holds the syntax error itself
+      {{"lint", "--help"}, 0, nullptr},
+      {{"types", "--help"}, 0, nullptr},
+      {{"doc", "--help"}, 0, nullptr},
       {{"help"}, 0, nullptr},
       {{"help", "check"}, 0, nullptr},
       {{"help", "nope"}, 2, "usage"},

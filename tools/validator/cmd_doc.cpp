@@ -55,10 +55,7 @@ int cmd_doc(int argc, char** argv) {
   std::string error;
   if (!parse_args(argc, argv, {{"--output", true, "-o"}, {"--config", true}, {"--limits", true}}, args, error))
     return usage_error("doc", error);
-  if (args.help) {
-    std::fputs(kHelp, stdout);
-    return kExitValid;
-  }
+  if (args.help) return print_help(kHelp);
   if (args.positional.size() != 1) return usage_error("doc", "expected one SPEC");
   std::string const dir = args.value("--output", ".");
   if (dir == "-") return usage_error("doc", "-o needs a directory");

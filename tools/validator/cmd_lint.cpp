@@ -47,10 +47,7 @@ int cmd_lint(int argc, char** argv) {
   std::string error;
   if (!parse_args(argc, argv, {{"--json", false}, {"--werror", false}, {"--limits", true}}, args, error))
     return usage_error("lint", error);
-  if (args.help) {
-    std::fputs(kHelp, stdout);
-    return kExitValid;
-  }
+  if (args.help) return print_help(kHelp);
   if (args.positional.size() != 1) return usage_error("lint", "expected one SPEC");
   std::string const file = args.positional[0];
   bool const json = args.has("--json");

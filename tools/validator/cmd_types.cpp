@@ -34,10 +34,7 @@ int cmd_types(int argc, char** argv) {
   std::string error;
   if (!parse_args(argc, argv, {{"--json", false}, {"--markdown", false}}, args, error))
     return usage_error("types", error);
-  if (args.help) {
-    std::fputs(kHelp, stdout);
-    return kExitValid;
-  }
+  if (args.help) return print_help(kHelp);
   if (args.positional.size() > 1) return usage_error("types", "expected at most one NAME");
   bool const json = args.has("--json");
   if (args.has("--markdown")) {

@@ -1,8 +1,9 @@
-// The validator session against the parse floor, validate_config_json and
-// the YANG peer, side by side: at N = 1, 2, 4, 8 every iteration runs each
-// of them once on the same data, so a change of the machine's load weighs on
-// all alike; then the compile time of the benchmark specification, and the
-// throughput of one session shared by 1, 2, 4 and 8 threads.
+// The validator session against the parse floor (parsing the text and
+// releasing the tree), validate_config_json and the YANG peer, side by side:
+// at N = 1, 2, 4, 8 every iteration runs a short block of each of them on the
+// same data, so a change of the machine's load weighs on all alike; then the
+// compile time of the benchmark specification, and the throughput of one
+// session shared by 1, 2, 4 and 8 threads.
 //
 //   bench_session [--smoke] [--iterations K] [--seconds S]
 //
@@ -86,35 +87,35 @@ SizeResult measure_size(bench::Workload& w, bench::Peer& peer, Settings const& s
     expect(first.check(config.node).valid, "the session", w.n());
     expect(!peer.ok() || peer.check(w.data().peer), "the peer", w.n());
   }
+  // Each operation runs once untimed and then a block of `kBlock` times in a
+  // row (the time of one is the block's mean), so it runs warm as it would in
+  // a program doing only that; the blocks of all operations follow each other in every
+  // iteration, so a change of the machine's load weighs on all alike.
+  constexpr int kBlock = 4;
   std::vector<double> floor, old, other, first_mode, all_mode;
+  auto block = [](std::vector<double>& times, auto&& operation) {
+    operation();  // untimed: brings its data back into the caches
+    auto const start = Clock::now();
+    for (int k = 0; k < kBlock; ++k) operation();
+    times.push_back(seconds_since(start) / kBlock);
+  };
   int const iterations = settings.smoke ? 1 : settings.iterations;
   for (int i = 0; i < iterations; ++i) {
-    auto t = Clock::now();
-    lcw_data_t* parsed = cfg_parse_buffer(w.data().config.c_str());
-    floor.push_back(seconds_since(t));
-    cfg_release(parsed);
-
-    t = Clock::now();
-    {
+    block(floor, [&] {
+      lcw_data_t* parsed = cfg_parse_buffer(w.data().config.c_str());
+      cfg_release(parsed);
+    });
+    block(old, [&] {
       libvalidator::Cause cause;
       libvalidator::validate_config_json(config.node, nullptr, w.spec(), cause);
-    }
-    old.push_back(seconds_since(t));
-
-    if (peer.ok()) {
-      t = Clock::now();
-      peer.check(w.data().peer);
-      other.push_back(seconds_since(t));
-    }
-
-    t = Clock::now();
-    Report const a = first.check(config.node);
-    first_mode.push_back(seconds_since(t));
-
-    t = Clock::now();
-    Report const b = all.check(config.node);
-    all_mode.push_back(seconds_since(t));
-    if (!a.valid || !b.valid) ++failures;
+    });
+    if (peer.ok()) block(other, [&] { peer.check(w.data().peer); });
+    block(first_mode, [&] {
+      if (!first.check(config.node).valid) ++failures;
+    });
+    block(all_mode, [&] {
+      if (!all.check(config.node).valid) ++failures;
+    });
   }
   SizeResult result;
   result.n = w.n();

@@ -29,8 +29,8 @@ void wipe_and_free(char* text) {
 
 }  // namespace
 
-bool validate_string(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
-                     char const* name, bool strong, Cause& cause) {
+bool validate_string(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* /*parent*/,
+                     char const* /*name*/, bool /*strong*/, Cause& cause) {
   return __validate_string(value, spec, root, cause);
 }
 
@@ -128,7 +128,7 @@ bool check_with_pattern(char const* text, String const& limits, Cause& cause) {
 
 }  // namespace type_limits
 
-int validate_string_iterator(char const* name, void* child, void* text) {
+int validate_string_iterator(char const* name, void* /*child*/, void* text) {
   if (name == nullptr || text == nullptr) return 0;
   return strcmp(name, static_cast<char const*>(text)) == 0 ? 1 : 0;
 }

@@ -120,16 +120,16 @@ bool validate_object(char const* key, lcw_data_t* node, lcw_data_t* previous, el
   return true;
 }
 
-bool __validate_object(char const* key, lcw_data_t* node, lcw_data_t* previous, lcw_data_t* spec,
-                       lcw_data_t* root, Cause& cause) {
+bool __validate_object(char const* /*key*/, lcw_data_t* node, lcw_data_t* previous,
+                       lcw_data_t* spec, lcw_data_t* root, Cause& cause) {
   return __validate_config(node, previous, cfg_get_child(spec, "attributes"), root, cause);
 }
 
 bool __validate_object_list(char const* key, lcw_data_t* list, lcw_data_t* previous,
                             lcw_data_t* spec, lcw_data_t* root, Cause& cause) {
   lcw_data_t* item_spec = cfg_get_child(spec, "$item");
-  int64_t remaining = cfg_contain_param(spec, "max-elements") ? cfg_get_int_param(spec, "max-elements")
-                                                              : -1;
+  int64_t remaining =
+      cfg_contain_param(spec, "max-elements") ? cfg_get_int_param(spec, "max-elements") : -1;
   notify(cause, key, list, spec);
 
   if (item_spec == nullptr) {

@@ -86,32 +86,36 @@ lcw_data_t* limit_names(McsLimitTable const& table) {
 
 }  // namespace
 
-bool validate_vht_operations(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
-                             lcw_data_t* parent, char const* name, bool strong, Cause& cause) {
+bool validate_vht_operations(lcw_data_t* /*value*/, lcw_data_t* /*spec*/, lcw_data_t* root,
+                             lcw_data_t* parent, char const* /*name*/, bool /*strong*/,
+                             Cause& cause) {
   return validate_nss_mcs_limits(vht_mcs_limit_values, parent, root, cause);
 }
 
-bool validate_he_operations(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
-                            lcw_data_t* parent, char const* name, bool strong, Cause& cause) {
+bool validate_he_operations(lcw_data_t* /*value*/, lcw_data_t* /*spec*/, lcw_data_t* root,
+                            lcw_data_t* parent, char const* /*name*/, bool /*strong*/,
+                            Cause& cause) {
   return validate_nss_mcs_limits(he_mcs_limit_values, parent, root, cause);
 }
 
-lcw_data_t* get_valid_values_for_spec_vht_operations(lcw_data_t* root, lcw_data_t* parent,
-                                                     lcw_data_t* spec, Cause& cause) {
+lcw_data_t* get_valid_values_for_spec_vht_operations(lcw_data_t* /*root*/, lcw_data_t* /*parent*/,
+                                                     lcw_data_t* /*spec*/, Cause& /*cause*/) {
   return limit_names(vht_mcs_limit_values);
 }
 
-lcw_data_t* get_valid_values_for_spec_he_operations(lcw_data_t* root, lcw_data_t* parent,
-                                                    lcw_data_t* spec, Cause& cause) {
+lcw_data_t* get_valid_values_for_spec_he_operations(lcw_data_t* /*root*/, lcw_data_t* /*parent*/,
+                                                    lcw_data_t* /*spec*/, Cause& /*cause*/) {
   return limit_names(he_mcs_limit_values);
 }
 
-bool validate_enable_mcs_limit(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
-                               lcw_data_t* parent, char const* name, bool strong, Cause& cause) {
+bool validate_enable_mcs_limit(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* root,
+                               lcw_data_t* parent, char const* name, bool /*strong*/,
+                               Cause& cause) {
   // The value being checked is the "enabled" member itself when it is named
   // so; reading it rather than the stored member matters for validate_param,
   // where the parent still holds the previous value.
-  char const* checked = name && std::strcmp(name, "enabled") == 0 ? cfg_object_to_string(value) : nullptr;
+  char const* checked =
+      name && std::strcmp(name, "enabled") == 0 ? cfg_object_to_string(value) : nullptr;
   bool const enabled =
       checked ? std::strcmp(checked, "true") == 0 : cfg_get_boolean_param(parent, "enabled") != 0;
   if (!enabled) return true;

@@ -13,7 +13,8 @@ constexpr int kVapsPerRadio = 16;
 }  // namespace
 
 lcw_data_t* __get_valid_values_for_owe_transition_interface(lcw_data_t* root, lcw_data_t* parent,
-                                                            lcw_data_t* spec, Cause& cause) {
+                                                            lcw_data_t* /*spec*/,
+                                                            Cause& /*cause*/) {
   lcw_data_t* names = cfg_get_empty_array();
   if (!names) return nullptr;
 
@@ -76,7 +77,7 @@ void fill_owe_transition_error(Cause& cause, lcw_data_t* allowed) {
 }
 
 bool validate_owe_transition_interface(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
-                                       lcw_data_t* parent, char const* name, bool strong,
+                                       lcw_data_t* parent, char const* /*name*/, bool /*strong*/,
                                        Cause& cause) {
   lcw_data_t* allowed = __get_valid_values_for_owe_transition_interface(root, parent, spec, cause);
   if (!allowed) return true;

@@ -157,7 +157,7 @@ bool validate_NSSX_MCSX(char const* name, char const* rate, int bandwidth, Cause
   return true;
 }
 
-bool validate_HE_NSSX_MCSX(char const* name, char const* rate, int bandwidth, Cause& cause) {
+bool validate_HE_NSSX_MCSX(char const* name, char const* rate, int /*bandwidth*/, Cause& cause) {
   if (!starts_with_stream_prefix(rate, "HE-NSS", "-MCS")) return refuse_kind(name, cause);
   int index = 0;
   if (scan_decimal(rate + std::strlen("HE-NSS1-MCS"), &index, nullptr) != ScanResult::kNumber ||
@@ -166,8 +166,9 @@ bool validate_HE_NSSX_MCSX(char const* name, char const* rate, int bandwidth, Ca
   return true;
 }
 
-bool __validate_rate_list(lcw_data_t* spec, lcw_data_t* parent, char const* rate, char const* name,
-                          char const* work_mode, int bandwidth, bool strong, Cause& cause) {
+bool __validate_rate_list(lcw_data_t* spec, lcw_data_t* /*parent*/, char const* rate,
+                          char const* name, char const* work_mode, int bandwidth, bool strong,
+                          Cause& cause) {
   Form const form = check_form(spec, rate, name, strong, cause);
   if (form != Form::kAskWorkMode) return form == Form::kAccepted;
 
@@ -183,7 +184,7 @@ bool __validate_rate_list(lcw_data_t* spec, lcw_data_t* parent, char const* rate
   return refuse_for_work_mode(name, cause);
 }
 
-bool __validate_max_rate_list(lcw_data_t* spec, lcw_data_t* parent, char const* rate,
+bool __validate_max_rate_list(lcw_data_t* spec, lcw_data_t* /*parent*/, char const* rate,
                               char const* name, char const* work_mode, int bandwidth, bool strong,
                               Cause& cause) {
   Form const form = check_form(spec, rate, name, strong, cause);
@@ -209,8 +210,8 @@ bool __validate_max_rate_list(lcw_data_t* spec, lcw_data_t* parent, char const* 
   return refuse_for_work_mode(name, cause);
 }
 
-bool validate_rate_list(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
-                        char const* name, bool strong, Cause& cause) {
+bool validate_rate_list(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* /*root*/,
+                        lcw_data_t* parent, char const* name, bool strong, Cause& cause) {
   char const* work_mode = cfg_get_param(parent, "work-mode");
   int const bandwidth = cfg_get_int_param(parent, "bandwidth");
   char const* rate = cfg_object_to_string(value);
@@ -222,7 +223,7 @@ bool validate_wds_rate_list(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* roo
   return validate_rate_list(value, spec, root, parent, name, strong, cause);
 }
 
-bool validate_max_rate_list(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
+bool validate_max_rate_list(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* /*root*/,
                             lcw_data_t* parent, char const* name, bool strong, Cause& cause) {
   char const* work_mode = cfg_get_param(parent, "work-mode");
   int const bandwidth = cfg_get_int_param(parent, "bandwidth");

@@ -26,7 +26,7 @@ char* get_radio_from_vap_name(char const* name, char* buffer, size_t size) {
   return buffer;
 }
 
-int __get_current_vap_iterator(char const* key, void* interface, void* context) {
+int __get_current_vap_iterator(char const* /*key*/, void* interface, void* context) {
   auto* search = static_cast<CurrentVapSearch*>(context);
   if (!search || !search->security) return 0;
   lcw_data_t* vap = static_cast<lcw_data_t*>(interface);

@@ -74,7 +74,7 @@ int32_t correct_vlan_interface(lcw_data_t* config, char const* path, Cause& caus
   return fail(cause, path, "invalid real-name");
 }
 
-int32_t __make_config_consistence(lcw_data_t* config, lcw_data_t* spec, Cause& cause) {
+int32_t __make_config_consistence(lcw_data_t* config, lcw_data_t* /*spec*/, Cause& cause) {
   cause.path.push_back("interface");
   cause.path.push_back("management-vlan-forwarding");
   int32_t result = correct_vlan_interface(config, kForwarding, cause);

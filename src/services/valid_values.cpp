@@ -19,7 +19,8 @@ bool text_is(char const* text, char const* expected) {
 }
 
 bool needs_resolution(lcw_data_t* spec) {
-  return cfg_contain_param(spec, "conditions") || text_is(cfg_get_param(spec, "type"), "switch-type");
+  return cfg_contain_param(spec, "conditions") ||
+         text_is(cfg_get_param(spec, "type"), "switch-type");
 }
 
 // Replaces the derived specification `*derived` by `next`, releasing the old
@@ -81,7 +82,7 @@ lcw_data_t* get_valid_values_for_spec_reference(lcw_data_t* root, lcw_data_t* sp
   return names;
 }
 
-int get_valid_values_for_spec_reference_iterator(char const* name, void* node, void* array) {
+int get_valid_values_for_spec_reference_iterator(char const* name, void* /*node*/, void* array) {
   cfg_insert_child_string(static_cast<lcw_data_t*>(array), nullptr, name);
   return 0;
 }

@@ -36,12 +36,14 @@ bool has_non_ascii_byte(char const* text) {
 
 }  // namespace
 
-bool validate_ip_address(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
-                         char const* name, bool strong, Cause& cause) {
+bool validate_ip_address(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
+                         lcw_data_t* /*parent*/, char const* /*name*/, bool /*strong*/,
+                         Cause& cause) {
   return __validate_ip_address(value, spec, root, cause);
 }
 
-bool __validate_ip_address(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, Cause& cause) {
+bool __validate_ip_address(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* /*root*/,
+                           Cause& cause) {
   if (!fixed_form_accepts(cfg_object_to_string(value), spec, forms::is_ipv4)) {
     cause.reason = "must be ip-address";
     return false;
@@ -50,11 +52,13 @@ bool __validate_ip_address(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root
 }
 
 bool validate_ipv6_address(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
-                           lcw_data_t* parent, char const* name, bool strong, Cause& cause) {
+                           lcw_data_t* /*parent*/, char const* /*name*/, bool /*strong*/,
+                           Cause& cause) {
   return __validate_ipv6_address(value, spec, root, cause);
 }
 
-bool __validate_ipv6_address(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, Cause& cause) {
+bool __validate_ipv6_address(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* /*root*/,
+                             Cause& cause) {
   char const* text = cfg_object_to_string(value);
   if (text == nullptr || !forms::is_ipv6(text)) {
     cause.reason = "must be ipv6-address";
@@ -64,7 +68,7 @@ bool __validate_ipv6_address(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* ro
 }
 
 bool validate_ipv6_address_no_zone(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
-                                   lcw_data_t* parent, char const* name, bool strong,
+                                   lcw_data_t* /*parent*/, char const* /*name*/, bool /*strong*/,
                                    Cause& cause) {
   if (!__validate_ipv6_address(value, spec, root, cause)) return false;
   char const* text = cfg_object_to_string(value);
@@ -75,8 +79,9 @@ bool validate_ipv6_address_no_zone(lcw_data_t* value, lcw_data_t* spec, lcw_data
   return true;
 }
 
-bool validate_ipv6_prefix(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
-                          lcw_data_t* parent, char const* name, bool strong, Cause& cause) {
+bool validate_ipv6_prefix(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* /*root*/,
+                          lcw_data_t* /*parent*/, char const* /*name*/, bool /*strong*/,
+                          Cause& cause) {
   char const* text = cfg_object_to_string(value);
   if (text == nullptr || !forms::is_ipv6_prefix(text)) {
     cause.reason = "must be ipv6-prefix";
@@ -86,11 +91,13 @@ bool validate_ipv6_prefix(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
 }
 
 bool validate_domain_name(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
-                          lcw_data_t* parent, char const* name, bool strong, Cause& cause) {
+                          lcw_data_t* /*parent*/, char const* /*name*/, bool /*strong*/,
+                          Cause& cause) {
   return __validate_domain_name(value, spec, root, cause);
 }
 
-bool __validate_domain_name(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, Cause& cause) {
+bool __validate_domain_name(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* /*root*/,
+                            Cause& cause) {
   char const* text = cfg_object_to_string(value);
   // A node without text (object, array, null) is no name.
   if (text == nullptr) {
@@ -112,8 +119,9 @@ bool __validate_domain_name(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* roo
   return true;
 }
 
-bool validate_hostname(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
-                       char const* name, bool strong, Cause& cause) {
+bool validate_hostname(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* /*root*/,
+                       lcw_data_t* /*parent*/, char const* /*name*/, bool /*strong*/,
+                       Cause& cause) {
   char const* text = cfg_object_to_string(value);
   if (text == nullptr) {
     cause.reason = "must be hostname";
@@ -130,8 +138,8 @@ bool validate_hostname(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lc
   return true;
 }
 
-bool validate_host(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
-                   char const* name, bool strong, Cause& cause) {
+bool validate_host(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* /*parent*/,
+                   char const* /*name*/, bool /*strong*/, Cause& cause) {
   // Both checks run, in this order, whatever the first one says.
   bool is_ip = __validate_ip_address(value, spec, root, cause);
   bool is_name = __validate_domain_name(value, spec, root, cause);
@@ -140,8 +148,8 @@ bool validate_host(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_da
   return false;
 }
 
-bool validate_netmask(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
-                      char const* name, bool strong, Cause& cause) {
+bool validate_netmask(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* /*root*/,
+                      lcw_data_t* /*parent*/, char const* /*name*/, bool /*strong*/, Cause& cause) {
   char const* text = cfg_object_to_string(value);
   if (text == nullptr) {
     cause.reason = "unable to get value";

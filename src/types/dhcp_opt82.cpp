@@ -83,8 +83,8 @@ bool validate_dhcp_opt_82_custom(std::string const& text,
   return validate_opt_82_length(text, limit, cause);
 }
 
-bool validate_dhcp_opt_82_custom_cid(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
-                                     lcw_data_t* parent, char const* name, bool strong,
+bool validate_dhcp_opt_82_custom_cid(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* /*root*/,
+                                     lcw_data_t* /*parent*/, char const* /*name*/, bool /*strong*/,
                                      Cause& cause) {
   static const std::unordered_set<std::string> any_delimiter = {"ap-mac", "vlan-id"};
   static const std::unordered_set<std::string> percent_only = {"ssid", "ap-hostname", "interface"};
@@ -93,8 +93,8 @@ bool validate_dhcp_opt_82_custom_cid(lcw_data_t* value, lcw_data_t* spec, lcw_da
                                      kCidLimit);
 }
 
-bool validate_dhcp_opt_82_custom_rid(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
-                                     lcw_data_t* parent, char const* name, bool strong,
+bool validate_dhcp_opt_82_custom_rid(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* /*root*/,
+                                     lcw_data_t* /*parent*/, char const* /*name*/, bool /*strong*/,
                                      Cause& cause) {
   static const std::unordered_set<std::string> any_delimiter = {"ap-mac", "client-mac"};
   static const std::unordered_set<std::string> percent_only = {"ssid", "ap-location"};

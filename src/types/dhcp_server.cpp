@@ -19,8 +19,8 @@ uint32_t host_order_address(char const* text) {
 
 }  // namespace
 
-bool validate_dhcp_server_object(char const* name, lcw_data_t* object, lcw_data_t* previous,
-                                 lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
+bool validate_dhcp_server_object(char const* /*name*/, lcw_data_t* object, lcw_data_t* /*previous*/,
+                                 lcw_data_t* /*spec*/, lcw_data_t* /*root*/, lcw_data_t* /*parent*/,
                                  Cause& cause) {
   if (!cfg_get_boolean_param(object, "enable")) return true;
   char const* start = cfg_get_param(object, "start-ip");

@@ -13,8 +13,9 @@ bool starts_with(char const* text, char const* prefix) {
 
 }  // namespace
 
-bool validate_logfile_path(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
-                           lcw_data_t* parent, char const* name, bool strong, Cause& cause) {
+bool validate_logfile_path(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* /*root*/,
+                           lcw_data_t* /*parent*/, char const* /*name*/, bool /*strong*/,
+                           Cause& cause) {
   char const* text = cfg_object_to_string(value);
   if (!text || !*text || std::strcmp(text, "syslog") == 0) return true;
   if (text[0] != '/') {

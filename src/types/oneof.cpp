@@ -3,8 +3,8 @@
 
 namespace libvalidator {
 
-bool validate_oneof(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
-                    char const* name, bool strong, Cause& cause) {
+bool validate_oneof(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* /*parent*/,
+                    char const* /*name*/, bool /*strong*/, Cause& cause) {
   lcw_data_t* alternatives = cfg_get_subtree(spec, "oneOf");
   if (cfg_get_array_length(alternatives) == 0) return true;
   // The walk passes over JSON null elements: only the alternatives it visits
@@ -23,8 +23,9 @@ bool validate_oneof(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_d
   return count == 0 || refused != count;
 }
 
-bool validate_mesh_port(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
-                        char const* name, bool strong, Cause& cause) {
+bool validate_mesh_port(lcw_data_t* /*value*/, lcw_data_t* /*spec*/, lcw_data_t* /*root*/,
+                        lcw_data_t* /*parent*/, char const* /*name*/, bool /*strong*/,
+                        Cause& /*cause*/) {
   return true;
 }
 

@@ -36,7 +36,7 @@ void free_secret(char* plain) {
 
 }  // namespace
 
-int get_classes_count(char const* text, Cause& cause) {
+int get_classes_count(char const* text, Cause& /*cause*/) {
   // A malformed text would be read as other characters: it has no class.
   if (!text || !pattern::is_utf8(text)) return 0;
   bool lower = false, upper = false, digit = false, special = false;
@@ -89,8 +89,9 @@ bool __validate_password(char const* text, lcw_data_t* root, lcw_data_t* spec, C
   return validate_strong_password(text, static_cast<unsigned long>(min_length), classes, cause);
 }
 
-bool validate_password(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
-                       char const* name, bool strong, Cause& cause) {
+bool validate_password(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
+                       lcw_data_t* /*parent*/, char const* /*name*/, bool /*strong*/,
+                       Cause& cause) {
   // A value without text (JSON null) is checked as the empty password.
   char const* stored = cfg_object_to_string(value);
   if (!stored) stored = "";

@@ -75,28 +75,32 @@ bool __validate_port(lcw_data_t* value, PortType type, Cause& cause) {
   return true;
 }
 
-bool validate_port_tcp(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
-                       char const* name, bool strong, Cause& cause) {
+bool validate_port_tcp(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* /*root*/,
+                       lcw_data_t* /*parent*/, char const* /*name*/, bool /*strong*/,
+                       Cause& cause) {
   return __validate_port(value, tcp, cause);
 }
 
-bool validate_port_udp(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
-                       char const* name, bool strong, Cause& cause) {
+bool validate_port_udp(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* /*root*/,
+                       lcw_data_t* /*parent*/, char const* /*name*/, bool /*strong*/,
+                       Cause& cause) {
   return __validate_port(value, udp, cause);
 }
 
-bool validate_http_port(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
-                        char const* name, bool strong, Cause& cause) {
+bool validate_http_port(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* /*root*/,
+                        lcw_data_t* /*parent*/, char const* /*name*/, bool /*strong*/,
+                        Cause& cause) {
   return validate_web_port(value, 80, cause);
 }
 
-bool validate_https_port(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
-                         char const* name, bool strong, Cause& cause) {
+bool validate_https_port(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* /*root*/,
+                         lcw_data_t* /*parent*/, char const* /*name*/, bool /*strong*/,
+                         Cause& cause) {
   return validate_web_port(value, 443, cause);
 }
 
-bool validate_ntp_key_id(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
-                         char const* name, bool strong, Cause& cause) {
+bool validate_ntp_key_id(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* /*root*/,
+                         lcw_data_t* parent, char const* /*name*/, bool /*strong*/, Cause& cause) {
   int id = 0;
   if (!cfg_object_to_int(value, &id)) {
     cause.reason = "wrong key-id value";

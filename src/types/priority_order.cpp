@@ -21,8 +21,9 @@ long long priority_value(char const* text) {
 
 }  // namespace
 
-bool validate_priority_order(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
-                             lcw_data_t* parent, char const* name, bool strong, Cause& cause) {
+bool validate_priority_order(lcw_data_t* /*value*/, lcw_data_t* spec, lcw_data_t* /*root*/,
+                             lcw_data_t* parent, char const* /*name*/, bool /*strong*/,
+                             Cause& cause) {
   for (char const* source : kPrioritySources) {
     if (!cfg_contain_param(parent, source)) {
       cause.set_reason_fmt(

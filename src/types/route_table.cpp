@@ -15,8 +15,9 @@ bool is_valid_route_table_num(char const* text) {
   return number <= 254;
 }
 
-bool validate_route_table(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
-                          char const* name, bool strong, Cause& cause) {
+bool validate_route_table(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* /*root*/,
+                          lcw_data_t* /*parent*/, char const* /*name*/, bool /*strong*/,
+                          Cause& cause) {
   char const* text = cfg_object_to_string(value);
   if (!text || !*text) {
     cause.reason = "Route table can't be empty (try 'main' as default)";

@@ -111,8 +111,9 @@ bool validate_redirect_uri_path(std::string const& path, char const* mode, Cause
   return true;
 }
 
-bool validate_redirect_url(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
-                           lcw_data_t* parent, char const* name, bool strong, Cause& cause) {
+bool validate_redirect_url(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* root,
+                           lcw_data_t* parent, char const* /*name*/, bool /*strong*/,
+                           Cause& cause) {
   char const* text = cfg_object_to_string(value);
   // A node without text (object, array, null) is no URL.
   if (text == nullptr) {
@@ -141,7 +142,8 @@ bool validate_redirect_url(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root
       cause.reason = std::move(reason);
       return false;
     }
-    char const* mode = cfg_get_param_from_path_helper(root, parent, "../../verification-mode", cause);
+    char const* mode =
+        cfg_get_param_from_path_helper(root, parent, "../../verification-mode", cause);
     return validate_redirect_uri_path(parts.path, mode, cause);
   } catch (std::bad_alloc const&) {
     return false;

@@ -82,8 +82,8 @@ bool isVlanRangeValid(VlanRange const& range, std::vector<VlanRange>& ranges, Ca
   return !isVlanIntersectionExists(range, ranges, cause);
 }
 
-bool __validate_vlan_group(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
-                           lcw_data_t* parent, char const* name, Cause& cause) {
+bool __validate_vlan_group(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* /*root*/,
+                           lcw_data_t* /*parent*/, char const* /*name*/, Cause& cause) {
   char const* text = cfg_object_to_string(value);
   if (!text || !*text) return true;
   if (!has_vlan_form(text)) {
@@ -116,7 +116,7 @@ bool __validate_vlan_group(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root
 }
 
 bool validate_vlan_group(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
-                         char const* name, bool strong, Cause& cause) {
+                         char const* name, bool /*strong*/, Cause& cause) {
   return __validate_vlan_group(value, spec, root, parent, name, cause);
 }
 

@@ -29,7 +29,8 @@ char const* get_wds_mac_addr(lcw_data_t* root, char const* radio, int index, cha
 }
 
 bool validate_wds_mac_addr(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
-                           lcw_data_t* parent, char const* name, bool strong, Cause& cause) {
+                           lcw_data_t* parent, char const* /*name*/, bool /*strong*/,
+                           Cause& cause) {
   if (!__validate_string(value, spec, root, cause)) return false;
   char const* text = cfg_object_to_string(value);
   if (!root || !text || !*text) return true;

@@ -87,11 +87,9 @@ TEST(Boolean, ConvertsTheMemberInPlaceWhenAsked) {
   Tree parent = Json(R"({"enabled": "true", "other": false})");
   Cause cause;
   cause.bool_conversion = 1;
-  EXPECT_TRUE(validate_boolean(cfg_get_child(parent.get(), "enabled"), nullptr, nullptr, parent.get(), "enabled",
-                               true, cause));
+  EXPECT_TRUE(testing::CheckMember(validate_boolean, parent.get(), "enabled", cause));
   cause.bool_conversion = 2;
-  EXPECT_TRUE(
-      validate_boolean(cfg_get_child(parent.get(), "other"), nullptr, nullptr, parent.get(), "other", true, cause));
+  EXPECT_TRUE(testing::CheckMember(validate_boolean, parent.get(), "other", cause));
   EXPECT_STREQ(cfg_serialize_compact(parent.get()), R"({"enabled":true,"other":"false"})");
 
   // Without a name (value-list elements) nothing is rewritten.

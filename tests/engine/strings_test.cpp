@@ -226,8 +226,7 @@ TEST(StringType, ChecksNumbersAndBooleansByTheirText) {
   for (auto const& c : cases) {
     SCOPED_TRACE(c.member);
     Cause cause;
-    EXPECT_EQ(validate_string(cfg_get_child(values.get(), c.member), spec.get(), nullptr,
-                              values.get(), c.member, true, cause),
+    EXPECT_EQ(testing::CheckMember(validate_string, values.get(), c.member, cause, spec.get()),
               c.valid);
   }
 }

@@ -33,8 +33,7 @@ bool RunValidator(decltype(&validate_channel_list) validator, char const* member
   Tree radio = Json(c.radio);
   Tree spec = Json(c.spec);
   cause.force_extended_channels = c.force_extended;
-  return validator(cfg_get_child(radio.get(), member), spec.get(), radio.get(), radio.get(), member,
-                   true, cause);
+  return testing::CheckMember(validator, radio.get(), member, cause, spec.get(), radio.get());
 }
 
 void ExpectCases(decltype(&validate_channel_list) validator, char const* member,
@@ -182,8 +181,8 @@ TEST_F(Channels, LimitChannelsWithoutAPlanFailOnlyWhileInForce) {
   // Not in force: the reason of the missing plan stays in the cause.
   Tree radio = Json(R"({"band": 5, "bandwidth": 80, "country": "", "limit-channels": "36"})");
   Cause cause;
-  EXPECT_TRUE(validate_limit_channels(cfg_get_child(radio.get(), "limit-channels"), nullptr, radio.get(),
-                                      radio.get(), "limit-channels", true, cause));
+  EXPECT_TRUE(testing::CheckMember(validate_limit_channels, radio.get(), "limit-channels", cause,
+                                   nullptr, radio.get()));
   EXPECT_EQ(cause.reason, "unsupported configuration: bw 20MHz band 5 GHz locale  (DFS On)");
 }
 
@@ -270,8 +269,8 @@ TEST_F(Channels, ChannelListValidValuesAreWhatTheValidatorAccepts) {
       cfg_set_int_param(radio.get(), "channel", channel);
       Cause check;
       bool const listed = std::find(allowed.begin(), allowed.end(), channel) != allowed.end();
-      EXPECT_EQ(validate_channel_list(cfg_get_child(radio.get(), "channel"), nullptr, radio.get(),
-                                      radio.get(), "channel", true, check),
+      EXPECT_EQ(testing::CheckMember(validate_channel_list, radio.get(), "channel", check, nullptr,
+                                     radio.get()),
                 listed)
           << channel << " " << check.reason;
     }
@@ -311,8 +310,8 @@ TEST_F(Channels, LimitChannelValidValuesDescribeWhatTheValidatorAccepts) {
     cfg_set_param(in_force.get(), "limit-channels", std::to_string(channel).c_str());
     Cause check;
     bool const listed = std::find(allowed.begin(), allowed.end(), channel) != allowed.end();
-    EXPECT_EQ(validate_limit_channels(cfg_get_child(in_force.get(), "limit-channels"), nullptr,
-                                      in_force.get(), in_force.get(), "limit-channels", true, check),
+    EXPECT_EQ(testing::CheckMember(validate_limit_channels, in_force.get(), "limit-channels", check,
+                                   nullptr, in_force.get()),
               listed)
         << channel;
   }

@@ -33,8 +33,7 @@ Tree Series(std::vector<char const*> const& limits) {
 bool CheckSeries(ValidatorFn validator, lcw_data_t* root, Cause& cause) {
   cause.path = {"radio", "vht", "1", "mcs-limit"};
   lcw_data_t* parent = cfg_get_subtree_from_path(root, "/radio/vht/1");
-  return validator(cfg_get_child(parent, "mcs-limit"), nullptr, root, parent, "mcs-limit", true,
-                   cause);
+  return testing::CheckMember(validator, parent, "mcs-limit", cause, nullptr, root);
 }
 
 constexpr char kOrder2And3[] =
@@ -164,8 +163,8 @@ TEST(EnableMcsLimit, RefusedWhileAFixedRateIsEnabled) {
     lcw_data_t* parent = cfg_get_subtree_from_path(root.get(), "/radio/mcs-limit");
     Cause cause;
     cause.path = {"radio", "mcs-limit", "enabled"};
-    EXPECT_EQ(validate_enable_mcs_limit(cfg_get_child(parent, "enabled"), nullptr, root.get(),
-                                        parent, "enabled", true, cause),
+    EXPECT_EQ(testing::CheckMember(validate_enable_mcs_limit, parent, "enabled", cause, nullptr,
+                                   root.get()),
               c.valid);
     if (!c.valid) {
       EXPECT_EQ(cause.reason,

@@ -363,21 +363,21 @@ TEST(RateList, ValidatorReadsWorkModeAndBandwidthFromTheParent) {
 
   // A bandwidth given as a text counts as the number.
   lcw_data_t* wide = cfg_get_subtree(radio, "wide");
-  EXPECT_FALSE(validate_rate_list(cfg_get_child(wide, "rate"), spec.get(), root.get(), wide, "rate",
-                                  true, cause));
+  EXPECT_FALSE(
+      testing::CheckMember(validate_rate_list, wide, "rate", cause, spec.get(), root.get()));
   EXPECT_EQ(cause.reason, "NSS3-MCS6 is not valid for bandwidth 80 MHz");
 
   // Without a work mode nothing but the pattern is checked.
   lcw_data_t* plain = cfg_get_subtree(radio, "plain");
-  EXPECT_TRUE(validate_rate_list(cfg_get_child(plain, "rate"), spec.get(), root.get(), plain,
-                                 "rate", true, cause));
-  EXPECT_TRUE(validate_max_rate_list(cfg_get_child(plain, "rate"), spec.get(), root.get(), plain,
-                                     "rate", true, cause));
+  EXPECT_TRUE(
+      testing::CheckMember(validate_rate_list, plain, "rate", cause, spec.get(), root.get()));
+  EXPECT_TRUE(
+      testing::CheckMember(validate_max_rate_list, plain, "rate", cause, spec.get(), root.get()));
 
   // A value without text has no rate kind.
   lcw_data_t* nothing = cfg_get_subtree(radio, "nothing");
-  EXPECT_FALSE(validate_rate_list(cfg_get_child(nothing, "rate"), spec.get(), root.get(), nothing,
-                                  "rate", true, cause));
+  EXPECT_FALSE(
+      testing::CheckMember(validate_rate_list, nothing, "rate", cause, spec.get(), root.get()));
   EXPECT_EQ(cause.reason, "invalid rate value for current work-mode");
 }
 

@@ -28,8 +28,7 @@ void ExpectCases(decltype(&validate_tx_power) validator, char const* member,
     Tree radio = Json(c.radio);
     Tree spec = Json(c.spec);
     Cause cause;
-    EXPECT_EQ(validator(cfg_get_child(radio.get(), member), spec.get(), radio.get(), radio.get(),
-                        member, true, cause),
+    EXPECT_EQ(testing::CheckMember(validator, radio.get(), member, cause, spec.get(), radio.get()),
               c.valid);
     if (!c.valid) {
       EXPECT_EQ(cause.reason, c.reason);

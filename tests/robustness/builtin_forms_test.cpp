@@ -180,7 +180,7 @@ bool Validate(Validator validator, std::string const& text) {
   Tree holder = Holder(text);
   Tree spec = Json("{}");
   Cause cause;
-  return validator(cfg_get_child(holder.get(), "v"), spec.get(), nullptr, holder.get(), "v", false, cause);
+  return testing::CheckMember(validator, holder.get(), "v", cause, spec.get(), nullptr, false);
 }
 
 void Quiet(void*, xmlErrorPtr) {}
@@ -254,7 +254,7 @@ TEST_F(BuiltinForms, VlanGroupsAgreeWithTheirPattern) {
     SCOPED_TRACE(text);
     Tree holder = Holder(text);
     Cause cause;
-    validate_vlan_group(cfg_get_child(holder.get(), "v"), nullptr, nullptr, holder.get(), "v", false, cause);
+    testing::CheckMember(validate_vlan_group, holder.get(), "v", cause, nullptr, nullptr, false);
     bool const form = text.empty() || xml_.yes(kVlanGroup, text);
     EXPECT_EQ(cause.reason != kVlanFormReason, form) << cause.reason;
   }

@@ -73,7 +73,6 @@ TEST(ValidValues, SwitchTypeCaseReachesTypeFunction) {
   Cause cause;
   Tree answer(get_valid_values_for_spec(root.get(), cfg_get_subtree(root.get(), "radio"),
                                         spec.get(), cause));
-  if (Show(answer.get()) == "null") GTEST_SKIP() << "the enum type is not built";
   EXPECT_EQ(Show(answer.get()), R"({"range":["20","40","80"]})");
 }
 

@@ -18,6 +18,18 @@ Tree Json(char const* text) {
   return Tree(node);
 }
 
+bool CheckMember(ValidatorFn validator, lcw_data_t* parent, char const* name, Cause& cause,
+                 lcw_data_t* spec, lcw_data_t* root, bool strong) {
+  return validator(cfg_get_child(parent, name), spec, root, parent, name, strong, cause);
+}
+
+bool CheckText(ValidatorFn validator, char const* name, std::string const& text, Cause& cause,
+               lcw_data_t* spec, lcw_data_t* root, bool strong) {
+  Tree parent(cfg_get_empty());
+  EXPECT_EQ(cfg_set_param(parent.get(), name, text.c_str()), 0);
+  return CheckMember(validator, parent.get(), name, cause, spec, root, strong);
+}
+
 std::string DataPath(std::string const& relative) {
   return std::string(LIBVALIDATOR_TEST_DATA_DIR) + "/" + relative;
 }

@@ -1,13 +1,16 @@
 #ifndef LIBVALIDATOR_TESTS_SUPPORT_TEST_SUPPORT_H_
 #define LIBVALIDATOR_TESTS_SUPPORT_TEST_SUPPORT_H_
 
-// Small pieces every test binary shares: owned trees, JSON fixtures and a
-// temporary device root for the library's fixed paths.
+// Small pieces every test binary shares: owned trees, JSON fixtures, one
+// value checked by a registered validator, and a temporary device root for
+// the library's fixed paths.
 
 #include <memory>
 #include <string>
 
+#include "libvalidator/cause.h"
 #include "libvalidator/config_tree.h"
+#include "libvalidator/spec.h"
 
 namespace libvalidator {
 namespace testing {
@@ -21,6 +24,15 @@ using Tree = std::unique_ptr<lcw_data_t, TreeDeleter>;
 // not parse.
 Tree Json(char const* text);
 inline Tree Json(std::string const& text) { return Json(text.c_str()); }
+
+// One value checked by a registered validator as the walk calls it: the value
+// is member `name` of `parent`, with the effective specification `spec` and
+// the configuration root `root` (either may be null).
+bool CheckMember(ValidatorFn validator, lcw_data_t* parent, char const* name, Cause& cause,
+                 lcw_data_t* spec = nullptr, lcw_data_t* root = nullptr, bool strong = true);
+// The same for a text: the parent is a new object holding `text` as `name`.
+bool CheckText(ValidatorFn validator, char const* name, std::string const& text, Cause& cause,
+               lcw_data_t* spec = nullptr, lcw_data_t* root = nullptr, bool strong = true);
 
 // Path of a file under tests/data.
 std::string DataPath(std::string const& relative);

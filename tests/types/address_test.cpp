@@ -33,9 +33,7 @@ void Expect(Validator validate, Case const& c, char const* spec = "{}") {
   cfg_set_param(parent.get(), "v", c.text.c_str());
   Tree spec_tree = Json(spec);
   Cause cause;
-  EXPECT_EQ(validate(cfg_get_child(parent.get(), "v"), spec_tree.get(), nullptr, parent.get(), "v",
-                     true, cause),
-            c.valid);
+  EXPECT_EQ(testing::CheckMember(validate, parent.get(), "v", cause, spec_tree.get()), c.valid);
   if (!c.valid) { EXPECT_EQ(cause.reason, c.reason); }
 }
 
@@ -340,8 +338,7 @@ TEST(AddressTypes, RefuseValuesWithoutText) {
     SCOPED_TRACE(c.reason);
     for (char const* member : {"o", "l"}) {
       Cause cause;
-      EXPECT_FALSE(c.validate(cfg_get_child(parent.get(), member), nullptr, nullptr, parent.get(),
-                              member, true, cause));
+      EXPECT_FALSE(testing::CheckMember(c.validate, parent.get(), member, cause));
       EXPECT_EQ(cause.reason, c.reason);
     }
   }
@@ -365,9 +362,7 @@ TEST(AddressTypes, CheckNumbersAndBooleansByTheirText) {
   for (auto const& c : cases) {
     SCOPED_TRACE(c.member);
     Cause cause;
-    EXPECT_EQ(c.validate(cfg_get_child(parent.get(), c.member), nullptr, nullptr, parent.get(),
-                         c.member, true, cause),
-              c.valid);
+    EXPECT_EQ(testing::CheckMember(c.validate, parent.get(), c.member, cause), c.valid);
     if (!c.valid) {
       EXPECT_EQ(cause.reason, c.reason);
     }

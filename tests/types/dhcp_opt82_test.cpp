@@ -13,13 +13,9 @@ namespace {
 using testing::Tree;
 
 bool CheckFormat(bool remote_id, std::string const& text, Cause& cause) {
-  Tree parent(cfg_get_empty());
-  cfg_set_param(parent.get(), "format", text.c_str());
-  lcw_data_t* value = cfg_get_child(parent.get(), "format");
-  return remote_id ? validate_dhcp_opt_82_custom_rid(value, nullptr, nullptr, parent.get(),
-                                                     "format", true, cause)
-                   : validate_dhcp_opt_82_custom_cid(value, nullptr, nullptr, parent.get(),
-                                                     "format", true, cause);
+  return testing::CheckText(
+      remote_id ? validate_dhcp_opt_82_custom_rid : validate_dhcp_opt_82_custom_cid, "format", text,
+      cause);
 }
 
 struct Case {

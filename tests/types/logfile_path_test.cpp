@@ -52,21 +52,15 @@ TEST(LogfilePath, StaysOutOfDevAndBin) {
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.path);
-    Tree parent(cfg_get_empty());
-    cfg_set_param(parent.get(), "log", c.path.c_str());
     Cause cause;
-    bool const valid = validate_logfile_path(cfg_get_child(parent.get(), "log"), nullptr, nullptr,
-                                             parent.get(), "log", true, cause);
+    bool const valid = testing::CheckText(validate_logfile_path, "log", c.path, cause);
     EXPECT_EQ(valid, c.valid);
     EXPECT_EQ(cause.reason, c.reason);
   }
 }
 
 bool CheckPath(std::string const& path, Cause& cause) {
-  Tree parent(cfg_get_empty());
-  cfg_set_param(parent.get(), "log", path.c_str());
-  return validate_logfile_path(cfg_get_child(parent.get(), "log"), nullptr, nullptr, parent.get(),
-                               "log", true, cause);
+  return testing::CheckText(validate_logfile_path, "log", path, cause);
 }
 
 TEST(LogfilePath, LongRunsOfDotsAndSlashes) {

@@ -33,11 +33,8 @@ Tree Config(char const* policy) {
 }
 
 bool CheckPassword(char const* password, lcw_data_t* root, char const* spec_text, Cause& cause) {
-  Tree parent(cfg_get_empty());
-  cfg_set_param(parent.get(), "password", password);
   Tree spec = Json(spec_text);
-  return validate_password(cfg_get_child(parent.get(), "password"), spec.get(), root, parent.get(),
-                           "password", true, cause);
+  return testing::CheckText(validate_password, "password", password, cause, spec.get(), root);
 }
 
 constexpr char kSpec[] = R"({"mode": "value", "type": "strong-password", "minimal-length": 1,

@@ -16,10 +16,7 @@ constexpr char kForm[] =
     "(ex.: 1-2048,2049,2050-4094)";
 
 bool CheckGroup(std::string const& text, Cause& cause) {
-  Tree parent(cfg_get_empty());
-  cfg_set_param(parent.get(), "vlans", text.c_str());
-  return validate_vlan_group(cfg_get_child(parent.get(), "vlans"), nullptr, nullptr, parent.get(),
-                             "vlans", true, cause);
+  return testing::CheckText(validate_vlan_group, "vlans", text, cause);
 }
 
 TEST(VlanGroup, ChecksFormAndOverlaps) {

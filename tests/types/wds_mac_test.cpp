@@ -30,8 +30,7 @@ bool CheckLink(lcw_data_t* root, char const* link_path, Cause& cause,
                char const* spec_text = kMacSpec) {
   lcw_data_t* link = cfg_get_subtree_from_path(root, link_path);
   Tree spec = Json(spec_text);
-  return validate_wds_mac_addr(cfg_get_child(link, "mac-addr"), spec.get(), root, link, "mac-addr",
-                               true, cause);
+  return testing::CheckMember(validate_wds_mac_addr, link, "mac-addr", cause, spec.get(), root);
 }
 
 TEST(WdsMacAddr, AddressMustBeUniqueAmongTheRadiosLinks) {
@@ -70,11 +69,11 @@ TEST(WdsMacAddr, WithoutRootOrTextOnlyStringRulesApply) {
   Tree link = Json(R"({"radio": "r", "mac-addr": "AA:BB:CC:DD:EE:FF", "empty": ""})");
   Tree spec = Json(kMacSpec);
   Cause cause;
-  EXPECT_TRUE(validate_wds_mac_addr(cfg_get_child(link.get(), "mac-addr"), spec.get(), nullptr,
-                                    link.get(), "mac-addr", true, cause));
+  EXPECT_TRUE(
+      testing::CheckMember(validate_wds_mac_addr, link.get(), "mac-addr", cause, spec.get()));
   Tree can_be_empty = Json(R"({"can-be-empty": true, "pattern": "x"})");
-  EXPECT_TRUE(validate_wds_mac_addr(cfg_get_child(link.get(), "empty"), can_be_empty.get(),
-                                    link.get(), link.get(), "empty", true, cause));
+  EXPECT_TRUE(testing::CheckMember(validate_wds_mac_addr, link.get(), "empty", cause,
+                                   can_be_empty.get(), link.get()));
 }
 
 TEST(WdsMacAddr, RadioNameTooLongForAPathMatchesNothing) {
@@ -90,8 +89,8 @@ TEST(WdsMacAddr, RadioNameTooLongForAPathMatchesNothing) {
   EXPECT_EQ(get_wds_mac_addr(root.get(), radio.c_str(), 0, "wds"), nullptr);
   Cause cause;
   Tree spec = Json(kMacSpec);
-  EXPECT_FALSE(validate_wds_mac_addr(cfg_get_child(link, "mac-addr"), spec.get(), root.get(), link,
-                                     "mac-addr", true, cause));
+  EXPECT_FALSE(
+      testing::CheckMember(validate_wds_mac_addr, link, "mac-addr", cause, spec.get(), root.get()));
   EXPECT_EQ(cause.reason, kDuplicate);
 }
 

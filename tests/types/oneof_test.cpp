@@ -16,8 +16,7 @@ using testing::Tree;
 bool CheckOneOf(char const* json_value, char const* spec_text, Cause& cause) {
   Tree parent = Json(std::string(R"({"v": )") + json_value + "}");
   Tree spec = Json(spec_text);
-  return validate_oneof(cfg_get_child(parent.get(), "v"), spec.get(), nullptr, parent.get(), "v",
-                        true, cause);
+  return testing::CheckMember(validate_oneof, parent.get(), "v", cause, spec.get());
 }
 
 constexpr char kNumberOrWord[] = R"({"mode": "value", "type": "oneOf", "oneOf": [
@@ -96,8 +95,6 @@ TEST(OneOf, ObserverSeesEachAlternativeWithoutAName) {
 }
 
 TEST(OneOf, AddressOrDomainName) {
-  if (!find_type_validator("inet:ip-address") || !find_type_validator("inet:domain-name"))
-    GTEST_SKIP() << "address types are not built";
   constexpr char kSpec[] = R"({"mode": "value", "type": "oneOf", "oneOf": [
       {"mode": "value", "type": "inet:ip-address"},
       {"mode": "value", "type": "inet:domain-name"}]})";
@@ -105,14 +102,6 @@ TEST(OneOf, AddressOrDomainName) {
   EXPECT_TRUE(CheckOneOf("\"10.0.0.1\"", kSpec, cause));
   EXPECT_FALSE(CheckOneOf("\"-bad-\"", kSpec, cause));
   EXPECT_EQ(cause.reason, "must be domain name");
-}
-
-TEST(MeshPort, AcceptsAnything) {
-  Cause cause;
-  Tree value = Json(R"({"x": [1, 2]})");
-  EXPECT_TRUE(validate_mesh_port(value.get(), nullptr, nullptr, nullptr, nullptr, true, cause));
-  EXPECT_TRUE(validate_mesh_port(nullptr, nullptr, nullptr, nullptr, nullptr, false, cause));
-  EXPECT_EQ(cause.reason, "");
 }
 
 }  // namespace

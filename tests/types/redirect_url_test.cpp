@@ -184,8 +184,8 @@ TEST(RedirectUrl, HandlesMegabyteTexts) {
 TEST(RedirectUrl, RefusesValueWithoutText) {
   Tree parent = Json(R"({"url": {"a": 1}})");
   Cause cause;
-  EXPECT_FALSE(validate_redirect_url(cfg_get_child(parent.get(), "url"), nullptr, parent.get(),
-                                     parent.get(), "url", true, cause));
+  EXPECT_FALSE(testing::CheckMember(validate_redirect_url, parent.get(), "url", cause, nullptr,
+                                    parent.get()));
   EXPECT_EQ(cause.reason, "invalid URI syntax");
 }
 

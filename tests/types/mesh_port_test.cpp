@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+
+#include "libvalidator/service_params.h"
+#include "support/test_support.h"
+
+namespace libvalidator {
+namespace {
+
+using testing::Json;
+using testing::Tree;
+
+TEST(MeshPort, AcceptsAnything) {
+  Cause cause;
+  Tree value = Json(R"({"x": [1, 2]})");
+  EXPECT_TRUE(validate_mesh_port(value.get(), nullptr, nullptr, nullptr, nullptr, true, cause));
+  EXPECT_TRUE(validate_mesh_port(nullptr, nullptr, nullptr, nullptr, nullptr, false, cause));
+  EXPECT_EQ(cause.reason, "");
+}
+
+}  // namespace
+}  // namespace libvalidator

@@ -23,6 +23,8 @@
 #include "libvalidator/uri.h"
 #include "libvalidator/ports.h"
 #include "libvalidator/vlan.h"
+#include "libvalidator/route_table.h"
+#include "libvalidator/dhcp_server.h"
 #include "libvalidator/service_params.h"
 #include "libvalidator/dhcp_opt82.h"
 #include "libvalidator/locale.h"

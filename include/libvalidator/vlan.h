@@ -1,8 +1,8 @@
 #ifndef LIBVALIDATOR_VLAN_H_
 #define LIBVALIDATOR_VLAN_H_
 
-// VLAN groups ("vlan-group"), policy-routing tables ("route-table") and the
-// address range check of "dhcp-server" objects.
+// VLAN groups ("vlan-group"). It includes route_table.h and dhcp_server.h,
+// so programs that reach those types through this header keep building.
 
 #include <set>
 #include <utility>
@@ -10,7 +10,9 @@
 
 #include "libvalidator/cause.h"
 #include "libvalidator/config_tree.h"
+#include "libvalidator/dhcp_server.h"
 #include "libvalidator/export.h"
+#include "libvalidator/route_table.h"
 
 namespace libvalidator {
 
@@ -42,27 +44,6 @@ LIBVALIDATOR_EXPORT bool isVlanIntersectionExists(VlanRange const& range,
 LIBVALIDATOR_EXPORT bool isVlanIntersectionExists(std::set<unsigned short> const& vids,
                                                   std::vector<VlanRange> const& ranges,
                                                   Cause& cause);
-
-// "route-table": a table number 0..254, or a name defined by the system's
-// route table file (looked up through cause.route_tables). Failures: "Route
-// table can't be empty (try 'main' as default)", "Invalid route table '%s'
-// specified".
-LIBVALIDATOR_EXPORT bool validate_route_table(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
-                                              lcw_data_t* parent, char const* name, bool strong,
-                                              Cause& cause);
-// True when `text` is decimal digits only with a value of at most 254; the
-// empty text counts as 0. Null gives false.
-LIBVALIDATOR_EXPORT bool is_valid_route_table_num(char const* text);
-
-// Object check of a "dhcp-server" object, called by the walk after its
-// parameters passed: an enabled server ("enable" true) needs "start-ip" and
-// "end-ip" with start not above end. Uses only `object` and `cause`; the
-// other arguments are (name, object, previous object, spec, root, parent).
-// False after writing cause.reason.
-LIBVALIDATOR_EXPORT bool validate_dhcp_server_object(char const* name, lcw_data_t* object,
-                                                     lcw_data_t* previous, lcw_data_t* spec,
-                                                     lcw_data_t* root, lcw_data_t* parent,
-                                                     Cause& cause);
 
 }  // namespace libvalidator
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "libvalidator/vlan.h"
+#include "libvalidator/dhcp_server.h"
 
 namespace libvalidator {
 

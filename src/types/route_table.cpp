@@ -1,6 +1,6 @@
 #include <string>
 
-#include "libvalidator/vlan.h"
+#include "libvalidator/route_table.h"
 
 namespace libvalidator {
 

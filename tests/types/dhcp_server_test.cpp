@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "libvalidator/vlan.h"
+#include "libvalidator/dhcp_server.h"
 #include "support/test_support.h"
 
 namespace libvalidator {

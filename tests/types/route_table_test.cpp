@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "libvalidator/vlan.h"
+#include "libvalidator/route_table.h"
 #include "support/test_support.h"
 
 namespace libvalidator {
@@ -20,10 +20,7 @@ std::string ReadFixture(char const* name) {
 }
 
 bool CheckTable(char const* text, Cause& cause) {
-  Tree parent(cfg_get_empty());
-  cfg_set_param(parent.get(), "table", text);
-  return validate_route_table(cfg_get_child(parent.get(), "table"), nullptr, nullptr, parent.get(),
-                              "table", true, cause);
+  return testing::CheckText(validate_route_table, "table", text, cause);
 }
 
 struct Case {
@@ -111,8 +108,7 @@ TEST(RouteTable, CacheIsKeptOnceLoaded) {
 TEST(RouteTable, ValueWithoutTextIsEmpty) {
   Cause cause;
   Tree parent = Json(R"({"table": {}})");
-  EXPECT_FALSE(validate_route_table(cfg_get_child(parent.get(), "table"), nullptr, nullptr,
-                                    parent.get(), "table", true, cause));
+  EXPECT_FALSE(testing::CheckMember(validate_route_table, parent.get(), "table", cause));
   EXPECT_EQ(cause.reason, "Route table can't be empty (try 'main' as default)");
 }
 

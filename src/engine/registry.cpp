@@ -1,13 +1,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/registry.h"
 #include "libvalidator/address.h"
 #include "libvalidator/channels.h"
 #include "libvalidator/dhcp_opt82.h"
+#include "libvalidator/dhcp_server.h"
 #include "libvalidator/mcs.h"
 #include "libvalidator/owe.h"
 #include "libvalidator/ports.h"
 #include "libvalidator/rates.h"
+#include "libvalidator/route_table.h"
 #include "libvalidator/scalar_types.h"
 #include "libvalidator/service_params.h"
 #include "libvalidator/spec.h"
@@ -15,9 +18,11 @@
 #include "libvalidator/tx_power.h"
 #include "libvalidator/uri.h"
 #include "libvalidator/vlan.h"
+#include "radio/rate_set_rules.h"
 
-// The one table of registered types: the only place a type is registered,
-// and the only place its name is looked up.
+// The registered types: the table of the 40 value types, and the object
+// types whose whole object has a rule of its own. The only place a type is
+// registered, and the only place a type's name is looked up.
 namespace libvalidator {
 
 namespace {
@@ -66,6 +71,11 @@ constexpr TypeEntry kRegistry[] = {
 };
 
 constexpr size_t kRows = sizeof(kRegistry) / sizeof(kRegistry[0]);
+
+constexpr ObjectTypeEntry kObjectTypes[] = {
+    {"rate-set", rate_set_rules},
+    {"dhcp-server", validate_dhcp_server_object},
+};
 
 // Lookup by name through a hash index built at compile time: open addressing
 // over a table of at least three times the rows, each slot the row's index.
@@ -120,6 +130,13 @@ TypeEntry const* find_type_validator(char const* type) {
   if (!type) return nullptr;
   TypeEntry const* row = row_named(type);
   return row && row->validator ? row : nullptr;
+}
+
+ObjectTypeEntry const* find_object_type(char const* type) {
+  if (!type) return nullptr;
+  for (ObjectTypeEntry const& row : kObjectTypes)
+    if (std::strcmp(row.name, type) == 0) return &row;
+  return nullptr;
 }
 
 }  // namespace libvalidator

@@ -3,11 +3,10 @@
 #include <cstring>
 
 #include "engine/check_index.h"
+#include "engine/registry.h"
 #include "libvalidator/pipeline.h"
-#include "libvalidator/rates.h"
 #include "libvalidator/services.h"
 #include "libvalidator/spec.h"
-#include "libvalidator/vlan.h"
 
 namespace libvalidator {
 
@@ -101,15 +100,10 @@ bool validate_object(char const* key, lcw_data_t* node, lcw_data_t* previous, el
       break;
     case spec_mode_object: {
       if (kind != ELEMENT_OBJECT) return false;
-      char const* type = cfg_get_param(spec, "type");
-      if (text_is(type, "rate-set")) {
-        valid = validate_rate_set_object(key, node, previous, spec, root, cause);
-      } else if (text_is(type, "dhcp-server")) {
-        valid = __validate_object(key, node, previous, spec, root, cause) &&
-                validate_dhcp_server_object(key, node, previous, spec, root, parent, cause);
-      } else {
-        valid = __validate_object(key, node, previous, spec, root, cause);
-      }
+      // An object type's rule judges the whole object once its members passed.
+      ObjectTypeEntry const* type = find_object_type(cfg_get_param(spec, "type"));
+      valid = __validate_object(key, node, previous, spec, root, cause) &&
+              (type == nullptr || type->rule(key, node, previous, spec, root, parent, cause));
       break;
     }
     default:

@@ -17,10 +17,13 @@ const char* const kLegacyRates[] = {
 
 bool validate_rate_set_object(char const* key, lcw_data_t* node, lcw_data_t* previous,
                               lcw_data_t* spec, lcw_data_t* root, Cause& cause) {
-  return __validate_object(key, node, previous, spec, root, cause) && rate_set_rules(node, cause);
+  return __validate_object(key, node, previous, spec, root, cause) &&
+         rate_set_rules(key, node, previous, spec, root, nullptr, cause);
 }
 
-bool rate_set_rules(lcw_data_t* node, Cause& cause) {
+bool rate_set_rules(char const* /*key*/, lcw_data_t* node, lcw_data_t* /*previous*/,
+                    lcw_data_t* /*spec*/, lcw_data_t* /*root*/, lcw_data_t* /*parent*/,
+                    Cause& cause) {
   if (!cfg_contain_param(node, "supported") || !cfg_contain_param(node, "basic")) {
     cause.reason = "nested supported or basic rate sets not exist";
     return false;

@@ -10,8 +10,10 @@
 namespace libvalidator {
 
 // "supported" and "basic" exist, every basic rate is supported, and each set
-// holds at least one rate. False after writing cause.reason.
-bool rate_set_rules(lcw_data_t* node, Cause& cause);
+// holds at least one rate. Uses only `object` and `cause`; it has the
+// signature of an object type's rule. False after writing cause.reason.
+bool rate_set_rules(char const* key, lcw_data_t* object, lcw_data_t* previous, lcw_data_t* spec,
+                    lcw_data_t* root, lcw_data_t* parent, Cause& cause);
 
 }  // namespace libvalidator
 

@@ -10,11 +10,10 @@
 
 #include "engine/check_index.h"
 #include "engine/pattern.h"
+#include "engine/registry.h"
 #include "libvalidator/pipeline.h"
 #include "libvalidator/services.h"
 #include "libvalidator/spec.h"
-#include "libvalidator/vlan.h"
-#include "radio/rate_set_rules.h"
 #include "session/impl.h"
 
 namespace libvalidator {
@@ -277,12 +276,10 @@ class Checker {
         // An object's own rule is judged on members that passed (what
         // strict mode adds does not count, so it changes no other finding).
         if (lenient_findings_ != before) return true;
-        if (spec->object_check == ObjectCheck::rate_set && !rate_set_rules(node, cause_))
-          return fail("rate-set");
-        if (spec->object_check == ObjectCheck::dhcp_server &&
-            !validate_dhcp_server_object(key, node, mutable_tree(previous), lease_.tree(*spec),
-                                         root_, parent, cause_))
-          return fail("dhcp-server");
+        ObjectTypeEntry const* type = spec->object_type;
+        if (type && !type->rule(key, node, mutable_tree(previous), lease_.tree(*spec), root_,
+                                parent, cause_))
+          return fail(type->name);
         return true;
       }
       case spec_mode_value:

@@ -158,8 +158,7 @@ Node* CompiledSpec::element(lcw_data_t* spec) {
   switch (node->mode) {
     case spec_mode_object: {
       char const* type = node->type.c_str();
-      if (text_is(type, "rate-set")) node->object_check = ObjectCheck::rate_set;
-      if (text_is(type, "dhcp-server")) node->object_check = ObjectCheck::dhcp_server;
+      node->object_type = find_object_type(type);
       lcw_data_t* attributes = cfg_get_child(spec, "attributes");
       Lcw::cfg_iterate_objects(attributes, [node](char const* name, lcw_data_t* member) {
         if (member != nullptr) node->member_names.emplace_back(name);

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/registry.h"
 #include "engine/type_limits.h"
 #include "libvalidator/config_tree.h"
 #include "libvalidator/spec.h"
@@ -34,8 +35,6 @@ struct Node;
 // Member specifications by name.
 using Members = std::unordered_map<std::string_view, Node const*>;
 
-enum class ObjectCheck : uint8_t { none, rate_set, dhcp_server };
-
 // The types whose limits are read once, and checked without the tree.
 enum class Limits : uint8_t { none, integer, enumeration, string };
 
@@ -54,7 +53,7 @@ struct Node {
   Node const* item = nullptr;
   Text key;                     // "key" of an object-list item specification
   int64_t max_elements = -1;    // -1: no limit
-  ObjectCheck object_check = ObjectCheck::none;
+  ObjectTypeEntry const* object_type = nullptr;  // the object's own rule, if any
 
   // Values.
   Text type;

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "device_paths.h"
-#include "libvalidator/board.h"
+#include "libvalidator/factory.h"
 
 namespace {
 

@@ -149,7 +149,7 @@ int AES_set_decrypt_key(unsigned char const* key, int bits, aes_key_st* schedule
     for (int c = 0; c < 4; ++c) schedule->rd_key[4 * round + c] = forward.rd_key[4 * (rounds - round) + c];
   for (int i = 4 * (rounds + 1); i < 60; ++i) schedule->rd_key[i] = 0;
   schedule->rounds = rounds;
-  crypto_internal::wipe(&forward, sizeof forward);
+  secret::wipe(&forward, sizeof forward);
   return 0;
 }
 
@@ -168,7 +168,7 @@ void AES_encrypt(unsigned char const* in, unsigned char* out, aes_key_st const* 
   shift_rows(state, false);
   add_round_key(state, schedule->rd_key + 4 * schedule->rounds);
   std::memcpy(out, state, kBlock);
-  crypto_internal::wipe(state, sizeof state);
+  secret::wipe(state, sizeof state);
 }
 
 void AES_decrypt(unsigned char const* in, unsigned char* out, aes_key_st const* schedule) {
@@ -186,7 +186,7 @@ void AES_decrypt(unsigned char const* in, unsigned char* out, aes_key_st const* 
   sub_bytes(state, kBoxes.inverse);
   add_round_key(state, schedule->rd_key + 4 * schedule->rounds);
   std::memcpy(out, state, kBlock);
-  crypto_internal::wipe(state, sizeof state);
+  secret::wipe(state, sizeof state);
 }
 
 void AES_cbc_encrypt(unsigned char const* in, unsigned char* out, unsigned long length,
@@ -207,7 +207,7 @@ void AES_cbc_encrypt(unsigned char const* in, unsigned char* out, unsigned long 
       std::memcpy(ivec, cipher_block, kBlock);
     }
   }
-  crypto_internal::wipe(block, sizeof block);
+  secret::wipe(block, sizeof block);
 }
 
 }  // namespace libvalidator

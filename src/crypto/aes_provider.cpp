@@ -12,7 +12,7 @@ namespace libvalidator {
 namespace {
 
 using crypto_internal::prefix_of;
-using crypto_internal::wipe;
+using secret::wipe;
 
 class PasswordValueCipher : public crypto_internal::ValueCipher {
  public:

@@ -17,7 +17,7 @@ namespace libvalidator {
 namespace {
 
 using crypto_internal::prefix_of;
-using crypto_internal::wipe;
+using secret::wipe;
 
 // Driver requests.
 constexpr unsigned long kSetKey = 0;

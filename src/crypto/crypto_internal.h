@@ -3,11 +3,12 @@
 
 // Pieces the two cipher providers share: the value rules and the two
 // configuration walks, written once over a cipher that turns one value into
-// another; the password cipher's settings; wiping secrets.
+// another; the password cipher's settings.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "crypto/wipe.h"
 #include "libvalidator/config_tree.h"
 #include "libvalidator/crypto.h"
 
@@ -42,11 +43,6 @@ int32_t decrypt_one(ValueCipher& cipher, char const* stored, char** plain, Crypt
 // The walks: 1 when a value was encrypted, else 0.
 int32_t encrypt_walk(ValueCipher& cipher, lcw_data_t* config, lcw_data_t* spec);
 void decrypt_walk(ValueCipher& cipher, lcw_data_t* config, CryptMode allowed);
-
-// Overwrites memory that held a secret, in a way the compiler keeps.
-void wipe(void* data, size_t size);
-// Wipes a heap text, then frees it; null is fine.
-void wipe_free(char* text);
 
 // The password cipher's settings. They are read by init_global_config and
 // read-only afterwards.

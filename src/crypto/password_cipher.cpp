@@ -77,7 +77,7 @@ void apply_password_cipher_settings(lcw_data_t* library_config) {
 
 }  // namespace crypto_internal
 
-using crypto_internal::wipe;
+using secret::wipe;
 
 int pwEncryptAes(char const* plain, char* out, unsigned int size) {
   if (size == 0 || size % 16 != 0 || !plain || !out) return 0;

@@ -31,17 +31,6 @@ CryptMode mode_of(char const* text) {
   return crypt_none;
 }
 
-void wipe(void* data, size_t size) {
-  volatile unsigned char* bytes = static_cast<volatile unsigned char*>(data);
-  while (size--) *bytes++ = 0;
-}
-
-void wipe_free(char* text) {
-  if (!text) return;
-  wipe(text, std::strlen(text));
-  std::free(text);
-}
-
 int32_t encrypt_one(ValueCipher& cipher, char const* plain, char** stored, CryptMode wanted) {
   if (!stored) return 0;
   *stored = nullptr;
@@ -83,7 +72,7 @@ size_t apply(lcw_data_t* node, std::vector<Replacement>& replacements) {
   size_t replaced = 0;
   for (Replacement& replacement : replacements) {
     if (cfg_set_param(node, replacement.key.c_str(), replacement.text) == 0) ++replaced;
-    wipe_free(replacement.text);
+    secret::wipe_free(replacement.text);
   }
   replacements.clear();
   return replaced;
@@ -155,7 +144,7 @@ void decrypt_members(ValueCipher& cipher, lcw_data_t* node, CryptMode allowed,
         if (plain && std::strcmp(plain, text) != 0)
           replacements.push_back({key, plain});
         else
-          wipe_free(plain);
+          secret::wipe_free(plain);
         break;
       }
       default:

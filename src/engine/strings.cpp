@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "crypto/wipe.h"
 #include "engine/check_index.h"
 #include "engine/pattern.h"
 #include "engine/surroundings.h"
@@ -18,13 +19,6 @@ namespace {
 // not accepted as empty, and a negative maximum never rejects.
 size_t length_limit(lcw_data_t* spec, char const* key) {
   return static_cast<size_t>(static_cast<int64_t>(cfg_get_int_param(spec, key)));
-}
-
-// Opened secrets are wiped before their memory goes back to the allocator.
-void wipe_and_free(char* text) {
-  if (text == nullptr) return;
-  explicit_bzero(text, strlen(text));
-  free(text);
 }
 
 }  // namespace
@@ -80,12 +74,12 @@ bool check_string(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, String 
   char* plain = nullptr;
   int32_t opened = crypto->decrypt_value(text, &plain, mode, crypt_force_encrypted);
   if (opened < 0 || plain == nullptr) {
-    wipe_and_free(plain);
+    secret::wipe_free(plain);
     cause.reason = "decryption failed (cannot open board dev)";
     return false;
   }
   bool valid = check_with_pattern(plain, limits, cause);
-  wipe_and_free(plain);
+  secret::wipe_free(plain);
   return valid;
 }
 

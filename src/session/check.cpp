@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "crypto/wipe.h"
 #include "engine/check_index.h"
 #include "engine/pattern.h"
 #include "engine/registry.h"
@@ -152,10 +153,7 @@ class Checker {
       int32_t const opened = cipher->decrypt_value(text, &plain, mode, crypt_force_encrypted);
       // A text that cannot be opened comes back as itself.
       bool const open = opened == 0 && plain && std::strcmp(plain, text) != 0;
-      if (plain) {
-        explicit_bzero(plain, std::strlen(plain));
-        std::free(plain);
-      }
+      secret::wipe_free(plain);
       if (!open) {
         cause_.reason = "stored secret cannot be opened";
         if (!fail("secret", value, true)) return false;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "crypto/wipe.h"
 #include "engine/pattern.h"
 #include "engine/surroundings.h"
 #include "libvalidator/crypto.h"
@@ -26,13 +27,6 @@ struct SpecialCharacters {
   }
 };
 SpecialCharacters const kSpecial;
-
-// Wipes a decrypted secret before its memory goes back to the heap.
-void free_secret(char* plain) {
-  if (!plain) return;
-  explicit_bzero(plain, std::strlen(plain));
-  std::free(plain);
-}
 
 }  // namespace
 
@@ -101,12 +95,12 @@ bool validate_password(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
 
   char* plain = nullptr;
   if (crypto->decrypt_value(stored, &plain, mode, crypt_force_encrypted) != 0 || !plain) {
-    free_secret(plain);
+    secret::wipe_free(plain);
     cause.reason = "decryption failed (cannot open board dev)";
     return false;
   }
   bool const valid = __validate_password(plain, root, spec, cause);
-  free_secret(plain);
+  secret::wipe_free(plain);
   return valid;
 }
 

@@ -7,6 +7,7 @@
 
 #include "libvalidator/export.h"
 #include "libvalidator/config_tree.h"
+#include "libvalidator/json_text.h"
 #include "libvalidator/factory.h"
 #include "libvalidator/board.h"
 #include "libvalidator/cause.h"

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "config_tree/tree_internal.h"
+#include "libvalidator/json_text.h"
 
+using libvalidator::json_append_quoted;
+using libvalidator::JsonBytes;
 using libvalidator::tree::is_container;
 using libvalidator::tree::to_json;
 
@@ -30,51 +33,13 @@ Texts* texts_of(json_object* node) {
   return texts;
 }
 
-void write_string(std::string& out, char const* text, size_t length) {
-  static char const kHex[] = "0123456789abcdef";
-  out.push_back('"');
-  for (size_t i = 0; i < length; ++i) {
-    auto const c = static_cast<unsigned char>(text[i]);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out.push_back(kHex[c >> 4]);
-          out.push_back(kHex[c & 0xF]);
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
-    }
-  }
-  out.push_back('"');
-}
-
 void write_simple(std::string& out, json_object* value) {
   switch (json_object_get_type(value)) {
     case json_type_string:
-      write_string(out, json_object_get_string(value),
-                   static_cast<size_t>(json_object_get_string_len(value)));
+      json_append_quoted(out,
+                         std::string_view(json_object_get_string(value),
+                                          static_cast<size_t>(json_object_get_string_len(value))),
+                         JsonBytes::keep);
       break;
     case json_type_boolean:
       out += json_object_get_boolean(value) ? "true" : "false";
@@ -144,7 +109,7 @@ void write_tree(std::string& out, json_object* root, bool pretty) {
       auto const* key = static_cast<char const*>(lh_entry_k(top.entry));
       child = static_cast<json_object*>(lh_entry_v(top.entry));
       top.entry = lh_entry_next(top.entry);
-      write_string(out, key, std::char_traits<char>::length(key));
+      json_append_quoted(out, key, JsonBytes::keep);
       out += pretty ? ": " : ":";
     } else {
       child = json_object_array_get_idx(top.node, top.index++);

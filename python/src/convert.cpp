@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "libvalidator/json_text.h"
+
 namespace libvalidator {
 namespace python {
 
@@ -153,34 +155,6 @@ void append_integer(std::string& out, int64_t number) {
   out.append(digits, end);
 }
 
-// JSON string literal.
-void append_quoted(std::string& out, std::string_view text) {
-  static char const hex[] = "0123456789abcdef";
-  out += '"';
-  size_t plain = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    auto const c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text, plain, i - plain);
-    plain = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        out += "\\u00";
-        out += hex[c >> 4];
-        out += hex[c & 15];
-    }
-  }
-  out.append(text, plain, std::string_view::npos);
-  out += '"';
-}
-
 class TextWriter {
  public:
   explicit TextWriter(Walk& walk) : walk_(walk) {}
@@ -188,7 +162,9 @@ class TextWriter {
   void value(PyObject* value) {
     py::object keep;
     switch (walk_.kind(value)) {
-      case Walk::Kind::text: append_quoted(out_, walk_.utf8(value, keep)); break;
+      case Walk::Kind::text:
+        json_append_quoted(out_, walk_.utf8(value, keep), JsonBytes::keep);
+        break;
       case Walk::Kind::boolean: out_ += value == Py_True ? "true" : "false"; break;
       case Walk::Kind::integer: append_integer(out_, walk_.integer(value)); break;
       case Walk::Kind::real: append_real(out_, walk_.real(value)); break;
@@ -214,7 +190,7 @@ class TextWriter {
       walk_.at_key(key);
       if (!first) out_ += ',';
       first = false;
-      append_quoted(out_, name);
+      json_append_quoted(out_, name, JsonBytes::keep);
       out_ += ':';
       value(member);
       walk_.back();

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "libvalidator/json_text.h"
 #include "libvalidator/pipeline.h"
 #include "libvalidator/spec.h"
 
@@ -48,30 +49,10 @@ bool is_blank(char const* text) {
   return true;
 }
 
-// A JSON string literal that parses back to exactly `text`.
-std::string json_string_literal(char const* text) {
-  static char const kHex[] = "0123456789abcdef";
-  std::string literal = "\"";
-  for (char const* p = text; *p; ++p) {
-    unsigned char const c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\') {
-      literal += '\\';
-      literal += static_cast<char>(c);
-    } else if (c < 0x20) {
-      literal += "\\u00";
-      literal += kHex[c >> 4];
-      literal += kHex[c & 0xf];
-    } else {
-      literal += static_cast<char>(c);
-    }
-  }
-  literal += '"';
-  return literal;
-}
-
 // A value node holding exactly `text`, or null when it cannot be made.
 lcw_data_t* parse_text_value(char const* text) {
-  std::string const literal = json_string_literal(text);
+  std::string literal;
+  json_append_quoted(literal, text, JsonBytes::keep);
   lcw_data_t* node = cfg_parse_buffer(literal.c_str());
   if (!node) return nullptr;
   char const* parsed = cfg_object_to_string(node);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "libvalidator/type_reference.h"
+#include "markup.h"
 
 namespace validator_tool {
 
@@ -16,47 +17,8 @@ struct Release {
 };
 using Owned = std::unique_ptr<lcw_data_t, Release>;
 
-// Text for HTML: the five special characters escaped, bytes that are not
-// well-formed UTF-8 replaced by U+FFFD.
-std::string html(std::string const& text) {
-  std::string out;
-  auto const* p = reinterpret_cast<unsigned char const*>(text.data());
-  auto const* end = p + text.size();
-  while (p < end) {
-    unsigned const c = *p;
-    if (c < 0x80) {
-      switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default:
-          if (c < 0x20 && c != '\n' && c != '\t') out += "\xef\xbf\xbd";
-          else out += static_cast<char>(c);
-      }
-      ++p;
-      continue;
-    }
-    int length = (c & 0xe0) == 0xc0 ? 2 : (c & 0xf0) == 0xe0 ? 3 : (c & 0xf8) == 0xf0 ? 4 : 0;
-    unsigned code = length == 2 ? c & 0x1f : length == 3 ? c & 0x0f : c & 0x07;
-    bool ok = length > 0 && p + length <= end;
-    for (int i = 1; ok && i < length; ++i) {
-      ok = (p[i] & 0xc0) == 0x80;
-      code = (code << 6) | (p[i] & 0x3f);
-    }
-    unsigned const minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    ok = ok && code >= minimum && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
-    if (!ok) {
-      out += "\xef\xbf\xbd";
-      ++p;
-      continue;
-    }
-    out.append(reinterpret_cast<char const*>(p), static_cast<size_t>(length));
-    p += length;
-  }
-  return out;
-}
+// Text for HTML: the five special characters escaped.
+std::string html(std::string const& text) { return markup_text(text, true); }
 
 std::string code(std::string const& text) { return "<code>" + html(text) + "</code>"; }
 

@@ -8,16 +8,16 @@
 #include <string_view>
 
 #include "libvalidator/config_tree.h"
+#include "libvalidator/json_text.h"
 
 namespace validator_tool {
 
-// A JSON string literal of `text`. Control characters are escaped; a byte
-// that is not part of a well-formed UTF-8 sequence becomes \ufffd.
+// A JSON string literal of `text` as the tool writes them: well-formed
+// UTF-8 only (libvalidator::JsonBytes::well_formed).
 std::string json_quote(std::string_view text);
 
-// `text` with every byte that is not part of a well-formed UTF-8 sequence
-// replaced by U+FFFD, for the other text formats the tool writes.
-std::string well_formed_utf8(std::string_view text);
+// For the other text formats the tool writes.
+using libvalidator::well_formed_utf8;
 
 // JSON of a tree (keys and texts through json_quote), indented by two blanks
 // and ending with a line end; "null\n" for a null tree.

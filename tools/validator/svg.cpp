@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "json_out.h"
+#include "markup.h"
 
 namespace validator_tool {
 
@@ -16,24 +16,7 @@ constexpr int kBarHeight = 110;
 constexpr int kRowGap = 8;
 constexpr double kScale = 2.0;  // pixels per MHz
 
-std::string xml_text(std::string const& text) {
-  std::string out;
-  for (char c : well_formed_utf8(text)) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default:
-        // XML 1.0 has no place for the other control characters.
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n')
-          out += "\xef\xbf\xbd";
-        else
-          out += c;
-    }
-  }
-  return out;
-}
+std::string xml_text(std::string const& text) { return markup_text(text, false); }
 
 std::string number(double value) {
   char buffer[32];

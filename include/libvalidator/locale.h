@@ -50,7 +50,10 @@ class LIBVALIDATOR_EXPORT LocaleContext {
   };
 
   lcw_data_t* channels = nullptr;  // the selected list, an array inside `limits`
-  lcw_data_t* limits = nullptr;    // the loaded limits file; owned
+  // The loaded limits file: a copy the context owns for a caller's context;
+  // for the library's own checks the cached tree, which the context keeps
+  // alive and never changes.
+  lcw_data_t* limits = nullptr;
   RadioBand band = BAND_NONE;
   RadioBandwidth bandwidth = BW_20;
   bool extended_channels = false;  // shown in messages only ("(Ext.Ch.)")

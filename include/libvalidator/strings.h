@@ -6,7 +6,9 @@
 // and decimal numbers with a limited count of fraction digits.
 //
 // Patterns are XML Schema regular expressions (libxml2's regexp module): they
-// match the whole text, without anchors, and are compiled for every check.
+// match the whole text, without anchors. A pattern is compiled once and then
+// reused: by a validator session, which compiles its specification's patterns
+// when it is made, else from a per-thread cache of the patterns used last.
 // A text that the matcher cannot decide (it gives up on too much
 // backtracking) is refused like a text that does not match.
 

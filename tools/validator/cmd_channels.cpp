@@ -182,22 +182,22 @@ int list_countries(Setup const& setup) {
 
 int cmd_channels(int argc, char** argv) {
   Args args;
-  std::string error;
-  if (!parse_args(argc, argv,
-                  {{"--country", true},
-                   {"--band", true},
-                   {"--bandwidth", true},
-                   {"--sideband", true},
-                   {"--center-frequency", false},
-                   {"--dfs", false},
-                   {"--extended", false},
-                   {"--limits", true},
-                   {"--json", false},
-                   {"--svg", true},
-                   {"--countries", false}},
-                  args, error))
-    return usage_error("channels", error);
-  if (args.help) return print_help(kUsage);
+  if (int const status = CommandLine("channels",
+                                     {{"--country", true},
+                                      {"--band", true},
+                                      {"--bandwidth", true},
+                                      {"--sideband", true},
+                                      {"--center-frequency", false},
+                                      {"--dfs", false},
+                                      {"--extended", false},
+                                      {"--limits", true},
+                                      {"--json", false},
+                                      {"--svg", true},
+                                      {"--countries", false}},
+                                     kUsage)
+                             .parse(argc, argv, args);
+      status >= 0)
+    return status;
   PlanRequest request;
   if (!args.has("--countries")) {
     int const parsed = parse_request(args, request);
@@ -227,6 +227,7 @@ int cmd_channels(int argc, char** argv) {
   }
   if (args.has("--svg")) {
     std::string const file = args.value("--svg");
+    std::string error;
     if (!write_output(file, plan_svg(request, plan), error)) {
       ToolError failure;
       failure.kind = ErrorKind::output;

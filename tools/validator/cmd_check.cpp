@@ -74,14 +74,17 @@ bool parse_count(std::string const& text, unsigned long minimum, unsigned long& 
 
 int cmd_check(int argc, char** argv) {
   Args args;
-  std::string error;
-  std::vector<OptionSpec> options = {{"--spec", true},    {"--previous", true}, {"--json", false},
-                                     {"--trace", false},  {"--all", false},     {"--max", true},
-                                     {"--strict", false}, {"--jobs", true},     {"--batch", true}};
-  for (OptionSpec const& option : surroundings_options()) options.push_back(option);
-  if (!parse_args(argc, argv, options, args, error)) return usage_error("check", error);
-  if (args.help) return print_help(help_text());
-  if (!args.has("--spec")) return usage_error("check", "--spec SPEC is required");
+  if (int const status =
+          CommandLine("check",
+                      {{"--spec", true}, {"--previous", true}, {"--json", false}, {"--trace", false},
+                       {"--all", false}, {"--max", true}, {"--strict", false}, {"--jobs", true},
+                       {"--batch", true}},
+                      help_text())
+              .surroundings()
+              .spec_required()
+              .parse(argc, argv, args);
+      status >= 0)
+    return status;
   unsigned long max = 0;
   if (args.has("--max") && !parse_count(args.value("--max"), 1, max))
     return usage_error("check", "--max must be a number of findings of at least 1, not '" +

@@ -48,14 +48,17 @@ constexpr char kExitHelp[] =
 
 int cmd_convert(int argc, char** argv) {
   Args args;
-  std::string error;
-  std::vector<OptionSpec> options = {{"--to", true}, {"--spec", true}, {"--output", true, "-o"},
-                                     {"--follow-symlinks", false}};
-  for (OptionSpec const& option : surroundings_options()) options.push_back(option);
-  if (!parse_args(argc, argv, options, args, error)) return usage_error("convert", error);
-  if (args.help) return print_help(std::string(kHelp) + kSurroundingsHelp + kExitHelp);
-  if (args.positional.size() != 1) return usage_error("convert", "expected one CONFIG file");
-  if (!args.has("--spec")) return usage_error("convert", "--spec SPEC is required");
+  if (int const status =
+          CommandLine("convert",
+                      {{"--to", true}, {"--spec", true}, {"--output", true, "-o"},
+                       {"--follow-symlinks", false}},
+                      std::string(kHelp) + kSurroundingsHelp + kExitHelp)
+              .surroundings()
+              .positionals(1, 1, "expected one CONFIG file")
+              .spec_required()
+              .parse(argc, argv, args);
+      status >= 0)
+    return status;
   std::string to = args.value("--to");
   if (to != "booleans" && to != "strings")
     return usage_error("convert", "--to must be 'booleans' or 'strings'");
@@ -98,6 +101,7 @@ int cmd_convert(int argc, char** argv) {
   OutputOptions output;
   output.follow_symlinks = args.has("--follow-symlinks");
   output.command = "convert";
+  std::string error;
   if (!write_output(out, document_text(config.get(), out), error, output)) return output_error("convert", out, error);
   if (json_output() && out != "-") std::printf("{\"written\": %s}\n", json_quote(out).c_str());
   return kExitValid;

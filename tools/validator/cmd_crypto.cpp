@@ -84,15 +84,18 @@ bool write_result(char const* command, Args const& args, lcw_data_t* config, boo
 
 int cmd_encrypt(int argc, char** argv) {
   Args args;
-  std::string error;
-  if (!parse_args(argc, argv,
-                  {{"--spec", true}, {"--algo", true}, {"--output", true, "-o"}, {"--allow-plain", false},
-                   {"--follow-symlinks", false}},
-                  args, error))
-    return usage_error("encrypt", error);
-  if (args.help) return print_help(kEncryptHelp);
-  if (args.positional.size() != 1) return usage_error("encrypt", "expected one CONFIG file");
-  if (!args.has("--spec")) return usage_error("encrypt", "--spec SPEC is required");
+  if (int const status = CommandLine("encrypt",
+                                     {{"--spec", true},
+                                      {"--algo", true},
+                                      {"--output", true, "-o"},
+                                      {"--allow-plain", false},
+                                      {"--follow-symlinks", false}},
+                                     kEncryptHelp)
+                             .positionals(1, 1, "expected one CONFIG file")
+                             .spec_required()
+                             .parse(argc, argv, args);
+      status >= 0)
+    return status;
   int status = kExitValid;
   if (!choose_cipher(args, "encrypt", status)) return status;
 
@@ -112,13 +115,16 @@ int cmd_encrypt(int argc, char** argv) {
 
 int cmd_decrypt(int argc, char** argv) {
   Args args;
-  std::string error;
-  if (!parse_args(argc, argv,
-                  {{"--force", false}, {"--algo", true}, {"--output", true, "-o"}, {"--follow-symlinks", false}},
-                  args, error))
-    return usage_error("decrypt", error);
-  if (args.help) return print_help(kDecryptHelp);
-  if (args.positional.size() != 1) return usage_error("decrypt", "expected one CONFIG file");
+  if (int const status = CommandLine("decrypt",
+                                     {{"--force", false},
+                                      {"--algo", true},
+                                      {"--output", true, "-o"},
+                                      {"--follow-symlinks", false}},
+                                     kDecryptHelp)
+                             .positionals(1, 1, "expected one CONFIG file")
+                             .parse(argc, argv, args);
+      status >= 0)
+    return status;
   int status = kExitValid;
   if (!choose_cipher(args, "decrypt", status)) return status;
 

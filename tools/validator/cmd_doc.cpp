@@ -52,11 +52,13 @@ std::string base_name(std::string const& path) {
 
 int cmd_doc(int argc, char** argv) {
   Args args;
-  std::string error;
-  if (!parse_args(argc, argv, {{"--output", true, "-o"}, {"--config", true}, {"--limits", true}}, args, error))
-    return usage_error("doc", error);
-  if (args.help) return print_help(kHelp);
-  if (args.positional.size() != 1) return usage_error("doc", "expected one SPEC");
+  if (int const status =
+          CommandLine("doc", {{"--output", true, "-o"}, {"--config", true}, {"--limits", true}},
+                      kHelp)
+              .positionals(1, 1, "expected one SPEC")
+              .parse(argc, argv, args);
+      status >= 0)
+    return status;
   std::string const dir = args.value("--output", ".");
   if (dir == "-") return usage_error("doc", "-o needs a directory");
 
@@ -87,6 +89,7 @@ int cmd_doc(int argc, char** argv) {
     input.config = config.get();
   }
 
+  std::string error;
   if (!make_directories(dir, error)) {
     std::fprintf(stderr, "validator doc: %s: %s\n", dir.c_str(), error.c_str());
     return kExitUsage;

@@ -44,11 +44,12 @@ std::string place(std::string const& file, libvalidator::Diagnostic const& d) {
 
 int cmd_lint(int argc, char** argv) {
   Args args;
-  std::string error;
-  if (!parse_args(argc, argv, {{"--json", false}, {"--werror", false}, {"--limits", true}}, args, error))
-    return usage_error("lint", error);
-  if (args.help) return print_help(kHelp);
-  if (args.positional.size() != 1) return usage_error("lint", "expected one SPEC");
+  if (int const status =
+          CommandLine("lint", {{"--json", false}, {"--werror", false}, {"--limits", true}}, kHelp)
+              .positionals(1, 1, "expected one SPEC")
+              .parse(argc, argv, args);
+      status >= 0)
+    return status;
   std::string const file = args.positional[0];
   bool const json = args.has("--json");
 

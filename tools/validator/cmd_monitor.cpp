@@ -34,13 +34,14 @@ constexpr char kExitHelp[] =
 
 int cmd_monitor(int argc, char** argv) {
   Args args;
-  std::string error;
-  std::vector<OptionSpec> options = {{"--spec", true}, {"--path", true}, {"--json", false}};
-  for (OptionSpec const& option : surroundings_options()) options.push_back(option);
-  if (!parse_args(argc, argv, options, args, error)) return usage_error("monitor", error);
-  if (args.help) return print_help(std::string(kHelp) + kSurroundingsHelp + kExitHelp);
-  if (args.positional.size() != 1) return usage_error("monitor", "expected one DOC file");
-  if (!args.has("--spec")) return usage_error("monitor", "--spec SPEC is required");
+  if (int const status = CommandLine("monitor", {{"--spec", true}, {"--path", true}, {"--json", false}},
+                                     std::string(kHelp) + kSurroundingsHelp + kExitHelp)
+                             .surroundings()
+                             .positionals(1, 1, "expected one DOC file")
+                             .spec_required()
+                             .parse(argc, argv, args);
+      status >= 0)
+    return status;
 
   Setup setup;
   int status = kExitUsage;

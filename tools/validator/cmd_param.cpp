@@ -138,14 +138,18 @@ bool place_value(lcw_data_t* config, std::vector<std::string> const& components,
 
 int cmd_param(int argc, char** argv) {
   Args args;
-  std::string error;
-  std::vector<OptionSpec> options = {{"--spec", true}, {"--config", true}, {"--previous", true},
-                                     {"--json", false}};
-  for (OptionSpec const& option : surroundings_options()) options.push_back(option);
-  if (!parse_args(argc, argv, options, args, error)) return usage_error("param", error);
-  if (args.help) return print_help(std::string(kHelp) + kSurroundingsHelp + kExitHelp);
-  if (args.positional.size() != 2) return usage_error("param", "expected PATH and VALUE");
-  if (!args.has("--spec")) return usage_error("param", "--spec SPEC is required");
+  if (int const status = CommandLine("param",
+                                     {{"--spec", true},
+                                      {"--config", true},
+                                      {"--previous", true},
+                                      {"--json", false}},
+                                     std::string(kHelp) + kSurroundingsHelp + kExitHelp)
+                             .surroundings()
+                             .positionals(2, 2, "expected PATH and VALUE")
+                             .spec_required()
+                             .parse(argc, argv, args);
+      status >= 0)
+    return status;
 
   Setup setup;
   int status = kExitUsage;

@@ -28,11 +28,12 @@ constexpr char kHelp[] =
 
 int cmd_spec(int argc, char** argv) {
   Args args;
-  std::string error;
-  if (!parse_args(argc, argv, {{"--spec", true}}, args, error)) return usage_error("spec", error);
-  if (args.help) return print_help(kHelp);
-  if (args.positional.size() != 1) return usage_error("spec", "expected one PATH");
-  if (!args.has("--spec")) return usage_error("spec", "--spec SPEC is required");
+  if (int const status = CommandLine("spec", {{"--spec", true}}, kHelp)
+                             .positionals(1, 1, "expected one PATH")
+                             .spec_required()
+                             .parse(argc, argv, args);
+      status >= 0)
+    return status;
 
   Tree spec = load_json_object(args.value("--spec"), "specification");
   if (spec == nullptr) return kExitUsage;

@@ -31,11 +31,11 @@ constexpr char kHelp[] =
 
 int cmd_types(int argc, char** argv) {
   Args args;
-  std::string error;
-  if (!parse_args(argc, argv, {{"--json", false}, {"--markdown", false}}, args, error))
-    return usage_error("types", error);
-  if (args.help) return print_help(kHelp);
-  if (args.positional.size() > 1) return usage_error("types", "expected at most one NAME");
+  if (int const status = CommandLine("types", {{"--json", false}, {"--markdown", false}}, kHelp)
+                             .positionals(0, 1, "expected at most one NAME")
+                             .parse(argc, argv, args);
+      status >= 0)
+    return status;
   bool const json = args.has("--json");
   if (args.has("--markdown")) {
     if (json || !args.positional.empty()) return usage_error("types", "--markdown takes no NAME and no --json");

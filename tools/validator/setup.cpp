@@ -76,11 +76,6 @@ char const kSurroundingsHelp[] =
     "                   board device) or default (as /defaults/libvalidator.json\n"
     "                   chooses)\n";
 
-std::vector<OptionSpec> surroundings_options() {
-  return {
-      {"--limits", true}, {"--antenna-types", true}, {"--route-tables", true}, {"--algo", true}};
-}
-
 bool prepare_setup(Args const& args, char const* command, Setup& setup, int& status) {
   if (!choose_cipher(args, command, status)) return false;
   setup.options.cipher = libvalidator::get_crypto();

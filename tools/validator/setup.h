@@ -29,10 +29,7 @@ struct Setup {
   int cipher_state = -1;  // -1 not probed yet, 0 unusable, 1 usable
 };
 
-// The options of the surroundings, for the commands that check.
-std::vector<OptionSpec> surroundings_options();
-
-// Text for the help of those options.
+// Text for the help of the surroundings' options (CommandLine::surroundings).
 extern char const kSurroundingsHelp[];
 
 // Initialises the library, makes the cipher of --algo active and fills

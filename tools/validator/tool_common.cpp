@@ -19,12 +19,6 @@ namespace {
 
 std::atomic<bool> stdin_taken{false};
 
-OptionSpec const* find_option(std::vector<OptionSpec> const& options, std::string const& name) {
-  for (OptionSpec const& option : options)
-    if (name == option.name || (option.alias != nullptr && name == option.alias)) return &option;
-  return nullptr;
-}
-
 // Reads a whole file (or standard input for "-") into `text`.
 bool read_all(std::string const& path, std::string& text, std::string& error) {
   int fd = 0;
@@ -78,88 +72,6 @@ bool choose_cipher(Args const& args, char const* command, int& status) {
   init_library();
   libvalidator::set_crypto(choice);
   return true;
-}
-
-bool Args::has(std::string const& name) const {
-  if (values.count(name)) return true;
-  for (std::string const& flag : flags)
-    if (flag == name) return true;
-  return false;
-}
-
-std::string Args::value(std::string const& name, std::string const& fallback) const {
-  auto found = values.find(name);
-  return found == values.end() ? fallback : found->second;
-}
-
-bool parse_args(int argc, char** argv, std::vector<OptionSpec> const& options, Args& args,
-                std::string& error) {
-  bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (options_done || arg == "-" || arg.empty() || arg[0] != '-') {
-      args.positional.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_done = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      args.help = true;
-      continue;
-    }
-    std::string name = arg;
-    std::string inline_value;
-    bool has_inline = false;
-    size_t equals = arg.find('=');
-    if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-      name = arg.substr(0, equals);
-      inline_value = arg.substr(equals + 1);
-      has_inline = true;
-    }
-    OptionSpec const* option = find_option(options, name);
-    static OptionSpec const json_flag{"--json", false};
-    if (option == nullptr && name == "--json") option = &json_flag;
-    if (option == nullptr) {
-      error = "unknown option '" + name + "'";
-      return false;
-    }
-    if (!option->takes_value) {
-      if (has_inline) {
-        error = "option '" + name + "' takes no value";
-        return false;
-      }
-      args.flags.push_back(option->name);
-      continue;
-    }
-    if (!has_inline) {
-      if (i + 1 >= argc) {
-        error = "option '" + name + "' needs a value";
-        return false;
-      }
-      inline_value = argv[++i];
-    }
-    args.values[option->name] = inline_value;
-  }
-  return true;
-}
-
-int print_help(std::string const& text) {
-  if (json_output())
-    std::printf("{\"help\": %s}\n", json_quote(text).c_str());
-  else
-    std::fputs(text.c_str(), stdout);
-  return kExitValid;
-}
-
-int usage_error(char const* command, std::string const& message) {
-  ToolError error;
-  error.kind = ErrorKind::usage;
-  error.message = message;
-  report_error(command, error);
-  std::fprintf(stderr, "try 'validator %s --help'\n", command);
-  return kExitUsage;
 }
 
 Tree read_json(std::string const& path, ToolError& error) {

@@ -1,10 +1,11 @@
 #ifndef LIBVALIDATOR_TOOLS_VALIDATOR_TOOL_COMMON_H_
 #define LIBVALIDATOR_TOOLS_VALIDATOR_TOOL_COMMON_H_
 
-// Pieces every subcommand of the `validator` tool shares: the command line,
-// loading JSON documents with clear errors and printing a check's outcome.
-// Outputs are written through output_file.h, exit statuses and error reports
-// are in errors.h, the JSON writer in json_out.h.
+// Pieces every subcommand of the `validator` tool shares: loading JSON
+// documents with clear errors and printing a check's outcome. The command
+// line is read through command_line.h, outputs are written through
+// output_file.h, exit statuses and error reports are in errors.h, the JSON
+// writer in json_out.h.
 
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "color.h"
+#include "command_line.h"
 #include "errors.h"
 #include "json_out.h"
 #include "libvalidator/cause.h"
@@ -29,39 +31,6 @@ using Tree = std::unique_ptr<lcw_data_t, TreeDeleter>;
 // information and the default cipher provider (missing device files leave
 // them unset).
 void init_library();
-
-// One option a subcommand accepts: "--spec" (with a value) or "--json" (a
-// flag). `alias` is an optional short form such as "-o".
-struct OptionSpec {
-  char const* name;
-  bool takes_value;
-  char const* alias = nullptr;
-};
-
-struct Args {
-  std::vector<std::string> positional;        // in order; "-" stays a positional
-  std::map<std::string, std::string> values;  // by long name, e.g. "--spec"
-  std::vector<std::string> flags;             // long names of the flags given
-  bool help = false;                          // --help or -h
-
-  bool has(std::string const& name) const;    // a flag or an option was given
-  // The option's value, or `fallback` when it was not given.
-  std::string value(std::string const& name, std::string const& fallback = "") const;
-};
-
-// Parses argv[1..argc) (argv[0] is the subcommand's name). Accepts
-// "--name value", "--name=value" and "--" (the rest are positionals); every
-// subcommand takes the flag "--json". On an unknown option or a missing
-// value, returns false and sets `error`.
-bool parse_args(int argc, char** argv, std::vector<OptionSpec> const& options, Args& args,
-                std::string& error);
-
-// Prints a command's help, with --json as {"help": TEXT}; returns kExitValid.
-int print_help(std::string const& text);
-
-// Prints "validator CMD: MESSAGE" and "try 'validator CMD --help'" to stderr
-// (with --json also the error document); returns kExitUsage.
-int usage_error(char const* command, std::string const& message);
 
 // Initialises the library and makes the cipher named by "--algo" ("aes",
 // "basic" or "default", the default) active. False after a usage error,

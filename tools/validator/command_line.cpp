@@ -1,0 +1,137 @@
+#include "command_line.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "errors.h"
+#include "json_out.h"
+
+namespace validator_tool {
+
+namespace {
+
+OptionSpec const* find_option(std::vector<OptionSpec> const& options, std::string const& name) {
+  for (OptionSpec const& option : options)
+    if (name == option.name || (option.alias != nullptr && name == option.alias)) return &option;
+  return nullptr;
+}
+
+}  // namespace
+
+bool Args::has(std::string const& name) const {
+  if (values.count(name)) return true;
+  for (std::string const& flag : flags)
+    if (flag == name) return true;
+  return false;
+}
+
+std::string Args::value(std::string const& name, std::string const& fallback) const {
+  auto found = values.find(name);
+  return found == values.end() ? fallback : found->second;
+}
+
+bool parse_args(int argc, char** argv, std::vector<OptionSpec> const& options, Args& args,
+                std::string& error) {
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (options_done || arg == "-" || arg.empty() || arg[0] != '-') {
+      args.positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_done = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      args.help = true;
+      continue;
+    }
+    std::string name = arg;
+    std::string inline_value;
+    bool has_inline = false;
+    size_t equals = arg.find('=');
+    if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+      name = arg.substr(0, equals);
+      inline_value = arg.substr(equals + 1);
+      has_inline = true;
+    }
+    OptionSpec const* option = find_option(options, name);
+    static OptionSpec const json_flag{"--json", false};
+    if (option == nullptr && name == "--json") option = &json_flag;
+    if (option == nullptr) {
+      error = "unknown option '" + name + "'";
+      return false;
+    }
+    if (!option->takes_value) {
+      if (has_inline) {
+        error = "option '" + name + "' takes no value";
+        return false;
+      }
+      args.flags.push_back(option->name);
+      continue;
+    }
+    if (!has_inline) {
+      if (i + 1 >= argc) {
+        error = "option '" + name + "' needs a value";
+        return false;
+      }
+      inline_value = argv[++i];
+    }
+    args.values[option->name] = inline_value;
+  }
+  return true;
+}
+
+int print_help(std::string const& text) {
+  if (json_output())
+    std::printf("{\"help\": %s}\n", json_quote(text).c_str());
+  else
+    std::fputs(text.c_str(), stdout);
+  return kExitValid;
+}
+
+int usage_error(char const* command, std::string const& message) {
+  ToolError error;
+  error.kind = ErrorKind::usage;
+  error.message = message;
+  report_error(command, error);
+  std::fprintf(stderr, "try 'validator %s --help'\n", command);
+  return kExitUsage;
+}
+
+CommandLine::CommandLine(char const* command, std::vector<OptionSpec> options, std::string help)
+    : command_(command), options_(std::move(options)), help_(std::move(help)) {}
+
+CommandLine& CommandLine::surroundings() {
+  for (OptionSpec const option : {OptionSpec{"--limits", true}, OptionSpec{"--antenna-types", true},
+                                  OptionSpec{"--route-tables", true}, OptionSpec{"--algo", true}})
+    options_.push_back(option);
+  return *this;
+}
+
+CommandLine& CommandLine::positionals(size_t min, size_t max, char const* error) {
+  min_positionals_ = min;
+  max_positionals_ = max;
+  positionals_error_ = error;
+  return *this;
+}
+
+CommandLine& CommandLine::spec_required() {
+  spec_required_ = true;
+  return *this;
+}
+
+int CommandLine::parse(int argc, char** argv, Args& args) const {
+  std::string error;
+  if (!parse_args(argc, argv, options_, args, error)) return usage_error(command_, error);
+  if (args.help) return print_help(help_);
+  size_t const count = args.positional.size();
+  if (count < min_positionals_ || count > max_positionals_)
+    return usage_error(command_, positionals_error_);
+  if (spec_required_ && !args.has("--spec"))
+    return usage_error(command_, "--spec SPEC is required");
+  return -1;
+}
+
+}  // namespace validator_tool

@@ -34,7 +34,8 @@ constexpr char kExitHelp[] =
 
 int cmd_monitor(int argc, char** argv) {
   Args args;
-  if (int const status = CommandLine("monitor", {{"--spec", true}, {"--path", true}, {"--json", false}},
+  if (int const status = CommandLine("monitor",
+                                     {{"--spec", true}, {"--path", true}, {"--json", false}},
                                      std::string(kHelp) + kSurroundingsHelp + kExitHelp)
                              .surroundings()
                              .positionals(1, 1, "expected one DOC file")

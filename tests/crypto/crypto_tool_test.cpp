@@ -1,10 +1,7 @@
 // validator encrypt / decrypt, run as a program with the emulated board
 // driver preloaded.
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -15,8 +12,7 @@
 
 #include "libvalidator/config_tree.h"
 #include "support/test_support.h"
-
-extern char** environ;
+#include "tools/tool_runner.h"
 
 namespace libvalidator {
 namespace {
@@ -24,7 +20,6 @@ namespace {
 using testing::DeviceRoot;
 
 using testing::ReadFile;
-using testing::ScopedEnv;
 using testing::Tree;
 
 std::string const kExampleConfig = std::string(LIBVALIDATOR_SOURCE_DIR) + "/examples/config.json";
@@ -41,56 +36,24 @@ std::string Compact(std::string const& path) {
   return tree ? cfg_serialize_compact(tree.get()) : "(not JSON: " + path + ")";
 }
 
-struct ToolResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using ToolResult = testing::ToolRun;
 
 // Runs the tool below `root` with the emulated driver preloaded.
 class ToolRunner {
  public:
-  explicit ToolRunner(DeviceRoot& root)
-      : root_(root),
-        preload_("LD_PRELOAD", LIBVALIDATOR_BOARD_EMU),
-        // The emulator carries no sanitizer runtime and allocates nothing, so
-        // the runtime need not come first.
-        asan_("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0") {}
+  explicit ToolRunner(DeviceRoot& root) : root_(root) {}
 
-  ToolResult operator()(std::vector<std::string> args) {
-    std::vector<std::string> command;
-    std::string const emulator = LIBVALIDATOR_CROSS_EMULATOR;
-    if (!emulator.empty()) command.push_back(emulator);
-    command.push_back(LIBVALIDATOR_TOOL);
-    command.insert(command.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : command) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    std::string const out = root_.Path("/tool.out");
-    std::string const err = root_.Path("/tool.err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    ToolResult run;
-    int const spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0) << argv[0];
-    if (spawned != 0) return run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    return run;
+  ToolResult operator()(std::vector<std::string> const& args) {
+    testing::ToolInput options;
+    options.env = {{"LD_PRELOAD", LIBVALIDATOR_BOARD_EMU},
+                   // The emulator carries no sanitizer runtime and allocates
+                   // nothing, so the runtime need not come first.
+                   {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
+    return testing::RunTool(root_, args, options);
   }
 
  private:
   DeviceRoot& root_;
-  ScopedEnv preload_;
-  ScopedEnv asan_;
 };
 
 class CryptoTool : public ::testing::TestWithParam<char const*> {};

@@ -1,13 +1,14 @@
 // `validator channels` as a user runs it, against the test limits file.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "libvalidator/config_tree.h"
 #include "support/test_support.h"
+#include "tools/tool_runner.h"
 
 namespace libvalidator {
 namespace {
@@ -18,20 +19,14 @@ struct ToolRun {
 };
 
 ToolRun Channels(std::string const& arguments) {
-  // A cross build runs the tool through the emulator, like ctest does.
-  std::string const emulator = LIBVALIDATOR_CROSS_EMULATOR;
-  std::string const command = (emulator.empty() ? "" : "'" + emulator + "' ") + "'" +
-                              VALIDATOR_TOOL + "' channels --limits '" +
-                              testing::DataPath("radio/limits.json") + "' " + arguments + " 2>&1";
-  ToolRun run{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
-  int const status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  std::vector<std::string> args = {"channels", "--limits", testing::DataPath("radio/limits.json")};
+  std::istringstream words(arguments);
+  for (std::string word; words >> word;) args.push_back(word);
+  testing::DeviceRoot root;
+  testing::ToolInput options;
+  options.together = true;
+  testing::ToolRun const run = testing::RunTool(root, args, options);
+  return {run.status, run.out};
 }
 
 TEST(ChannelsTool, ListsChannelsWithCentreAndRange) {

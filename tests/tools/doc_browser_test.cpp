@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "support/test_support.h"
-#include "tools/run_tool.h"
+#include "tools/tool_runner.h"
 
 namespace libvalidator {
 namespace testing {

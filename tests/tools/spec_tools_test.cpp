@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/test_support.h"
-#include "tools/run_tool.h"
+#include "tools/tool_runner.h"
 
 namespace libvalidator {
 namespace testing {

@@ -2,49 +2,87 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace libvalidator {
 namespace testing {
 
 namespace {
 
-[[noreturn]] void exec_tool(std::vector<std::string> const& args, ToolInput const& options) {
-  for (auto const& [name, value] : options.env) ::setenv(name.c_str(), value.c_str(), 1);
-  std::vector<char*> argv;
+// A test that hangs the tool fails after this long instead of hanging ctest.
+constexpr int kToolSeconds = 240;
+
+std::vector<std::string> tool_command(std::vector<std::string> const& args) {
+  std::vector<std::string> command;
   char const* const emulator = LIBVALIDATOR_CROSS_EMULATOR;
-  if (*emulator) argv.push_back(const_cast<char*>(emulator));
-  argv.push_back(const_cast<char*>(VALIDATOR_TOOL));
-  for (std::string const& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  if (*emulator) command.push_back(emulator);
+  command.push_back(VALIDATOR_TOOL);
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
+
+// In the child: standard streams from the files given ("" keeps the
+// stream), the environment and the user set, then the program.
+[[noreturn]] void exec_program(std::vector<std::string> const& command, std::string const& in,
+                               std::string const& out, std::string const& err,
+                               std::vector<std::pair<std::string, std::string>> const& env,
+                               uid_t user = static_cast<uid_t>(-1)) {
+  auto redirect = [](std::string const& path, int flags, int fd) {
+    if (path.empty()) return;
+    int const opened = ::open(path.c_str(), flags, 0600);
+    if (opened < 0 || ::dup2(opened, fd) < 0) _exit(126);
+  };
+  redirect(in, O_RDONLY, 0);
+  redirect(out, O_WRONLY | O_CREAT | O_TRUNC, 1);
+  if (err == out && !err.empty()) {
+    ::dup2(1, 2);
+  } else {
+    redirect(err, O_WRONLY | O_CREAT | O_TRUNC, 2);
+  }
+  for (auto const& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+  if (user != static_cast<uid_t>(-1) && (::setgid(user) != 0 || ::setuid(user) != 0)) _exit(126);
+  std::vector<char*> argv;
+  for (std::string const& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   ::execv(argv[0], argv.data());
   _exit(127);
 }
 
-int wait_status(pid_t pid) {
+// The status of a child; after `seconds` (when positive) it is killed.
+int wait_status(pid_t pid, int seconds) {
+  auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  for (;;) {
+    pid_t const done = ::waitpid(pid, &status, seconds > 0 ? WNOHANG : 0);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) break;
+    if (seconds > 0 && done == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-}  // namespace
-
-ToolRun RunTool(DeviceRoot& root, std::vector<std::string> const& args, ToolInput const& options) {
+ToolRun run_program(DeviceRoot& root, std::vector<std::string> const& command,
+                    ToolInput const& options, int seconds) {
   std::string const in_path = root.Write("/tool/stdin", options.input);
   ToolRun run;
   if (options.terminal) {
     int master = -1;
     pid_t const pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-      int const in = ::open(in_path.c_str(), O_RDONLY);
-      ::dup2(in, 0);
-      exec_tool(args, options);
-    }
+    if (pid == 0) exec_program(command, in_path, "", "", options.env);
     char buffer[4096];
     for (;;) {
       ssize_t const n = ::read(master, buffer, sizeof buffer);
@@ -56,29 +94,63 @@ ToolRun RunTool(DeviceRoot& root, std::vector<std::string> const& args, ToolInpu
         break;  // EIO once the tool has closed the terminal
     }
     ::close(master);
-    run.status = wait_status(pid);
+    run.status = wait_status(pid, 0);
     return run;
   }
   std::string const out_path = root.Path("/tool/stdout");
-  std::string const err_path = root.Path("/tool/stderr");
+  std::string const err_path = options.together ? out_path : root.Path("/tool/stderr");
   pid_t const pid = ::fork();
-  if (pid == 0) {
-    int const in = ::open(in_path.c_str(), O_RDONLY);
-    int const out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int const err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    exec_tool(args, options);
-  }
-  run.status = wait_status(pid);
+  if (pid == 0) exec_program(command, in_path, out_path, err_path, options.env);
+  run.status = wait_status(pid, seconds);
   run.out = ReadFile(out_path);
-  run.err = ReadFile(err_path);
+  if (!options.together) run.err = ReadFile(err_path);
   return run;
+}
+
+}  // namespace
+
+pid_t StartTool(std::vector<std::string> const& args, std::string const& out,
+                std::string const& err, ToolOptions const& options) {
+  pid_t const pid = ::fork();
+  if (pid == 0) exec_program(tool_command(args), "/dev/null", out, err, options.env, options.user);
+  return pid;
+}
+
+ToolRun FinishTool(pid_t pid, std::string const& out, std::string const& err) {
+  ToolRun run;
+  run.status = wait_status(pid, 0);
+  run.out = ReadFile(out);
+  run.err = ReadFile(err);
+  return run;
+}
+
+ToolRun RunTool(std::vector<std::string> const& args, std::string const& scratch,
+                ToolOptions const& options) {
+  std::string const out = scratch + "/tool.out";
+  std::string const err = scratch + "/tool.err";
+  return FinishTool(StartTool(args, out, err, options), out, err);
+}
+
+ToolRun RunTool(DeviceRoot& root, std::vector<std::string> const& args, ToolInput const& options) {
+  return run_program(root, tool_command(args), options, kToolSeconds);
+}
+
+ToolRun RunTool(DeviceRoot& root, std::vector<std::string> const& args, std::string const& input) {
+  ToolInput options;
+  options.input = input;
+  return RunTool(root, args, options);
+}
+
+ToolRun RunProgram(DeviceRoot& root, std::vector<std::string> const& args, int seconds) {
+  return run_program(root, args, ToolInput(), seconds);
 }
 
 std::string ExamplePath(char const* name) {
   return std::string(LIBVALIDATOR_SOURCE_DIR) + "/examples/" + name;
+}
+
+std::string SourcePath(std::string const& relative) {
+  return std::string(LIBVALIDATOR_SOURCE_DIR) + "/" + relative;
 }
 
 bool IsUtf8(std::string const& text) {

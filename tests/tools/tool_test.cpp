@@ -15,56 +15,21 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "tools/tool_runner.h"
 
 namespace {
 
 using libvalidator::testing::DeviceRoot;
-
+using libvalidator::testing::ExamplePath;
 using libvalidator::testing::ReadFile;
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-
-std::string Example(char const* name) {
-  return std::string(LIBVALIDATOR_SOURCE_DIR) + "/examples/" + name;
-}
+using libvalidator::testing::RunTool;
+using libvalidator::testing::ToolRun;
 
 class Tool : public ::testing::Test {
  protected:
   // Runs the tool with `args`, feeding `input` on standard input.
-  Result Run(std::vector<std::string> const& args, std::string const& input = "") {
-    std::string in_path = root_.Write("/tool/stdin", input);
-    std::string out_path = root_.Path("/tool/stdout");
-    std::string err_path = root_.Path("/tool/stderr");
-    pid_t pid = fork();
-    if (pid == 0) {
-      int in = open(in_path.c_str(), O_RDONLY);
-      int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(in, 0);
-      dup2(out, 1);
-      dup2(err, 2);
-      // A cross build runs the tool through the emulator, like ctest does.
-      std::vector<char*> argv;
-      char const* const emulator = LIBVALIDATOR_CROSS_EMULATOR;
-      if (*emulator) argv.push_back(const_cast<char*>(emulator));
-      argv.push_back(const_cast<char*>(VALIDATOR_TOOL));
-      for (std::string const& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    Result result;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadFile(out_path);
-    result.err = ReadFile(err_path);
-    return result;
+  ToolRun Run(std::vector<std::string> const& args, std::string const& input = "") {
+    return RunTool(root_, args, input);
   }
 
   std::string Temp(char const* name, std::string const& content) {
@@ -72,7 +37,7 @@ class Tool : public ::testing::Test {
   }
 
   std::vector<std::string> Limits() {
-    std::string limits = Example("limits.json");
+    std::string limits = ExamplePath("limits.json");
     if (access(limits.c_str(), R_OK) == 0) return {"--limits", limits};
     return {};
   }
@@ -81,21 +46,21 @@ class Tool : public ::testing::Test {
 };
 
 TEST_F(Tool, ChecksBundledExamples) {
-  std::vector<std::string> args = {"check", Example("config.json"), "--spec", Example("spec.json")};
+  std::vector<std::string> args = {"check", ExamplePath("config.json"), "--spec", ExamplePath("spec.json")};
   for (std::string const& arg : Limits()) args.push_back(arg);
-  Result ok = Run(args);
+  ToolRun ok = Run(args);
   EXPECT_EQ(ok.status, 0) << ok.out << ok.err;
   EXPECT_EQ(ok.out, "valid\n");
 
-  args[1] = Example("config-broken.json");
-  Result broken = Run(args);
+  args[1] = ExamplePath("config-broken.json");
+  ToolRun broken = Run(args);
   EXPECT_EQ(broken.status, 1) << broken.err;
   EXPECT_EQ(broken.out,
             "vlans/guest/id: invalid integer parameter value - out of range [1..4094]\n"
             "You should enter value from 1 to 4094\n");
 
   args.push_back("--json");
-  Result json = Run(args);
+  ToolRun json = Run(args);
   EXPECT_EQ(json.status, 1);
   EXPECT_EQ(json.out,
             "{\"valid\": false, \"path\": \"vlans/guest/id\", \"reason\": \"invalid integer "
@@ -105,20 +70,20 @@ TEST_F(Tool, ChecksBundledExamples) {
 
 TEST_F(Tool, ChecksAnEncryptedExampleWithTheCipherThatOpensIt) {
   std::string const encrypted = root_.Path("/encrypted.json");
-  Result made = Run({"encrypt", Example("config.json"), "--spec", Example("spec.json"), "--algo", "aes", "-o",
+  ToolRun made = Run({"encrypt", ExamplePath("config.json"), "--spec", ExamplePath("spec.json"), "--algo", "aes", "-o",
                      encrypted});
   ASSERT_EQ(made.status, 0) << made.err;
   EXPECT_NE(ReadFile(encrypted).find("\"encrypted:"), std::string::npos);
 
-  std::vector<std::string> args = {"check", encrypted, "--spec", Example("spec.json"), "--algo", "aes"};
+  std::vector<std::string> args = {"check", encrypted, "--spec", ExamplePath("spec.json"), "--algo", "aes"};
   for (std::string const& arg : Limits()) args.push_back(arg);
-  Result opened = Run(args);
+  ToolRun opened = Run(args);
   EXPECT_EQ(opened.status, 0) << opened.out << opened.err;
 
   // Without a board device the board cipher cannot open the AES form: the
   // surroundings are at fault, not the configuration.
   args[5] = "basic";
-  Result closed = Run(args);
+  ToolRun closed = Run(args);
   EXPECT_EQ(closed.status, 4);
   EXPECT_EQ(closed.out, "wlan/vaps/staff/security/passphrase: decryption failed (cannot open board dev)\n");
   EXPECT_NE(closed.err.find("board device"), std::string::npos) << closed.err;
@@ -129,11 +94,11 @@ TEST_F(Tool, CheckReadsStandardInputAndPreviousConfiguration) {
       "immutable": "serial cannot change"}, "kind": {"mode": "value", "type": "enum",
       "range": ["a", "b"]}})");
   std::string previous = Temp("previous.json", R"({"serial": 1})");
-  Result changed = Run({"check", "-", "--spec", spec, "--previous", previous}, R"({"serial": 2})");
+  ToolRun changed = Run({"check", "-", "--spec", spec, "--previous", previous}, R"({"serial": 2})");
   EXPECT_EQ(changed.status, 1) << changed.err;
   EXPECT_EQ(changed.out, "serial: serial cannot change\n");
 
-  Result enum_failure = Run({"check", "-", "--spec", spec, "--json"}, R"({"kind": "c"})");
+  ToolRun enum_failure = Run({"check", "-", "--spec", spec, "--json"}, R"({"kind": "c"})");
   EXPECT_EQ(enum_failure.status, 1);
   EXPECT_NE(enum_failure.out.find("\"description\": \"You should enter value from a/b/\""),
             std::string::npos)
@@ -167,7 +132,7 @@ TEST_F(Tool, UnreadableAndUnparsableInputExitWithTwo) {
     std::string joined;
     for (std::string const& arg : c.args) joined += arg + " ";
     SCOPED_TRACE(joined);
-    Result result = Run(c.args, "{}");
+    ToolRun result = Run(c.args, "{}");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err.compare(0, c.message.size(), c.message), 0) << result.err;
     EXPECT_EQ(result.out, "");
@@ -177,15 +142,15 @@ TEST_F(Tool, UnreadableAndUnparsableInputExitWithTwo) {
 TEST_F(Tool, HelpAndVersion) {
   for (char const* command : {"check", "param", "values", "spec", "convert", "monitor"}) {
     SCOPED_TRACE(command);
-    Result help = Run({command, "--help"});
+    ToolRun help = Run({command, "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.compare(0, 17 + std::strlen(command), std::string("usage: validator ") + command), 0)
         << help.out;
   }
-  Result help = Run({"--help"});
+  ToolRun help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("check"), std::string::npos);
-  Result version = Run({"--version"});
+  ToolRun version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.compare(0, 10, "validator "), 0);
 }
@@ -194,7 +159,7 @@ TEST_F(Tool, TraceIndentsEveryElementOnce) {
   std::string spec = Temp("spec.json", R"({"o": {"mode": "object", "attributes": {
       "n": {"mode": "value", "type": "integer"},
       "l": {"mode": "value-list", "$item": {"mode": "value", "type": "boolean"}}}}})");
-  Result result = Run({"check", "-", "--spec", spec, "--trace"}, R"({"o": {"n": 1, "l": [true], "x": 2}})");
+  ToolRun result = Run({"check", "-", "--spec", spec, "--trace"}, R"({"o": {"n": 1, "l": [true], "x": 2}})");
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out,
             "o (object)\n"
@@ -206,8 +171,8 @@ TEST_F(Tool, TraceIndentsEveryElementOnce) {
 }
 
 TEST_F(Tool, ParamChecksOneValueInItsContext) {
-  std::vector<std::string> base = {"param", "--spec", Example("spec.json"), "--config",
-                                   Example("config.json"), "--limits", Example("limits.json")};
+  std::vector<std::string> base = {"param", "--spec", ExamplePath("spec.json"), "--config",
+                                   ExamplePath("config.json"), "--limits", ExamplePath("limits.json")};
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -233,7 +198,7 @@ TEST_F(Tool, ParamChecksOneValueInItsContext) {
     std::vector<std::string> args = base;
     args.insert(args.end(), c.args.begin(), c.args.end());
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
-    Result result = Run(args);
+    ToolRun result = Run(args);
     EXPECT_EQ(result.status, c.status) << result.out << result.err;
     if (!c.out.empty()) {
       EXPECT_EQ(result.out, c.out);
@@ -242,26 +207,26 @@ TEST_F(Tool, ParamChecksOneValueInItsContext) {
 
   for (char const* path : {"vlans", "vlans/guest", "wlan", "nothing/here", "vlans/guest/id/x", "/"}) {
     SCOPED_TRACE(path);
-    Result result = Run({"param", "--spec", Example("spec.json"), path, "1"});
+    ToolRun result = Run({"param", "--spec", ExamplePath("spec.json"), path, "1"});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err.compare(0, 16, "validator param:"), 0) << result.err;
   }
 }
 
 TEST_F(Tool, ValuesAndSpecPrintJson) {
-  Result values = Run({"values", "--spec", Example("spec.json"), "--config", Example("config.json"),
+  ToolRun values = Run({"values", "--spec", ExamplePath("spec.json"), "--config", ExamplePath("config.json"),
                        "wlan/vaps/guest/vlan"});
   EXPECT_EQ(values.status, 0) << values.err;
   EXPECT_NE(values.out.find("\"management\""), std::string::npos) << values.out;
   EXPECT_NE(values.out.find("\"guest\""), std::string::npos) << values.out;
 
-  Result none = Run({"values", "--spec", Example("spec.json"), "vlans"});
+  ToolRun none = Run({"values", "--spec", ExamplePath("spec.json"), "vlans"});
   EXPECT_EQ(none.status, 1);
 
-  Result spec = Run({"spec", "--spec", Example("spec.json"), "vlans/any/id"});
+  ToolRun spec = Run({"spec", "--spec", ExamplePath("spec.json"), "vlans/any/id"});
   EXPECT_EQ(spec.status, 0) << spec.err;
   EXPECT_NE(spec.out.find("4094"), std::string::npos) << spec.out;
-  Result missing = Run({"spec", "--spec", Example("spec.json"), "vlans/any/nothing"});
+  ToolRun missing = Run({"spec", "--spec", ExamplePath("spec.json"), "vlans/any/nothing"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
 }
@@ -272,38 +237,38 @@ TEST_F(Tool, ConvertWritesCompletelyOrNotAtAll) {
   std::string config = Temp("config.json", R"({"a": "true", "b": "false"})");
   std::string out = root_.Path("/work/out.json");
 
-  Result to_booleans = Run({"convert", "--to", "booleans", "--spec", spec, config, "-o", out});
+  ToolRun to_booleans = Run({"convert", "--to", "booleans", "--spec", spec, config, "-o", out});
   EXPECT_EQ(to_booleans.status, 0) << to_booleans.err;
   EXPECT_EQ(to_booleans.out, "");
-  Result printed = Run({"check", out, "--spec", spec});  // the output parses
+  ToolRun printed = Run({"check", out, "--spec", spec});  // the output parses
   EXPECT_EQ(printed.status, 0) << printed.err;
   std::string written = ReadFile(out);
   EXPECT_NE(written.find("true"), std::string::npos);
   EXPECT_EQ(written.find("\"true\""), std::string::npos) << written;
 
   // In place, back to texts.
-  Result in_place = Run({"convert", "--to=strings", "--spec", spec, out, "--output", out});
+  ToolRun in_place = Run({"convert", "--to=strings", "--spec", spec, out, "--output", out});
   EXPECT_EQ(in_place.status, 0) << in_place.err;
   EXPECT_NE(ReadFile(out).find("\"true\""), std::string::npos);
 
   // An invalid configuration is not converted, not even in part.
   std::string broken = Temp("broken.json", R"({"a": "true", "b": "yes"})");
   std::string before = ReadFile(broken);
-  Result partial = Run({"convert", "--to", "booleans", "--spec", spec, broken, "-o", broken});
+  ToolRun partial = Run({"convert", "--to", "booleans", "--spec", spec, broken, "-o", broken});
   EXPECT_EQ(partial.status, 1);
   EXPECT_EQ(partial.err, "validator convert: " + broken +
                              ": b: invalid boolean parameter value; nothing written\n");
   EXPECT_EQ(partial.out, "");
   EXPECT_EQ(ReadFile(broken), before);
   std::string unparsable = Temp("unparsable.json", R"({"a": "true",)");
-  Result bad = Run({"convert", "--to", "booleans", "--spec", spec, unparsable, "-o", unparsable});
+  ToolRun bad = Run({"convert", "--to", "booleans", "--spec", spec, unparsable, "-o", unparsable});
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(ReadFile(unparsable), R"({"a": "true",)");
 
-  Result no_dir = Run({"convert", "--to", "booleans", "--spec", spec, config, "-o",
+  ToolRun no_dir = Run({"convert", "--to", "booleans", "--spec", spec, config, "-o",
                        root_.Path("/work/no/such/dir/out.json")});
   EXPECT_EQ(no_dir.status, 2);
-  Result wrong = Run({"convert", "--to", "yaml", "--spec", spec, config});
+  ToolRun wrong = Run({"convert", "--to", "yaml", "--spec", spec, config});
   EXPECT_EQ(wrong.status, 2);
 }
 
@@ -311,7 +276,7 @@ TEST_F(Tool, ConvertKeepsPermissionsOfReplacedFile) {
   std::string spec = Temp("spec.json", R"({"a": {"mode": "value", "type": "boolean"}})");
   std::string config = Temp("config.json", R"({"a": "true"})");
   ASSERT_EQ(chmod(config.c_str(), 0640), 0);
-  Result result = Run({"convert", "--to", "booleans", "--spec", spec, config, "-o", config});
+  ToolRun result = Run({"convert", "--to", "booleans", "--spec", spec, config, "-o", config});
   EXPECT_EQ(result.status, 0) << result.err;
   struct stat info;
   ASSERT_EQ(stat(config.c_str(), &info), 0);
@@ -324,12 +289,12 @@ TEST_F(Tool, MonitorChecksDocumentOrNode) {
   std::string doc = Temp("doc.json", R"({"radio": {"band": 2, "noise": -90}, "extra": 1})");
   std::string bad = Temp("bad.json", R"({"radio": {"band": 7}})");
   EXPECT_EQ(Run({"monitor", doc, "--spec", spec}).status, 0);
-  Result whole = Run({"monitor", bad, "--spec", spec});
+  ToolRun whole = Run({"monitor", bad, "--spec", spec});
   EXPECT_EQ(whole.status, 1);
   EXPECT_EQ(whole.out,
             "radio/band: invalid integer parameter value - out of range [1..3]\n"
             "You should enter value from 1 to 3\n");
-  Result node = Run({"monitor", bad, "--spec", spec, "--path", "/radio/band"});
+  ToolRun node = Run({"monitor", bad, "--spec", spec, "--path", "/radio/band"});
   EXPECT_EQ(node.status, 1);
   EXPECT_EQ(node.out, "radio/band: invalid integer parameter value - out of range [1..3]\n");
   EXPECT_EQ(Run({"monitor", doc, "--spec", spec, "--path", "radio"}).status, 0);

@@ -65,9 +65,8 @@ int cmd_convert(int argc, char** argv) {
 
   Setup setup;
   int status = kExitUsage;
-  if (!prepare_setup(args, "convert", setup, status)) return status;
-  Tree spec = load_json_object(args.value("--spec"), "specification");
-  if (spec == nullptr) return kExitUsage;
+  Tree spec = prepare_setup_and_spec(args, "convert", setup, status);
+  if (spec == nullptr) return status;
   Tree config = load_json_object(args.positional[0], "configuration");
   if (config == nullptr) return kExitUsage;
 

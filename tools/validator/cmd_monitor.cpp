@@ -46,9 +46,8 @@ int cmd_monitor(int argc, char** argv) {
 
   Setup setup;
   int status = kExitUsage;
-  if (!prepare_setup(args, "monitor", setup, status)) return status;
-  Tree spec = load_json_object(args.value("--spec"), "specification");
-  if (spec == nullptr) return kExitUsage;
+  Tree spec = prepare_setup_and_spec(args, "monitor", setup, status);
+  if (spec == nullptr) return status;
   Tree doc = load_json(args.positional[0]);
   if (doc == nullptr) return kExitUsage;
 

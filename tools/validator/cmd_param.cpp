@@ -153,9 +153,8 @@ int cmd_param(int argc, char** argv) {
 
   Setup setup;
   int status = kExitUsage;
-  if (!prepare_setup(args, "param", setup, status)) return status;
-  Tree spec = load_json_object(args.value("--spec"), "specification");
-  if (spec == nullptr) return kExitUsage;
+  Tree spec = prepare_setup_and_spec(args, "param", setup, status);
+  if (spec == nullptr) return status;
   Tree config;
   if (!load_optional_config(args, config)) return kExitUsage;
 

@@ -45,9 +45,8 @@ int cmd_values(int argc, char** argv) {
 
   Setup setup;
   int status = kExitUsage;
-  if (!prepare_setup(args, "values", setup, status)) return status;
-  Tree spec = load_json_object(args.value("--spec"), "specification");
-  if (spec == nullptr) return kExitUsage;
+  Tree spec = prepare_setup_and_spec(args, "values", setup, status);
+  if (spec == nullptr) return status;
   Tree config;
   if (!load_optional_config(args, config)) return kExitUsage;
   libvalidator::Validator const session =

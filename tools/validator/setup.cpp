@@ -123,6 +123,13 @@ bool prepare_setup(Args const& args, char const* command, Setup& setup, int& sta
   return true;
 }
 
+Tree prepare_setup_and_spec(Args const& args, char const* command, Setup& setup, int& status) {
+  if (!prepare_setup(args, command, setup, status)) return nullptr;
+  Tree spec = load_json_object(args.value("--spec"), "specification");
+  if (spec == nullptr) status = kExitUsage;
+  return spec;
+}
+
 bool cipher_usable(Setup& setup) {
   if (setup.cipher_state < 0) {
     setup.cipher_state = 1;

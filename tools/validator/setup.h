@@ -37,6 +37,10 @@ extern char const kSurroundingsHelp[];
 // usage error, 4 for a named file that cannot be used).
 bool prepare_setup(Args const& args, char const* command, Setup& setup, int& status);
 
+// prepare_setup, then the specification of --spec loaded. Null after an
+// error was reported, with `status` set.
+Tree prepare_setup_and_spec(Args const& args, char const* command, Setup& setup, int& status);
+
 // Whether the cipher can open stored secrets: the board cipher needs the
 // board device. Probed once.
 bool cipher_usable(Setup& setup);

@@ -190,11 +190,6 @@ bool use_limits_file(std::string const& path) {
   return true;
 }
 
-Tree load_limits_and_spec(Args const& args) {
-  if (args.has("--limits") && !use_limits_file(args.value("--limits"))) return Tree();
-  return load_json_object(args.value("--spec"), "specification");
-}
-
 bool load_optional_config(Args const& args, Tree& config) {
   if (!args.has("--config")) return true;
   config = load_json_object(args.value("--config"), "configuration");

@@ -60,10 +60,6 @@ Tree load_json_object(std::string const& path, char const* what);
 // for the library. False after printing the load error.
 bool use_limits_file(std::string const& path);
 
-// What the checking commands share after start-up: the limits file of
-// --limits put in place and the specification of --spec loaded. Null after
-// an error message.
-Tree load_limits_and_spec(Args const& args);
 // The configuration of --config, or an empty tree when none is given. False
 // after an error message.
 bool load_optional_config(Args const& args, Tree& config);

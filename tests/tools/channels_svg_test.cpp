@@ -109,6 +109,16 @@ TEST_F(ChannelsPicture, DrawsThePlanItPrints) {
       if (cfg_contain_param(plan.get(), "eirp-max"))
         EXPECT_EQ(bar->eirp, std::to_string(cfg_get_int_param(plan.get(), "eirp-max")));
     }
+    // Wide enough for its title: a plan of one wide block drew a narrow
+    // picture that cut the title off.
+    std::string const title_start = "class=\"title\"";
+    size_t const title_at = text.find(title_start);
+    ASSERT_NE(title_at, std::string::npos);
+    size_t const open = text.find('>', title_at) + 1;
+    std::string const title = text.substr(open, text.find('<', open) - open);
+    double const picture_width = std::stod(text.substr(text.find("width=\"") + 7));
+    EXPECT_GE(picture_width, 8.0 * static_cast<double>(title.size()) / 1.1) << title;
+
     // The limits are written on every bar: tx power and EIRP, a line each.
     int const limits = cfg_contain_param(plan.get(), "eirp-max") ? 2 : 1;
     EXPECT_EQ(power_texts, limits * static_cast<int>(bars.size()));

@@ -73,7 +73,6 @@ std::string plan_svg(libvalidator::PlanRequest const& request,
   size_t const rows = std::max<size_t>(row_end.size(), 1);
 
   auto x_of = [&](double mhz) { return kMargin + (mhz - static_cast<double>(low)) * kScale; };
-  double const width = 2 * kMargin + static_cast<double>(high - low) * kScale;
   int const axis_y = kTop + static_cast<int>(rows) * (kBarHeight + kRowGap);
   double const height = axis_y + 70;
 
@@ -85,6 +84,12 @@ std::string plan_svg(libvalidator::PlanRequest const& request,
   std::vector<std::string> const power = power_lines(plan);
   for (size_t i = 0; i < power.size(); ++i) title += (i ? ", " : " (") + power[i];
   if (!power.empty()) title += ")";
+  // Wide enough for the title as well as the band: a plan of one wide block
+  // would cut it off (14 px sans-serif is at most about 8.5 px a character).
+  size_t characters = 0;
+  for (unsigned char c : title) characters += (c & 0xc0) != 0x80;
+  double const width = std::max(2 * kMargin + static_cast<double>(high - low) * kScale,
+                                2 * kMargin + 8.5 * static_cast<double>(characters));
 
   std::string svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -131,7 +136,7 @@ std::string plan_svg(libvalidator::PlanRequest const& request,
   }
 
   svg += "<line class=\"axis\" x1=\"" + number(kMargin) + "\" y1=\"" + std::to_string(axis_y) +
-         "\" x2=\"" + number(width - kMargin) + "\" y2=\"" + std::to_string(axis_y) +
+         "\" x2=\"" + number(x_of(static_cast<double>(high))) + "\" y2=\"" + std::to_string(axis_y) +
          "\" stroke=\"black\"/>\n";
   for (long mhz = low; mhz <= high; mhz += step) {
     double const x = x_of(static_cast<double>(mhz));
@@ -140,7 +145,8 @@ std::string plan_svg(libvalidator::PlanRequest const& request,
     svg += "<text class=\"tick\" x=\"" + number(x) + "\" y=\"" + std::to_string(axis_y + 20) +
            "\" text-anchor=\"middle\">" + std::to_string(mhz) + "</text>\n";
   }
-  svg += "<text x=\"" + number(width / 2) + "\" y=\"" + std::to_string(axis_y + 40) +
+  svg += "<text x=\"" + number(x_of(static_cast<double>(low + high) / 2)) + "\" y=\"" +
+         std::to_string(axis_y + 40) +
          "\" text-anchor=\"middle\">frequency (MHz)</text>\n";
   svg += "<rect x=\"" + number(kMargin) + "\" y=\"" + std::to_string(axis_y + 48) +
          "\" width=\"14\" height=\"10\" fill=\"url(#dfs)\" stroke=\"#2f5597\"/>\n";

@@ -52,13 +52,7 @@ void per_parameter(benchmark::State& state, int parameters) {
       parameters, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-struct Tree {
-  lcw_data_t* node;
-  explicit Tree(lcw_data_t* n) : node(n) {}
-  ~Tree() { cfg_release(node); }
-  Tree(Tree const&) = delete;
-  Tree& operator=(Tree const&) = delete;
-};
+using bench::Tree;
 
 // ---- the floor and the whole check ----------------------------------------
 

@@ -46,13 +46,7 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-struct Tree {
-  lcw_data_t* node;
-  explicit Tree(lcw_data_t* n) : node(n) {}
-  ~Tree() { cfg_release(node); }
-  Tree(Tree const&) = delete;
-  Tree& operator=(Tree const&) = delete;
-};
+using bench::Tree;
 
 Options options_for(bench::Workload const& w, bool all) {
   Options options;

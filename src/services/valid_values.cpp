@@ -9,6 +9,7 @@
 #include "libvalidator/helpers.h"
 #include "libvalidator/services.h"
 #include "libvalidator/spec.h"
+#include "services/parameter_path.h"
 
 namespace libvalidator {
 
@@ -87,20 +88,17 @@ int get_valid_values_for_spec_reference_iterator(char const* name, void* /*node*
   return 0;
 }
 
-lcw_data_t* get_valid_values_list(lcw_data_t* root, lcw_data_t* spec_root, char const* path) {
-  if (path == nullptr) return nullptr;
-  std::vector<std::string> components = split_string(path, '/');
-  if (components.empty()) return nullptr;
+namespace services {
 
-  Cause cause;
+void walk_parameter_path(lcw_data_t* spec_root, lcw_data_t* config,
+                         std::vector<std::string> const& components, Cause& cause,
+                         std::function<bool(lcw_data_t* spec, lcw_data_t* parent)> const& at_value) {
   lcw_data_t* spec = spec_root;
-  lcw_data_t* config = root;
-  lcw_data_t* answer = nullptr;
   for (size_t i = 0; i < components.size(); ++i) {
     char const* component = components[i].c_str();
     cause.path.push_back(components[i]);
     spec = cfg_get_subtree(spec, component);
-    if (spec == nullptr) break;
+    if (spec == nullptr) return;
 
     char const* mode = cfg_get_param(spec, "mode");
     if (text_is(mode, "object")) {
@@ -108,22 +106,38 @@ lcw_data_t* get_valid_values_list(lcw_data_t* root, lcw_data_t* spec_root, char 
       if (config != nullptr) config = cfg_get_child(config, component);
     } else if (text_is(mode, "object-list")) {
       if (config != nullptr) config = cfg_get_child(config, component);
-      if (i + 1 == components.size()) break;
+      if (i + 1 == components.size()) return;
       char const* item_key = components[++i].c_str();
       cause.path.push_back(item_key);
       spec = cfg_get_subtree(cfg_get_subtree(spec, "$item"), "attributes");
       if (config != nullptr) config = cfg_get_child(config, item_key);
     } else if (text_is(mode, "value")) {
-      lcw_data_t* copy = cfg_get_empty();
-      if (copy == nullptr) break;
-      cfg_merge_copy(copy, spec, nullptr);
-      lcw_data_t* values = get_valid_values_for_spec(root, config, copy, cause);
-      cfg_release(copy);
-      // A value followed by further components: the last value reached answers.
-      if (answer != nullptr) cfg_release(answer);
-      answer = values;
+      if (!at_value(spec, config)) return;
     }
   }
+}
+
+}  // namespace services
+
+lcw_data_t* get_valid_values_list(lcw_data_t* root, lcw_data_t* spec_root, char const* path) {
+  if (path == nullptr) return nullptr;
+  std::vector<std::string> components = split_string(path, '/');
+  if (components.empty()) return nullptr;
+
+  Cause cause;
+  lcw_data_t* answer = nullptr;
+  services::walk_parameter_path(
+      spec_root, root, components, cause, [&](lcw_data_t* spec, lcw_data_t* parent) {
+        lcw_data_t* copy = cfg_get_empty();
+        if (copy == nullptr) return false;
+        cfg_merge_copy(copy, spec, nullptr);
+        lcw_data_t* values = get_valid_values_for_spec(root, parent, copy, cause);
+        cfg_release(copy);
+        // A value followed by further components: the last value reached answers.
+        if (answer != nullptr) cfg_release(answer);
+        answer = values;
+        return true;
+      });
   return answer;
 }
 

@@ -7,6 +7,7 @@
 #include "libvalidator/helpers.h"
 #include "libvalidator/services.h"
 #include "libvalidator/spec.h"
+#include "services/parameter_path.h"
 
 namespace libvalidator {
 namespace session {
@@ -26,7 +27,7 @@ bool text_is(char const* text, char const* expected) {
 }
 
 // The parameter specification at `path` and the configuration object that
-// holds the parameter, walked as get_valid_values_list walks them; the path
+// holds the parameter, found as get_valid_values_list finds them; the path
 // stack of `cause` names the parameter.
 struct Place {
   lcw_data_t* spec = nullptr;
@@ -35,30 +36,11 @@ struct Place {
 
 Place locate(lcw_data_t* spec_root, lcw_data_t* config, std::string const& path, Cause& cause) {
   Place place;
-  std::vector<std::string> const components = split_string(path.c_str(), '/');
-  lcw_data_t* spec = spec_root;
-  for (size_t i = 0; i < components.size(); ++i) {
-    char const* component = components[i].c_str();
-    cause.path.push_back(components[i]);
-    spec = cfg_get_subtree(spec, component);
-    if (spec == nullptr) break;
-    char const* mode = cfg_get_param(spec, "mode");
-    if (text_is(mode, "object")) {
-      spec = cfg_get_subtree(spec, "attributes");
-      if (config) config = cfg_get_child(config, component);
-    } else if (text_is(mode, "object-list")) {
-      if (config) config = cfg_get_child(config, component);
-      if (i + 1 == components.size()) break;
-      char const* item = components[++i].c_str();
-      cause.path.push_back(item);
-      spec = cfg_get_subtree(cfg_get_subtree(spec, "$item"), "attributes");
-      if (config) config = cfg_get_child(config, item);
-    } else if (text_is(mode, "value")) {
-      place.spec = spec;
-      place.parent = config;
-      if (i + 1 == components.size()) break;
-    }
-  }
+  services::walk_parameter_path(spec_root, config, split_string(path.c_str(), '/'), cause,
+                                [&place](lcw_data_t* spec, lcw_data_t* parent) {
+                                  place = {spec, parent};
+                                  return true;
+                                });
   return place;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/pattern.h"
+#include "session/members.h"
 
 namespace libvalidator {
 namespace session {
@@ -24,25 +25,11 @@ void CompiledPatterns::add(char const* text) {
 }
 
 void CompiledPatterns::collect(lcw_data_t* spec) {
-  std::vector<lcw_data_t*> work{spec};
-  while (!work.empty()) {
-    lcw_data_t* node = work.back();
-    work.pop_back();
-    if (cfg_get_type(node) == ELEMENT_OBJECT) {
-      Lcw::cfg_iterate_objects(node, [&](char const* key, lcw_data_t* child) {
-        if (std::strcmp(key, "pattern") == 0 && cfg_get_type(child) == ELEMENT_SIMPLE) {
-          if (char const* text = cfg_object_to_string(child)) add(text);
-        } else if (child) {
-          work.push_back(child);
-        }
-        return Lcw::Continue;
-      });
-    } else if (cfg_get_type(node) == ELEMENT_ARRAY) {
-      int const count = cfg_get_array_length(node);
-      for (int i = 0; i < count; ++i)
-        if (lcw_data_t* child = cfg_get_array_element(node, i)) work.push_back(child);
-    }
-  }
+  visit_members(spec, [this](char const* key, lcw_data_t* child) {
+    if (std::strcmp(key, "pattern") != 0 || cfg_get_type(child) != ELEMENT_SIMPLE) return true;
+    if (char const* text = cfg_object_to_string(child)) add(text);
+    return false;
+  });
 }
 
 }  // namespace session

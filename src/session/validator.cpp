@@ -15,6 +15,7 @@
 #include "session/impl.h"
 #include "session/lint.h"
 #include "session/lookup.h"
+#include "session/members.h"
 
 namespace libvalidator {
 
@@ -62,27 +63,17 @@ Options with_defaults(Options options) {
 // The registered types the specification names anywhere.
 std::set<std::string> types_named(lcw_data_t* spec) {
   std::set<std::string> types;
-  std::vector<lcw_data_t*> work{spec};
-  while (!work.empty()) {
-    lcw_data_t* node = work.back();
-    work.pop_back();
-    if (cfg_get_type(node) == ELEMENT_OBJECT) {
-      Lcw::cfg_iterate_objects(node, [&](char const* key, lcw_data_t* child) {
-        if (std::string_view(key) == "type" && cfg_get_type(child) == ELEMENT_SIMPLE) {
-          if (char const* type = cfg_object_to_string(child)) types.insert(type);
-        } else if (std::string_view(key) == "encrypted") {
-          types.insert("encrypted");  // a secret, for the cipher's needs
-        } else if (child) {
-          work.push_back(child);
-        }
-        return Lcw::Continue;
-      });
-    } else if (cfg_get_type(node) == ELEMENT_ARRAY) {
-      int const count = cfg_get_array_length(node);
-      for (int i = 0; i < count; ++i)
-        if (lcw_data_t* child = cfg_get_array_element(node, i)) work.push_back(child);
+  session::visit_members(spec, [&types](char const* key, lcw_data_t* child) {
+    if (std::string_view(key) == "type" && cfg_get_type(child) == ELEMENT_SIMPLE) {
+      if (char const* type = cfg_object_to_string(child)) types.insert(type);
+      return false;
     }
-  }
+    if (std::string_view(key) == "encrypted") {
+      types.insert("encrypted");  // a secret, for the cipher's needs
+      return false;
+    }
+    return true;
+  });
   return types;
 }
 

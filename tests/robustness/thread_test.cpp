@@ -25,7 +25,7 @@ using libvalidator::testing::DeviceRoot;
 using libvalidator::testing::Tree;
 
 std::string ReadSource(std::string const& relative) {
-  return libvalidator::testing::ReadFile(std::string(LIBVALIDATOR_SOURCE_DIR) + "/" + relative);
+  return libvalidator::testing::ReadFile(libvalidator::testing::SourcePath(relative));
 }
 
 std::string Text(lcw_data_t* node) {

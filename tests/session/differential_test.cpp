@@ -25,9 +25,7 @@ namespace {
 
 using testing::Tree;
 
-std::string Source(std::string const& relative) {
-  return std::string(LIBVALIDATOR_SOURCE_DIR) + "/" + relative;
-}
+using testing::SourcePath;
 
 std::string Compact(lcw_data_t* node) {
   char const* text = node ? cfg_serialize_compact(node) : nullptr;
@@ -150,9 +148,9 @@ class LimitsFiles : public ::testing::Environment {
     char pattern[] = "/tmp/libvalidator-differential-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    Write("example", testing::ReadFile(Source("example")));
-    Write("radio", testing::ReadFile(Source("radio")));
-    Write("netvals", testing::ReadFile(Source("netvals")));
+    Write("example", testing::ReadFile(SourcePath("example")));
+    Write("radio", testing::ReadFile(SourcePath("radio")));
+    Write("netvals", testing::ReadFile(SourcePath("netvals")));
     for (int n : {1, 2, 4, 8}) Write("generated-" + std::to_string(n), bench::make_dataset(n).limits);
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));
   }
@@ -193,15 +191,15 @@ TEST_P(SessionAgreesWithTheWalk, OnEveryValueOfTheFixture) {
   FixtureCase const& fixture = GetParam();
   testing::DeviceRoot root;
   testing::ScopedEnv limits("LIMIT_FILE", LimitsFiles::Path(fixture.limits).c_str());
-  root.Write("/defaults/antenna_types.json", testing::ReadFile(Source("examples/antenna_types.json")));
+  root.Write("/defaults/antenna_types.json", testing::ReadFile(SourcePath("examples/antenna_types.json")));
   if (fixture.route_tables)
-    root.Write("/etc/iproute2/rt_tables", testing::ReadFile(Source(fixture.route_tables)));
+    root.Write("/etc/iproute2/rt_tables", testing::ReadFile(SourcePath(fixture.route_tables)));
   root.Write("/proc/vorna-board", "");  // the emulated board device answers
 
-  Differential differential(testing::ReadFile(Source(fixture.spec)), WithLimits(fixture.limits));
+  Differential differential(testing::ReadFile(SourcePath(fixture.spec)), WithLimits(fixture.limits));
   for (char const* path : fixture.configs) {
     SCOPED_TRACE(path);
-    Tree config = Load(Source(path));
+    Tree config = Load(SourcePath(path));
     ASSERT_TRUE(config);
     differential.CompareMutations(config.get(), nullptr, 1);
     // With itself as the previous configuration, the immutable and forbidden
@@ -258,7 +256,7 @@ TEST_P(SessionAgreesWithTheWalkOnGeneratedData, AtThisSize) {
   testing::DeviceRoot root;
   std::string const limits = "generated-" + std::to_string(n);
   testing::ScopedEnv limits_file("LIMIT_FILE", LimitsFiles::Path(limits).c_str());
-  Differential differential(testing::ReadFile(Source("bench/bench-spec.json")), WithLimits(limits));
+  Differential differential(testing::ReadFile(SourcePath("bench/bench-spec.json")), WithLimits(limits));
   Tree config(cfg_parse_buffer(data.config.c_str()));
   ASSERT_TRUE(config);
   // The cost of one check grows with N: fewer mutations at the larger sizes.
@@ -272,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SessionAgreesWithTheWalkOnGeneratedData, ::testi
 TEST(SessionAgreesWithTheWalkOnBrokenData, OnEveryVariant) {
   testing::DeviceRoot root;
   testing::ScopedEnv limits_file("LIMIT_FILE", LimitsFiles::Path("generated-1").c_str());
-  Differential differential(testing::ReadFile(Source("bench/bench-spec.json")),
+  Differential differential(testing::ReadFile(SourcePath("bench/bench-spec.json")),
                             WithLimits("generated-1"));
   for (bench::BrokenCase const& broken : bench::make_broken_cases()) {
     Tree config(cfg_parse_buffer(broken.config.c_str()));

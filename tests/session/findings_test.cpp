@@ -14,14 +14,12 @@ namespace {
 using testing::Json;
 using testing::Tree;
 
-std::string Source(std::string const& relative) {
-  return std::string(LIBVALIDATOR_SOURCE_DIR) + "/" + relative;
-}
+using testing::SourcePath;
 
 Options Example(bool all, bool strict = false) {
   Options options;
-  options.limits_file = Source("examples/limits.json");
-  options.antenna_types_file = Source("examples/antenna_types.json");
+  options.limits_file = SourcePath("examples/limits.json");
+  options.antenna_types_file = SourcePath("examples/antenna_types.json");
   options.all_findings = all;
   options.strict = strict;
   return options;
@@ -43,9 +41,9 @@ std::vector<std::string> Paths(Report const& report) {
 // only that mistake reports it.
 TEST(AllFindings, ReportEveryMistakeOfTheExampleAsAloneItWouldBe) {
   testing::DeviceRoot root;
-  Validator const all = Validator::compile_file(Source("examples/spec.json"), Example(true));
-  Validator const first = Validator::compile_file(Source("examples/spec.json"), Example(false));
-  Tree mistakes(cfg_load_config_file(Source("examples/config-mistakes.json").c_str()));
+  Validator const all = Validator::compile_file(SourcePath("examples/spec.json"), Example(true));
+  Validator const first = Validator::compile_file(SourcePath("examples/spec.json"), Example(false));
+  Tree mistakes(cfg_load_config_file(SourcePath("examples/config-mistakes.json").c_str()));
   ASSERT_TRUE(mistakes);
   Report const report = all.check(mistakes.get());
   EXPECT_EQ(Paths(report), (std::vector<std::string>{
@@ -53,7 +51,7 @@ TEST(AllFindings, ReportEveryMistakeOfTheExampleAsAloneItWouldBe) {
                                "wlan/vaps/guest/max-clients", "management/web/session-timeout"}));
 
   // Each mistake alone, put into the valid example.
-  Tree valid(cfg_load_config_file(Source("examples/config.json").c_str()));
+  Tree valid(cfg_load_config_file(SourcePath("examples/config.json").c_str()));
   for (Finding const& finding : report.findings) {
     SCOPED_TRACE(finding.path);
     Tree alone(cfg_deep_copy(valid.get()));
@@ -81,8 +79,8 @@ TEST(AllFindings, StopsAfterTheLimit) {
   testing::DeviceRoot root;
   Options options = Example(true);
   options.max_findings = 2;
-  Validator const validator = Validator::compile_file(Source("examples/spec.json"), options);
-  Tree mistakes(cfg_load_config_file(Source("examples/config-mistakes.json").c_str()));
+  Validator const validator = Validator::compile_file(SourcePath("examples/spec.json"), options);
+  Tree mistakes(cfg_load_config_file(SourcePath("examples/config-mistakes.json").c_str()));
   Report const report = validator.check(mistakes.get());
   EXPECT_FALSE(report.valid);
   EXPECT_EQ(Paths(report), (std::vector<std::string>{"system/log-level", "vlans/guest/id"}));

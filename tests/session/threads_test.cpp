@@ -17,9 +17,7 @@ namespace {
 
 using testing::Tree;
 
-std::string Source(std::string const& relative) {
-  return std::string(LIBVALIDATOR_SOURCE_DIR) + "/" + relative;
-}
+using testing::SourcePath;
 
 std::string Answer(Report const& report) {
   std::string text = report.valid ? "valid" : "invalid";
@@ -32,10 +30,10 @@ class SessionThreads : public ::testing::Test {
  protected:
   void SetUp() override {
     // A plan for Germany at 2.4 GHz that allows channel 1 only.
-    std::string limits = testing::ReadFile(Source("examples/limits.json"));
+    std::string limits = testing::ReadFile(SourcePath("examples/limits.json"));
     narrow_limits_ = root_.Write("/defaults/narrow-limits.json", Narrowed(limits));
     root_.Write("/proc/vorna-board", "");
-    config_.reset(cfg_load_config_file(Source("examples/config.json").c_str()));
+    config_.reset(cfg_load_config_file(SourcePath("examples/config.json").c_str()));
     ASSERT_TRUE(config_);
     // Valid on the board "ap-4x4" only.
     cfg_set_param(cfg_get_subtree_from_path(config_.get(), "/system"), "led-mode", "locate");
@@ -51,7 +49,7 @@ class SessionThreads : public ::testing::Test {
 
   Options Wide() const {
     Options options;
-    options.limits_file = Source("examples/limits.json");
+    options.limits_file = SourcePath("examples/limits.json");
     options.board_type = "ap-4x4";
     options.cipher = &crypto_aes;
     options.all_findings = true;
@@ -72,8 +70,8 @@ class SessionThreads : public ::testing::Test {
 };
 
 TEST_F(SessionThreads, EachSessionKeepsItsSurroundingsOnEveryThread) {
-  Validator const wide = Validator::compile_file(Source("examples/spec.json"), Wide());
-  Validator const narrow = Validator::compile_file(Source("examples/spec.json"), Narrow());
+  Validator const wide = Validator::compile_file(SourcePath("examples/spec.json"), Wide());
+  Validator const narrow = Validator::compile_file(SourcePath("examples/spec.json"), Narrow());
   // One previous configuration serves every check at once.
   Tree previous(cfg_deep_copy(config_.get()));
 
@@ -105,7 +103,7 @@ TEST_F(SessionThreads, EachSessionKeepsItsSurroundingsOnEveryThread) {
 
 // A session made from a tree lives on after the tree, and copies share it.
 TEST_F(SessionThreads, OutliveTheTreeTheyWereCompiledFrom) {
-  Tree spec(cfg_load_config_file(Source("examples/spec.json").c_str()));
+  Tree spec(cfg_load_config_file(SourcePath("examples/spec.json").c_str()));
   Validator first = Validator::compile(spec.get(), Wide());
   spec.reset();
   Validator copy = first;

@@ -19,9 +19,7 @@ namespace {
 using testing::Json;
 using testing::Tree;
 
-std::string Source(char const* relative) {
-  return std::string(LIBVALIDATOR_SOURCE_DIR) + "/" + relative;
-}
+using testing::SourcePath;
 
 struct Example {
   int line = 0;  // of the specification block in the document
@@ -89,7 +87,7 @@ TEST(TypeReference, HoldsEveryRegisteredTypeInTheRegistrysOrder) {
 }
 
 TEST(TypeReference, DocumentNamesEveryAttribute) {
-  std::string const document = testing::ReadFile(Source("docs/spec-format.md"));
+  std::string const document = testing::ReadFile(SourcePath("docs/spec-format.md"));
   ASSERT_FALSE(document.empty());
   for (ElementAttributeInfo const& element : element_attributes()) {
     SCOPED_TRACE(element.attribute.name);
@@ -106,9 +104,9 @@ TEST(TypeReference, DocumentNamesEveryAttribute) {
 TEST(TypeReference, DocumentExamplesRunAsTheySay) {
   testing::DeviceRoot root;
   std::string const limits =
-      root.Write("/defaults/limits.json", testing::ReadFile(Source("examples/limits.json")));
+      root.Write("/defaults/limits.json", testing::ReadFile(SourcePath("examples/limits.json")));
   std::string const antennas =
-      root.Write("/defaults/antenna_types.json", testing::ReadFile(Source("examples/antenna_types.json")));
+      root.Write("/defaults/antenna_types.json", testing::ReadFile(SourcePath("examples/antenna_types.json")));
   std::string const tables =
       root.Write("/etc/iproute2/rt_tables", "255\tlocal\n254\tmain\n253\tdefault\n0\tunspec\n");
   Options options;
@@ -117,7 +115,7 @@ TEST(TypeReference, DocumentExamplesRunAsTheySay) {
   options.route_tables_file = tables;
   options.board_type = "";
 
-  std::vector<Example> const examples = Examples(testing::ReadFile(Source("docs/spec-format.md")));
+  std::vector<Example> const examples = Examples(testing::ReadFile(SourcePath("docs/spec-format.md")));
   // The language's sections and one per type.
   EXPECT_GE(examples.size(), type_reference().size() + 5);
   for (Example const& example : examples) {

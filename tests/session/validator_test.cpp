@@ -18,9 +18,7 @@ namespace {
 using testing::Json;
 using testing::Tree;
 
-std::string Source(std::string const& relative) {
-  return std::string(LIBVALIDATOR_SOURCE_DIR) + "/" + relative;
-}
+using testing::SourcePath;
 
 std::string Text(lcw_data_t* node) {
   char const* text = node ? cfg_serialize_compact(node) : nullptr;
@@ -29,8 +27,8 @@ std::string Text(lcw_data_t* node) {
 
 Options Example() {
   Options options;
-  options.limits_file = Source("examples/limits.json");
-  options.antenna_types_file = Source("examples/antenna_types.json");
+  options.limits_file = SourcePath("examples/limits.json");
+  options.antenna_types_file = SourcePath("examples/antenna_types.json");
   return options;
 }
 
@@ -72,9 +70,9 @@ TEST(Session, AnswersForTheSpecificationThatApplies) {
   testing::DeviceRoot root;
   Options board = Example();
   board.board_type = "ap-4x4";
-  Validator const on_board = Validator::compile_file(Source("examples/spec.json"), board);
-  Validator const elsewhere = Validator::compile_file(Source("examples/spec.json"), Example());
-  Tree config(cfg_load_config_file(Source("examples/config.json").c_str()));
+  Validator const on_board = Validator::compile_file(SourcePath("examples/spec.json"), board);
+  Validator const elsewhere = Validator::compile_file(SourcePath("examples/spec.json"), Example());
+  Tree config(cfg_load_config_file(SourcePath("examples/config.json").c_str()));
 
   Tree led(on_board.valid_values("system/led-mode", config.get()));
   EXPECT_EQ(Text(led.get()), R"({"range":["on","off","blink","locate"]})");
@@ -101,8 +99,8 @@ TEST(Session, NeverOffersAValueItsCheckRefuses) {
   testing::DeviceRoot root;
   Options board = Example();
   board.board_type = "ap-4x4";
-  Validator const validator = Validator::compile_file(Source("examples/spec.json"), board);
-  Tree config(cfg_load_config_file(Source("examples/config.json").c_str()));
+  Validator const validator = Validator::compile_file(SourcePath("examples/spec.json"), board);
+  Tree config(cfg_load_config_file(SourcePath("examples/config.json").c_str()));
   ASSERT_TRUE(validator.check(config.get()).valid);
 
   size_t offered = 0;
@@ -143,16 +141,16 @@ TEST(Session, NeverOffersAValueItsCheckRefuses) {
 
 TEST(Session, SaysWhatItsSurroundingsLack) {
   testing::DeviceRoot root;  // no limits file, no antenna types, no board device
-  Validator const validator = Validator::compile_file(Source("examples/spec.json"));
+  Validator const validator = Validator::compile_file(SourcePath("examples/spec.json"));
   std::vector<std::string> rules;
   for (Diagnostic const& d : validator.surroundings()) rules.push_back(d.rule);
   EXPECT_EQ(rules, (std::vector<std::string>{"limits-file", "antenna-types", "route-tables", "board-device"}));
   EXPECT_NE(validator.surroundings()[0].message.find("/defaults/limits.json"), std::string::npos);
 
-  Validator const complete = Validator::compile_file(Source("examples/spec.json"), [] {
+  Validator const complete = Validator::compile_file(SourcePath("examples/spec.json"), [] {
     Options options = Example();
     options.cipher = &crypto_aes;
-    options.route_tables_file = Source("tests/data/types/netvals/rt_tables.custom");
+    options.route_tables_file = SourcePath("tests/data/types/netvals/rt_tables.custom");
     return options;
   }());
   EXPECT_TRUE(complete.surroundings().empty()) << complete.surroundings()[0].message;

@@ -34,6 +34,10 @@ std::string DataPath(std::string const& relative) {
   return std::string(LIBVALIDATOR_TEST_DATA_DIR) + "/" + relative;
 }
 
+std::string SourcePath(std::string const& relative) {
+  return std::string(LIBVALIDATOR_SOURCE_DIR) + "/" + relative;
+}
+
 std::string ReadFile(std::string const& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;

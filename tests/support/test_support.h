@@ -36,6 +36,8 @@ bool CheckText(ValidatorFn validator, char const* name, std::string const& text,
 
 // Path of a file under tests/data.
 std::string DataPath(std::string const& relative);
+// Path of a file below the source tree ("examples/spec.json").
+std::string SourcePath(std::string const& relative);
 
 // Whole content of a file, or "" when it cannot be read.
 std::string ReadFile(std::string const& path);

@@ -149,10 +149,6 @@ std::string ExamplePath(char const* name) {
   return std::string(LIBVALIDATOR_SOURCE_DIR) + "/examples/" + name;
 }
 
-std::string SourcePath(std::string const& relative) {
-  return std::string(LIBVALIDATOR_SOURCE_DIR) + "/" + relative;
-}
-
 bool IsUtf8(std::string const& text) {
   size_t i = 0;
   auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };

@@ -60,8 +60,6 @@ ToolRun RunProgram(DeviceRoot& root, std::vector<std::string> const& args, int s
 
 // A path below the examples folder of the source tree.
 std::string ExamplePath(char const* name);
-// A file below the source directory.
-std::string SourcePath(std::string const& relative);
 
 // Whether `text` is well-formed UTF-8.
 bool IsUtf8(std::string const& text);

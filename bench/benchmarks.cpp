@@ -23,10 +23,14 @@
 #include "libvalidator/libvalidator.h"
 #include "peer.h"
 #include "scaling.h"
+#include "timing.h"
 #include "workload.h"
 
 namespace {
 
+using bench::Clock;
+using bench::median;
+using bench::seconds_between;
 using libvalidator::Cause;
 
 bool smoke = false;
@@ -314,17 +318,6 @@ void locale_context(benchmark::State& state, int n) {
 
 // The operations a ratio compares run one after the other in every
 // iteration, so a change in the machine's load weighs on all of them alike.
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-using Clock = std::chrono::steady_clock;
-
-double seconds_between(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
 bool check(bench::Workload const& w, lcw_data_t* config) {
   Cause cause;
   return libvalidator::validate_config_json(config, nullptr, w.spec(), cause);
@@ -368,19 +361,10 @@ void interleaved_growth(benchmark::State& state) {
   large.use_limits();
   Tree small_config(cfg_parse_buffer(small.data().config.c_str()));
   Tree large_config(cfg_parse_buffer(large.data().config.c_str()));
-  int const repeat = sizes.back();
-  std::vector<double> per_small, per_large;
-  for (auto _ : state) {
-    auto const t0 = Clock::now();
-    for (int i = 0; i < repeat; ++i) benchmark::DoNotOptimize(check(small, small_config.node));
-    auto const t1 = Clock::now();
-    benchmark::DoNotOptimize(check(large, large_config.node));
-    auto const t2 = Clock::now();
-    per_small.push_back(seconds_between(t0, t1) / (repeat * small.data().parameters));
-    per_large.push_back(seconds_between(t1, t2) / large.data().parameters);
-    state.SetIterationTime(seconds_between(t0, t2));
-  }
-  state.counters["per_param_growth"] = median(per_large) / median(per_small);
+  state.counters["per_param_growth"] = bench::per_parameter_growth(
+      state, sizes.back(), [&] { benchmark::DoNotOptimize(check(small, small_config.node)); },
+      small.data().parameters, [&] { benchmark::DoNotOptimize(check(large, large_config.node)); },
+      large.data().parameters);
 }
 
 // ---- the target ratios ----------------------------------------------------
@@ -490,10 +474,7 @@ class TargetReporter : public benchmark::ConsoleReporter {
     auto median = medians_.find(name);
     if (median != medians_.end()) return median->second;
     auto found = seconds_.find(name);
-    if (found == seconds_.end() || found->second.empty()) return 0;
-    std::vector<double> v = found->second;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return found == seconds_.end() ? 0 : bench::median(found->second);
   }
   // A ratio whose benchmarks did not run (filtered out) is left out.
   static void row(char const* what, double ratio, char const* target) {
@@ -543,19 +524,11 @@ void register_all() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--smoke") == 0) {
-      smoke = true;
-      continue;
-    }
-    args.push_back(argv[i]);
-  }
+  smoke = bench::take_flag(argc, argv, "--smoke");
   if (smoke) sizes = {1};
   bench::prepare_scaling(smoke);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   register_all();
   bench::register_scaling_benchmarks(smoke);
   // The data first: the library trusts a limits file's times only once they

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "libvalidator/libvalidator.h"
+#include "timing.h"
 
 namespace {
 
@@ -270,18 +271,10 @@ class FormsReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--smoke") == 0) {
-      smoke = true;
-      continue;
-    }
-    args.push_back(argv[i]);
-  }
+  smoke = bench::take_flag(argc, argv, "--smoke");
   if (smoke) sizes = {64, kMegabyte / 4, kMegabyte};
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   // The example's plans; the file is old enough for the library to keep it.
   setenv("LIMIT_FILE", LIBVALIDATOR_EXAMPLES_DIR "/limits.json", 1);
 

@@ -2,20 +2,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 #include "libvalidator/libvalidator.h"
 #include "libvalidator/validator.h"
 #include "scaling_data.h"
+#include "timing.h"
+#include "workload.h"
 
 namespace bench {
 namespace {
@@ -24,37 +21,8 @@ std::vector<int> sizes = {1, 2, 4, 8, 16, 32};
 
 // The limits file of the scaled data, the same for every size, so the one
 // limits tree the library keeps per thread serves them all.
-class LimitsFile {
- public:
-  LimitsFile() {
-    char pattern[] = "/tmp/libvalidator-scaling-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("cannot create a temporary directory");
-    directory_ = pattern;
-    path_ = directory_ + "/limits.json";
-    std::string const text = make_scaled_data(1).limits;
-    FILE* file = std::fopen(path_.c_str(), "w");
-    if (!file) throw std::runtime_error("cannot write " + path_);
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
-  }
-  ~LimitsFile() {
-    std::remove(path_.c_str());
-    rmdir(directory_.c_str());
-  }
-  LimitsFile(LimitsFile const&) = delete;
-  LimitsFile& operator=(LimitsFile const&) = delete;
-
-  std::string const& path() const { return path_; }
-  // The walk reads LIMIT_FILE.
-  void use() const { setenv("LIMIT_FILE", path_.c_str(), 1); }
-
- private:
-  std::string directory_;
-  std::string path_;
-};
-
 LimitsFile const& limits() {
-  static LimitsFile const file;
+  static LimitsFile const file(make_scaled_data(1).limits);
   return file;
 }
 
@@ -145,37 +113,17 @@ void run_check(benchmark::State& state, int n, Check check) {
   per_parameter(state, w.parameters());
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-using Clock = std::chrono::steady_clock;
-
-double seconds_between(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
 // The smallest size as many times as the largest is larger, then the
 // largest once, in every iteration: a change of the machine's load weighs on
 // both alike.
 void interleaved_scaling(benchmark::State& state, Check check, char const* counter) {
   ScalingWorkload& small = workload(sizes.front());
   ScalingWorkload& large = workload(sizes.back());
-  int const repeat = sizes.back() / sizes.front();
-  std::vector<double> per_small, per_large;
   limits().use();
-  for (auto _ : state) {
-    auto const t0 = Clock::now();
-    for (int i = 0; i < repeat; ++i) benchmark::DoNotOptimize((small.*check)(nullptr));
-    auto const t1 = Clock::now();
-    benchmark::DoNotOptimize((large.*check)(nullptr));
-    auto const t2 = Clock::now();
-    per_small.push_back(seconds_between(t0, t1) / (repeat * small.parameters()));
-    per_large.push_back(seconds_between(t1, t2) / large.parameters());
-    state.SetIterationTime(seconds_between(t0, t2));
-  }
-  state.counters[counter] = median(per_large) / median(per_small);
+  state.counters[counter] = per_parameter_growth(
+      state, sizes.back() / sizes.front(), [&] { benchmark::DoNotOptimize((small.*check)(nullptr)); },
+      small.parameters(), [&] { benchmark::DoNotOptimize((large.*check)(nullptr)); },
+      large.parameters());
 }
 
 }  // namespace

@@ -22,11 +22,14 @@
 
 #include "libvalidator/libvalidator.h"
 #include "peer.h"
+#include "timing.h"
 #include "workload.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
+using bench::seconds_since;
 using libvalidator::Options;
 using libvalidator::Report;
 using libvalidator::Validator;
@@ -36,15 +39,6 @@ struct Settings {
   int iterations = 30;
   double seconds = 1.0;  // per thread count
 };
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 using bench::Tree;
 

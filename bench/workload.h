@@ -11,6 +11,23 @@
 
 namespace bench {
 
+// A limits file in a temporary directory of its own, removed with it.
+class LimitsFile {
+ public:
+  explicit LimitsFile(std::string const& text);
+  ~LimitsFile();
+  LimitsFile(LimitsFile const&) = delete;
+  LimitsFile& operator=(LimitsFile const&) = delete;
+
+  std::string const& path() const { return path_; }
+  // Points LIMIT_FILE at this file (the walk reads it there).
+  void use() const;
+
+ private:
+  std::string directory_;
+  std::string path_;
+};
+
 class Workload {
  public:
   explicit Workload(int n, uint64_t seed = 1);
@@ -19,18 +36,17 @@ class Workload {
   Workload& operator=(Workload const&) = delete;
 
   // Points LIMIT_FILE at this size's limits file.
-  void use_limits() const;
+  void use_limits() const { limits_.use(); }
 
   int n() const { return n_; }
   Dataset const& data() const { return data_; }
-  std::string const& limits_path() const { return limits_path_; }
+  std::string const& limits_path() const { return limits_.path(); }
   lcw_data_t* spec() const { return spec_; }
 
  private:
   int n_;
   Dataset data_;
-  std::string directory_;
-  std::string limits_path_;
+  LimitsFile limits_;
   lcw_data_t* spec_ = nullptr;
 };
 

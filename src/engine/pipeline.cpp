@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "engine/derived_spec.h"
 #include "libvalidator/json_text.h"
 #include "libvalidator/pipeline.h"
 #include "libvalidator/spec.h"
@@ -14,31 +15,6 @@
 namespace libvalidator {
 
 namespace {
-
-// A specification derived for one parameter, released when replaced or when
-// the pipeline returns.
-class DerivedSpec {
- public:
-  explicit DerivedSpec(lcw_data_t* original) : current_(original) {}
-  ~DerivedSpec() { release(); }
-  DerivedSpec(DerivedSpec const&) = delete;
-  DerivedSpec& operator=(DerivedSpec const&) = delete;
-
-  lcw_data_t* get() const { return current_; }
-  // Takes ownership of `next` (may be null), releasing the previous one.
-  void replace(lcw_data_t* next) {
-    release();
-    current_ = next;
-    owned_ = true;
-  }
-
- private:
-  void release() {
-    if (owned_ && current_) cfg_release(current_);
-  }
-  lcw_data_t* current_;
-  bool owned_ = false;
-};
 
 bool is_switch_type(char const* type) { return type && !std::strcmp(type, "switch-type"); }
 

@@ -10,6 +10,7 @@
 
 #include "crypto/wipe.h"
 #include "engine/check_index.h"
+#include "engine/derived_spec.h"
 #include "engine/pattern.h"
 #include "engine/registry.h"
 #include "libvalidator/pipeline.h"
@@ -44,31 +45,6 @@ std::optional<std::string> quiet_text(lcw_data_t const* node) {
 }
 
 lcw_data_t* mutable_tree(lcw_data_t const* node) { return const_cast<lcw_data_t*>(node); }
-
-// A specification derived for one parameter, released when replaced or when
-// the pipeline is done with it.
-class Derived {
- public:
-  explicit Derived(lcw_data_t* spec) : current_(spec) {}
-  ~Derived() { release(); }
-  Derived(Derived const&) = delete;
-  Derived& operator=(Derived const&) = delete;
-
-  lcw_data_t* get() const { return current_; }
-  // Takes `next`, which the holder releases when `owned`.
-  void replace(lcw_data_t* next, bool owned) {
-    release();
-    current_ = next;
-    owned_ = owned;
-  }
-
- private:
-  void release() {
-    if (owned_ && current_) cfg_release(current_);
-  }
-  lcw_data_t* current_;
-  bool owned_ = false;
-};
 
 // What the pipeline found about one value.
 struct Outcome {
@@ -412,7 +388,7 @@ class Checker {
                 Outcome& outcome) {
     std::unique_ptr<Node> derived_node;  // rules of a derivation not remembered
     Node const* current = &node;
-    Derived effective(tree);
+    DerivedSpec effective(tree);
     if (node.derived) {
       // Each pass replaces the conditions or cases by one of their own
       // fragments, so the specification shrinks and the loop ends.

@@ -12,11 +12,6 @@ namespace libvalidator {
 namespace session {
 namespace {
 
-JsonPath child_path(JsonPath json, std::string const& name) {
-  json.push_back(name);
-  return json;
-}
-
 View with(View view, lcw_data_t* fragment, JsonPath json, std::string context, Layer::Kind kind) {
   Layer layer;
   layer.node = fragment;

@@ -22,6 +22,12 @@ namespace session {
 
 using JsonPath = std::vector<std::string>;
 
+// The path of the member `name` of the node at `json`.
+inline JsonPath child_path(JsonPath json, std::string const& name) {
+  json.push_back(name);
+  return json;
+}
+
 // Stands in a configuration path for the name of an object-list item, and
 // for a placeholder: any name.
 extern char const kAnyName[];

@@ -11,11 +11,6 @@ namespace libvalidator {
 namespace session {
 namespace {
 
-JsonPath child_path(JsonPath json, std::string const& name) {
-  json.push_back(name);
-  return json;
-}
-
 std::vector<std::string> const kModes = {"value", "object", "object-list", "value-list"};
 
 std::vector<std::string> names_for(unsigned scope) {
@@ -34,8 +29,7 @@ void check_element_attributes(Linter& linter, lcw_data_t* spec, Param const& par
     found.name = name;
     found.layer = &layer;
     found.value = cfg_get_child(spec, name.c_str());
-    JsonPath at = json;
-    at.push_back(name);
+    JsonPath const at = child_path(json, name);
     if (linter.duplicate(at))
       linter.warning(param, at, "duplicate-member",
                      quoted(name) + " is written twice; the reader keeps the last one");
@@ -69,8 +63,7 @@ void lint_object(Linter& linter, lcw_data_t* spec, Param const& param, JsonPath 
   if (cfg_contain_param(spec, "type")) {
     std::string const type = text_of(cfg_get_child(spec, "type"));
     if (type != "rate-set" && type != "dhcp-server") {
-      JsonPath at = json;
-      at.push_back("type");
+      JsonPath const at = child_path(json, "type");
       std::string message = "unknown object type " + quoted(type) +
                             "; an object's \"type\" is \"rate-set\" or \"dhcp-server\"";
       std::string const near = closest_name(type, {"rate-set", "dhcp-server"});
@@ -80,16 +73,14 @@ void lint_object(Linter& linter, lcw_data_t* spec, Param const& param, JsonPath 
   }
   lcw_data_t* attributes = cfg_get_child(spec, "attributes");
   if (cfg_get_type(attributes) != ELEMENT_OBJECT) return;
-  JsonPath members = json;
-  members.push_back("attributes");
+  JsonPath const members = child_path(json, "attributes");
   Lcw::cfg_iterate_objects(attributes, [&](char const* name, lcw_data_t* member) {
     Param child = param;
     child.config.push_back(name);
     child.parent = ParentKind::object;
     child.in_list = false;
     child.alternative = false;
-    JsonPath at = members;
-    at.push_back(name);
+    JsonPath const at = child_path(members, name);
     if (linter.duplicate(at))
       linter.warning(child, at, "duplicate-member",
                      quoted(name) + " is written twice in \"attributes\"; the reader keeps the last one");
@@ -100,8 +91,7 @@ void lint_object(Linter& linter, lcw_data_t* spec, Param const& param, JsonPath 
 
 void lint_object_list(Linter& linter, lcw_data_t* spec, Param const& param, JsonPath const& json) {
   check_element_attributes(linter, spec, param, json, scope_object_list);
-  JsonPath at = json;
-  at.push_back("$item");
+  JsonPath const at = child_path(json, "$item");
   lcw_data_t* item = cfg_get_child(spec, "$item");
   if (!cfg_contain_param(spec, "$item")) {
     linter.error(param, json, "missing-item",
@@ -129,8 +119,7 @@ void lint_object_list(Linter& linter, lcw_data_t* spec, Param const& param, Json
   if (key.empty() || cfg_get_type(attributes) != ELEMENT_OBJECT ||
       cfg_contain_param(attributes, key.c_str()))
     return;
-  JsonPath key_at = at;
-  key_at.push_back("key");
+  JsonPath const key_at = child_path(at, "key");
   std::string message = "the key member " + quoted(key) +
                         " has no specification in \"attributes\": items must hold it, unchecked";
   std::string const near = closest_name(key, member_names(attributes));
@@ -150,8 +139,7 @@ void lint_value_list(Linter& linter, lcw_data_t* spec, Param const& param, JsonP
   Param elements = param;
   elements.parent = ParentKind::list;
   elements.in_list = true;
-  JsonPath at = json;
-  at.push_back("$item");
+  JsonPath const at = child_path(json, "$item");
   lint_element(linter, item, elements, at, ElementPlace::value_item);
 }
 
@@ -174,8 +162,7 @@ void lint_element(Linter& linter, lcw_data_t* spec, Param const& param, JsonPath
   char const* expected = place == ElementPlace::list_item    ? "\"object\""
                          : place == ElementPlace::value_item ? "\"value\""
                                                              : "\"value\", \"object\", \"object-list\" or \"value-list\"";
-  JsonPath mode_at = json;
-  mode_at.push_back("mode");
+  JsonPath const mode_at = child_path(json, "mode");
   if (!cfg_contain_param(spec, "mode")) {
     linter.error(param, json, "missing-mode", std::string("no \"mode\"; expected ") + expected);
     return;

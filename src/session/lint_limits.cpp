@@ -23,10 +23,7 @@ char const* failure_of(Bounds bounds) {
 }
 
 JsonPath element_path(Found const& found, int index) {
-  JsonPath json = found.layer->json;
-  json.push_back(found.name);
-  json.push_back(std::to_string(index));
-  return json;
+  return child_path(child_path(found.layer->json, found.name), std::to_string(index));
 }
 
 void report_element(Linter& linter, Severity severity, Param const& param, Found const& found,

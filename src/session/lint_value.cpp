@@ -26,11 +26,6 @@ bool contains(std::vector<std::string> const& names, std::string const& name) {
   return false;
 }
 
-JsonPath child_path(JsonPath json, std::string const& name) {
-  json.push_back(name);
-  return json;
-}
-
 // The registered types the attributes of the view's last layer may serve.
 std::vector<std::string> types_of(View const& view) {
   std::vector<std::string> types;

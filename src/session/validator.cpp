@@ -178,6 +178,23 @@ Report failed(char const* rule, std::string reason) {
   return report;
 }
 
+// A lookup at `path` (valid values or description) on a lease of its own,
+// with the session's surroundings in force; null when the session cannot
+// serve or memory runs out.
+lcw_data_t* look_up(Validator::Impl const& impl,
+                    lcw_data_t* (*answer)(session::Lease&, std::string_view, lcw_data_t const*),
+                    std::string_view path, lcw_data_t const* config) {
+  if (!impl.usable) return nullptr;
+  try {
+    session::LeaseHolder lease(*impl.pool);
+    if (!lease.get()) return nullptr;
+    surroundings::Scope scope(lease.get()->set);
+    return answer(*lease.get(), path, config);
+  } catch (std::bad_alloc const&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 Validator::Validator(std::shared_ptr<Impl const> impl) : impl_(std::move(impl)) {}
@@ -237,27 +254,11 @@ Report Validator::check(lcw_data_t* config, lcw_data_t const* previous) const {
 }
 
 lcw_data_t* Validator::valid_values(std::string_view path, lcw_data_t const* config) const {
-  if (!impl_->usable) return nullptr;
-  try {
-    session::LeaseHolder lease(*impl_->pool);
-    if (!lease.get()) return nullptr;
-    surroundings::Scope scope(lease.get()->set);
-    return session::valid_values(*lease.get(), path, config);
-  } catch (std::bad_alloc const&) {
-    return nullptr;
-  }
+  return look_up(*impl_, session::valid_values, path, config);
 }
 
 lcw_data_t* Validator::description(std::string_view path, lcw_data_t const* config) const {
-  if (!impl_->usable) return nullptr;
-  try {
-    session::LeaseHolder lease(*impl_->pool);
-    if (!lease.get()) return nullptr;
-    surroundings::Scope scope(lease.get()->set);
-    return session::description(*lease.get(), path, config);
-  } catch (std::bad_alloc const&) {
-    return nullptr;
-  }
+  return look_up(*impl_, session::description, path, config);
 }
 
 }  // namespace libvalidator

@@ -9,11 +9,10 @@
 namespace libvalidator {
 namespace {
 
+using testing::Compact;
 using testing::DeviceRoot;
 using testing::Json;
 using testing::Tree;
-
-std::string Serialized(lcw_data_t* node) { return node ? cfg_serialize_compact(node) : "(null)"; }
 
 // Loads a board type through the board information file, as start-up does.
 class BoardType {
@@ -45,7 +44,7 @@ TEST(SwitchBoard, MergesTheBoardsFragmentOrTheDefault) {
     EXPECT_EQ(get_board_type() ? std::string(get_board_type()) : "", c.board ? c.board : "");
     Tree spec = Json(spec_text);
     update_spec_by_board_type(spec.get(), cfg_get_subtree(spec.get(), "switch-board"));
-    EXPECT_EQ(Serialized(spec.get()), c.expected);
+    EXPECT_EQ(Compact(spec.get()), c.expected);
   }
 }
 
@@ -53,14 +52,14 @@ TEST(SwitchBoard, WithoutAMatchingFragmentOnlyRemovesItself) {
   BoardType board("ap-4x4");
   Tree spec = Json(R"({"type": "integer", "switch-board": {"other": {"range": [1, 2]}}})");
   update_spec_by_board_type(spec.get(), cfg_get_subtree(spec.get(), "switch-board"));
-  EXPECT_EQ(Serialized(spec.get()), R"({"type":"integer"})");
+  EXPECT_EQ(Compact(spec.get()), R"({"type":"integer"})");
 }
 
 TEST(SwitchBoard, FragmentNamingSwitchBoardIsSafe) {
   BoardType board(nullptr);
   Tree spec = Json(R"({"type": "integer", "switch-board": {"$DEFAULT": {"switch-board": {"x": 1}, "range": [0, 1]}}})");
   update_spec_by_board_type(spec.get(), cfg_get_subtree(spec.get(), "switch-board"));
-  EXPECT_EQ(Serialized(spec.get()), R"({"type":"integer","range":[0,1]})");
+  EXPECT_EQ(Compact(spec.get()), R"({"type":"integer","range":[0,1]})");
 }
 
 TEST(Conditions, MergeTheCaseSelectedByASibling) {
@@ -82,9 +81,9 @@ TEST(Conditions, MergeTheCaseSelectedByASibling) {
     Tree parent = Json(std::string(R"({"band": ")") + c.band + "\"}");
     Cause cause;
     Tree effective(get_spec_by_conditions(spec.get(), parent.get(), parent.get(), cause));
-    EXPECT_EQ(Serialized(effective.get()), c.expected);
+    EXPECT_EQ(Compact(effective.get()), c.expected);
   }
-  EXPECT_NE(Serialized(spec.get()).find("conditions"), std::string::npos) << "the original stays as it was";
+  EXPECT_NE(Compact(spec.get()).find("conditions"), std::string::npos) << "the original stays as it was";
 }
 
 TEST(Conditions, FileExistsSelectsTrueOrFalse) {
@@ -96,7 +95,7 @@ TEST(Conditions, FileExistsSelectsTrueOrFalse) {
                      R"(", "condition-param-cases": {"true": {"x": "yes"}, "false": {"x": "no"}}}]})");
     Cause cause;
     Tree effective(get_spec_by_conditions(spec.get(), nullptr, nullptr, cause));
-    EXPECT_EQ(Serialized(effective.get()), expected);
+    EXPECT_EQ(Compact(effective.get()), expected);
   }
 }
 
@@ -132,8 +131,8 @@ TEST(SwitchType, SelectsTheCaseOrTheDefault) {
   Tree other_parent = Json(R"({"kind": "x"})");
   Tree port(get_spec_by_param_value(spec.get(), port_parent.get(), nullptr, cause));
   Tree other(get_spec_by_param_value(spec.get(), other_parent.get(), nullptr, cause));
-  EXPECT_EQ(Serialized(port.get()), R"({"mode":"value","type":"integer","range":[1,65535]})");
-  EXPECT_EQ(Serialized(other.get()), R"({"mode":"value","type":"string"})");
+  EXPECT_EQ(Compact(port.get()), R"({"mode":"value","type":"integer","range":[1,65535]})");
+  EXPECT_EQ(Compact(other.get()), R"({"mode":"value","type":"string"})");
 }
 
 TEST(SwitchType, ReportsEachMissingPiece) {
@@ -208,7 +207,7 @@ TEST(CurrentSpec, FollowsObjectsAndObjectLists) {
                        "ports": {"mode": "value-list", "$item": {"mode": "value", "type": "integer"}}})");
   Cause cause;
   cause.path = {"vlans", "vlan10", "id"};
-  EXPECT_EQ(Serialized(validator_get_current_spec(spec.get(), cause)), R"({"mode":"value","type":"integer"})");
+  EXPECT_EQ(Compact(validator_get_current_spec(spec.get(), cause)), R"({"mode":"value","type":"integer"})");
   cause.path = {"ports"};
   EXPECT_EQ(get_spec_mode(validator_get_current_spec(spec.get(), cause)), spec_mode_value_list);
   cause.path = {"nothing", "here"};

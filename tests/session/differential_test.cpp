@@ -23,14 +23,9 @@
 namespace libvalidator {
 namespace {
 
-using testing::Tree;
-
+using testing::Compact;
 using testing::SourcePath;
-
-std::string Compact(lcw_data_t* node) {
-  char const* text = node ? cfg_serialize_compact(node) : nullptr;
-  return text ? text : "";
-}
+using testing::Tree;
 
 // The exhaustive run (LIBVALIDATOR_DIFFERENTIAL_FULL=1) mutates every
 // parameter of the fixtures and of the generated data up to N = 2; the

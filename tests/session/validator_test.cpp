@@ -15,15 +15,10 @@
 namespace libvalidator {
 namespace {
 
+using testing::Compact;
 using testing::Json;
-using testing::Tree;
-
 using testing::SourcePath;
-
-std::string Text(lcw_data_t* node) {
-  char const* text = node ? cfg_serialize_compact(node) : nullptr;
-  return text ? text : "null";
-}
+using testing::Tree;
 
 Options Example() {
   Options options;
@@ -59,7 +54,7 @@ TEST(Session, RepairsTheCallersConfiguration) {
   Tree config = Json(R"({"interface": {"management-vlan-forwarding": {
       "real-name": "eth0.10", "common": {"type": "vlan"}}}})");
   EXPECT_TRUE(validator.check(config.get()).valid);
-  EXPECT_EQ(Text(cfg_get_subtree_from_path(config.get(), "/interface/management-vlan-forwarding/vlan")),
+  EXPECT_EQ(Compact(cfg_get_subtree_from_path(config.get(), "/interface/management-vlan-forwarding/vlan")),
             R"({"basic":"eth0","vlan-id":10})");
 }
 
@@ -75,19 +70,19 @@ TEST(Session, AnswersForTheSpecificationThatApplies) {
   Tree config(cfg_load_config_file(SourcePath("examples/config.json").c_str()));
 
   Tree led(on_board.valid_values("system/led-mode", config.get()));
-  EXPECT_EQ(Text(led.get()), R"({"range":["on","off","blink","locate"]})");
+  EXPECT_EQ(Compact(led.get()), R"({"range":["on","off","blink","locate"]})");
   Tree led_default(elsewhere.valid_values("system/led-mode", config.get()));
-  EXPECT_EQ(Text(led_default.get()), R"({"range":["on","off","blink"]})");
+  EXPECT_EQ(Compact(led_default.get()), R"({"range":["on","off","blink"]})");
 
   // radio0 is a 2.4 GHz radio: its bandwidth case is that of band 2.
   Tree bandwidth(elsewhere.valid_values("wlan/radios/radio0/bandwidth", config.get()));
-  EXPECT_EQ(Text(bandwidth.get()), R"({"range":["20","40"]})");
+  EXPECT_EQ(Compact(bandwidth.get()), R"({"range":["20","40"]})");
   Tree described(elsewhere.description("wlan/radios/radio0/bandwidth", config.get()));
-  EXPECT_EQ(Text(described.get()),
+  EXPECT_EQ(Compact(described.get()),
             R"({"params":{"#p0":"20","#p1":"40"},"key":"You should enter value from #p0/#p1/"})");
 
   Tree id(elsewhere.description("vlans/guest/id", config.get()));
-  EXPECT_EQ(Text(id.get()),
+  EXPECT_EQ(Compact(id.get()),
             R"({"params":{"#p0":"1","#p1":"4094"},"key":"You should enter value from #p0 to #p1"})");
   EXPECT_EQ(elsewhere.description("system/hostname", config.get()), nullptr);
   EXPECT_EQ(elsewhere.valid_values("no/such/parameter", config.get()), nullptr);
@@ -201,7 +196,7 @@ TEST(Session, TurnsBadInputIntoFindingsAndDiagnostics) {
   Tree config = Json(R"({"a": 1})");
   EXPECT_TRUE(validator.check(config.get(), array.get()).valid);
   Tree values(validator.valid_values("a", nullptr));
-  EXPECT_EQ(Text(values.get()), R"({"description":"integer"})");
+  EXPECT_EQ(Compact(values.get()), R"({"description":"integer"})");
 }
 
 }  // namespace

@@ -18,6 +18,11 @@ Tree Json(char const* text) {
   return Tree(node);
 }
 
+std::string Compact(lcw_data_t* node) {
+  char const* text = cfg_serialize_compact(node);
+  return text ? text : "";
+}
+
 bool CheckMember(ValidatorFn validator, lcw_data_t* parent, char const* name, Cause& cause,
                  lcw_data_t* spec, lcw_data_t* root, bool strong) {
   return validator(cfg_get_child(parent, name), spec, root, parent, name, strong, cause);

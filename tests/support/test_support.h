@@ -25,6 +25,10 @@ using Tree = std::unique_ptr<lcw_data_t, TreeDeleter>;
 Tree Json(char const* text);
 inline Tree Json(std::string const& text) { return Json(text.c_str()); }
 
+// The compact JSON text of a node, or "" for a null node (a text no node
+// serializes to).
+std::string Compact(lcw_data_t* node);
+
 // One value checked by a registered validator as the walk calls it: the value
 // is member `name` of `parent`, with the effective specification `spec` and
 // the configuration root `root` (either may be null).

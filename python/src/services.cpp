@@ -59,10 +59,6 @@ py::object decrypt(py::handle config, std::string const& cipher, bool force) {
   return from_tree(tree.get());
 }
 
-std::string limits_path(py::handle limits) {
-  return limits.is_none() ? std::string() : fs_path(limits);
-}
-
 py::list channels(std::string const& country, int band, int bandwidth, py::handle limits,
                   std::string const& sideband, bool center_frequency, bool dfs,
                   bool extended_channels) {
@@ -77,7 +73,7 @@ py::list channels(std::string const& country, int band, int bandwidth, py::handl
   request.center_frequency = center_frequency;
   request.dfs = dfs;
   request.extended_channels = extended_channels;
-  std::string const path = limits_path(limits);
+  std::string const path = optional_path(limits);
   ChannelPlan plan;
   {
     py::gil_scoped_release unlocked;
@@ -103,7 +99,7 @@ py::list channels(std::string const& country, int band, int bandwidth, py::handl
 }
 
 std::vector<std::string> countries(py::handle limits) {
-  std::string const path = limits_path(limits);
+  std::string const path = optional_path(limits);
   std::vector<std::string> out;
   bool ok;
   {

@@ -14,12 +14,6 @@ namespace python {
 
 namespace {
 
-// A path argument that may be None; "" for None.
-std::string optional_path(py::handle value) {
-  if (value.is_none()) return std::string();
-  return fs_path(value);
-}
-
 // A file the caller named must be readable and, for the JSON ones, hold a
 // JSON object: a check against a file that is not there only fails later
 // with texts that hide why. The device's own files are not checked here;

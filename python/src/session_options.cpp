@@ -6,7 +6,6 @@
 
 #include <pybind11/stl.h>
 
-#include "python/src/convert.h"
 #include "python/src/inputs.h"
 
 namespace libvalidator {
@@ -80,25 +79,20 @@ void check_surroundings(Validator const& session, SessionArguments const& argume
 // A specification argument: a dict becomes `tree`; a text, or a file's
 // content, lands in `content`. True for a str. Raises TypeError, OSError.
 bool take_specification(py::handle spec, Tree& tree, std::string& content) {
-  PyObject* object = spec.ptr();
-  if (PyDict_Check(object)) {
-    tree = to_tree(spec);
+  Input input = take(spec, "specification");
+  if (input.form == Input::Form::data) {
+    tree = std::move(input.tree);
     return false;
   }
-  if (PyUnicode_Check(object)) {
-    content = utf8(spec);
+  if (input.form == Input::Form::text) {
+    content = std::move(input.text);
     return true;
   }
-  if (!PyObject_HasAttrString(object, "__fspath__"))
-    throw py::type_error(std::string("the specification must be a dict, a JSON text (str) or a "
-                                     "path (os.PathLike), not ") +
-                         Py_TYPE(object)->tp_name);
-  std::string const path = fs_path(spec);
   ReadError error;
   bool ok;
   {
     py::gil_scoped_release unlocked;
-    ok = read_file(path, content, error);
+    ok = read_file(input.text, content, error);
   }
   if (!ok) raise(error);
   return false;

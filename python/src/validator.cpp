@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -82,9 +83,14 @@ class PyValidator {
     size_t const count = static_cast<size_t>(PySequence_Fast_GET_SIZE(items.ptr()));
     size_t jobs = std::max(1u, std::thread::hardware_concurrency());
     if (!jobs_argument.is_none()) {
-      long const asked = jobs_argument.cast<long>();
-      if (asked < 1) throw py::value_error("jobs must be at least 1");
-      jobs = static_cast<size_t>(asked);
+      // A cast would turn a wrong type into RuntimeError; more jobs than
+      // configurations come to one per configuration below.
+      if (!PyLong_Check(jobs_argument.ptr())) throw py::type_error("jobs must be an int or None");
+      int overflow = 0;
+      long const asked = PyLong_AsLongAndOverflow(jobs_argument.ptr(), &overflow);
+      if (overflow < 0 || (overflow == 0 && asked < 1))
+        throw py::value_error("jobs must be at least 1");
+      jobs = overflow > 0 ? std::numeric_limits<size_t>::max() : static_cast<size_t>(asked);
     }
     jobs = std::min(jobs, std::max<size_t>(count, 1));
 

@@ -271,8 +271,13 @@ def test_check_many_keeps_going_and_keeps_order(example_validator):
     assert all(not r and r.findings == [] for r in reports if r.error is not None)
     assert reports[1].to_dict()["error"].startswith("ConfigurationSyntaxError: JSON text: line 1")
     assert example_validator.check_many([]) == []
-    with pytest.raises(ValueError):
-        example_validator.check_many(configs, jobs=0)
+    for jobs in (0, -1, -2**70):
+        with pytest.raises(ValueError, match="jobs must be at least 1"):
+            example_validator.check_many(configs, jobs=jobs)
+    for jobs in ("2", 2.0):
+        with pytest.raises(TypeError, match="jobs must be an int or None"):
+            example_validator.check_many(configs, jobs=jobs)
+    assert example_validator.check_many(configs[:2], jobs=2**70) == reports[:2]
     with pytest.raises(TypeError):
         example_validator.check_many(17)
 

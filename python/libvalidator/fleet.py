@@ -158,7 +158,9 @@ def _spec_text(spec: Any) -> str:
     if isinstance(spec, str):
         return spec
     if isinstance(spec, os.PathLike):
-        with open(spec, encoding="utf-8") as file:
+        # Bytes that are not UTF-8 travel as lone surrogates, as in the
+        # module's own texts.
+        with open(spec, encoding="utf-8", errors="surrogateescape") as file:
             return file.read()
     raise TypeError(
         "the specification must be a dict, a JSON text (str) or a path (os.PathLike), "

@@ -32,8 +32,13 @@ std::string optional_path(py::handle value) {
 std::string utf8(py::handle text) {
   Py_ssize_t size = 0;
   char const* data = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
-  if (!data) throw py::error_already_set();
-  return std::string(data, static_cast<size_t>(size));
+  if (data) return std::string(data, static_cast<size_t>(size));
+  // Lone surrogates that stand for bytes, as the module gives texts back.
+  PyErr_Clear();
+  py::object encoded = py::reinterpret_steal<py::object>(
+      PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape"));
+  if (!encoded) throw py::error_already_set();
+  return std::string(PyBytes_AS_STRING(encoded.ptr()), PyBytes_GET_SIZE(encoded.ptr()));
 }
 
 Input take(py::handle value, char const* what, Route route) {

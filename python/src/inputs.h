@@ -46,8 +46,9 @@ std::string fs_path(py::handle value);
 // The same for an argument that may be None; "" for None.
 std::string optional_path(py::handle value);
 
-// The UTF-8 of a str (needs the GIL); UnicodeEncodeError, a ValueError, for
-// lone surrogates.
+// The UTF-8 of a str (needs the GIL); lone surrogates that stand for bytes
+// (surrogateescape) become those bytes again. UnicodeEncodeError, a
+// ValueError, for other lone surrogates.
 std::string utf8(py::handle text);
 
 // Whole content of a file; false with `error` filled when it cannot be read.

@@ -290,6 +290,18 @@ def test_texts_that_are_not_utf8_come_back_as_their_bytes(tmp_path):
     assert finding.path == "name"
     assert finding.value.encode("utf-8", "surrogateescape") == b"caf\xe9"
     assert validator.check({"name": "caf\udce9"}) == validator.check(path)
+    assert validator.check('{"name": "caf\udce9"}') == validator.check(path)
+    # A specification's text goes in the same way as its file.
+    spec = tmp_path / "latin1-spec.json"
+    spec.write_bytes(b'{"name": {"mode": "value", "type": "string", "pattern": "[a-z]+"},'
+                     b' "caf\xe9": {"mode": "value", "type": "no-such-type"}}')
+    from_file = libvalidator.Validator(spec)
+    from_text = libvalidator.Validator(spec.read_bytes().decode("utf-8", "surrogateescape"))
+    assert from_text.diagnostics and [repr(d) for d in from_text.diagnostics] == [
+        repr(d) for d in from_file.diagnostics]
+    assert from_text.check(path) == from_file.check(path)
+    with pytest.raises(UnicodeEncodeError):
+        validator.check('{"name": "\ud800"}')
 
 
 def test_help_reads_well():

@@ -118,6 +118,13 @@ def test_results_written_as_json_lines(cluster, fleet_files, expected, tmp_path)
     assert out.stat().st_mode & 0o777 == 0o640 and len(out.read_text().splitlines()) == 10
 
 
+def test_a_specification_file_that_is_not_utf8(cluster, fleet_files, expected, tmp_path):
+    spec = tmp_path / "latin1-spec.json"
+    spec.write_bytes(json.dumps(TINY_SPEC).encode("utf-8")[:-1] + b', "caf\xe9": {"mode": "value"}}')
+    summary = fleet.check_fleet(fleet_files[:100], spec, client=cluster)
+    assert summary.results == expected[:100]
+
+
 def test_jobs_that_cannot_start(cluster, fleet_files, tmp_path):
     with pytest.raises(libvalidator.SpecificationError):
         fleet.check_fleet(fleet_files, '{"a": ', client=cluster)

@@ -3,6 +3,7 @@
 #include <pybind11/stl.h>
 
 #include "python/src/convert.h"
+#include "python/src/inputs.h"
 
 namespace libvalidator {
 namespace python {
@@ -17,16 +18,9 @@ py::list texts(std::vector<std::string> const& items) {
 
 std::vector<std::string> strings(py::handle items) {
   std::vector<std::string> out;
-  for (py::handle item : items) {
-    py::bytes encoded = py::reinterpret_steal<py::bytes>(
-        PyUnicode_AsEncodedString(item.ptr(), "utf-8", "surrogateescape"));
-    if (!encoded) throw py::error_already_set();
-    out.push_back(encoded);
-  }
+  for (py::handle item : items) out.push_back(utf8(item));
   return out;
 }
-
-std::string bytes_of(py::handle value) { return strings(py::make_tuple(value))[0]; }
 
 py::dict finding_dict(Finding const& f) {
   py::dict out;
@@ -114,12 +108,12 @@ Attributes:
           [](py::tuple state) {
             if (state.size() != 6) throw py::value_error("not a pickled Finding");
             Finding f;
-            f.path = bytes_of(state[0]);
+            f.path = utf8(state[0]);
             f.segments = strings(state[1]);
-            f.rule = bytes_of(state[2]);
-            f.reason = bytes_of(state[3]);
-            f.description = bytes_of(state[4]);
-            f.value = bytes_of(state[5]);
+            f.rule = utf8(state[2]);
+            f.reason = utf8(state[3]);
+            f.description = utf8(state[4]);
+            f.value = utf8(state[5]);
             return f;
           }));
 
@@ -213,11 +207,11 @@ Attributes:
           [](py::tuple state) {
             if (state.size() != 6) throw py::value_error("not a pickled Diagnostic");
             Diagnostic d;
-            d.spec_path = bytes_of(state[0]);
+            d.spec_path = utf8(state[0]);
             d.severity = state[1].cast<std::string>() == "warning" ? Severity::warning
                                                                      : Severity::error;
-            d.rule = bytes_of(state[2]);
-            d.message = bytes_of(state[3]);
+            d.rule = utf8(state[2]);
+            d.message = utf8(state[3]);
             d.line = state[4].cast<int>();
             d.column = state[5].cast<int>();
             return d;

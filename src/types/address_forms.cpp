@@ -49,7 +49,8 @@ bool is_zone(char const* text) {
   return true;
 }
 
-// kIpv4Core: four numbers of 0 to 255 without leading zeros, joined by ".".
+// kIpv4 before its zone: four numbers of 0 to 255 without leading zeros,
+// joined by ".".
 // A scanner rather than the matcher: addresses are among the most frequent
 // values of a configuration, and the pattern's alternatives cost the matcher
 // some thousand steps per address.

@@ -19,7 +19,6 @@ namespace address_patterns {
   R"(((:|[0-9a-fA-F]{0,4}):)([0-9a-fA-F]{0,4}:){0,5}((([0-9a-fA-F]{0,4}:)?(:|[0-9a-fA-F]{0,4}))|(((25[0-5]|2[0-4][0-9]|[01]?[0-9]?[0-9])\.){3}(25[0-5]|2[0-4][0-9]|[01]?[0-9]?[0-9]))))"
 
 // Dotted quad without leading zeros, optional "%" zone of letters or digits.
-inline constexpr char kIpv4Core[] = LIBVALIDATOR_IPV4_CORE;
 inline constexpr char kIpv4[] = LIBVALIDATOR_IPV4_CORE LIBVALIDATOR_ZONE;
 
 // IPv6: the strict form, then the structure (six groups and a tail, or groups

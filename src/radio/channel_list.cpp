@@ -2,13 +2,10 @@
 // regulatory plan.
 
 #include <bitset>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "libvalidator/channels.h"
-#include "libvalidator/helpers.h"
 #include "radio/locale_internal.h"
 
 namespace libvalidator {

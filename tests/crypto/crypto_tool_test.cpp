@@ -22,7 +22,7 @@ using testing::DeviceRoot;
 using testing::ReadFile;
 using testing::Tree;
 
-std::string const kExampleConfig = std::string(LIBVALIDATOR_SOURCE_DIR) + "/examples/config.json";
+std::string const kExampleConfig = testing::SourcePath("examples/config.json");
 std::string const kSecretsSpec = testing::DataPath("crypto/example_secrets_spec.json");
 
 

@@ -10,7 +10,7 @@
 namespace libvalidator {
 namespace {
 
-std::string ExampleLimits() { return std::string(LIBVALIDATOR_SOURCE_DIR) + "/examples/limits.json"; }
+std::string ExampleLimits() { return testing::SourcePath("examples/limits.json"); }
 
 TEST(ChannelPlan, ReadsTheNamedFileNotTheEnvironment) {
   testing::ScopedEnv elsewhere("LIMIT_FILE", "/nonexistent/limits.json");

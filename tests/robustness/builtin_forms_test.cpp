@@ -139,7 +139,7 @@ std::vector<std::string> Random(std::vector<std::string> const& alphabet, int co
 // bytes, and its blank-separated words.
 std::vector<std::string> Corpora() {
   std::vector<std::string> texts;
-  std::string const root = std::string(LIBVALIDATOR_SOURCE_DIR) + "/fuzz/corpus";
+  std::string const root = testing::SourcePath("fuzz/corpus");
   for (char const* target : {"text", "param"}) {
     for (auto const& entry : std::filesystem::directory_iterator(root + "/" + target)) {
       std::string const data = ReadFile(entry.path().string());

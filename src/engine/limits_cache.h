@@ -18,6 +18,7 @@
 #include <new>
 #include <string>
 
+#include "engine/shared_tree.h"
 #include "libvalidator/config_tree.h"
 
 namespace libvalidator {
@@ -59,11 +60,6 @@ struct Entry {
   std::shared_ptr<lcw_data_t> tree;
 };
 
-inline std::shared_ptr<lcw_data_t> own(lcw_data_t* tree) {
-  if (!tree) return nullptr;
-  return std::shared_ptr<lcw_data_t>(tree, [](lcw_data_t* node) { cfg_release(node); });
-}
-
 }  // namespace detail
 
 // The tree of the limits file at `path`, as cfg_load_config_file reads it, or
@@ -77,13 +73,13 @@ inline std::shared_ptr<lcw_data_t> load(char const* path) {
     // Only a regular file has times that tell an edit; anything else (or a
     // file that cannot be looked at) is read as it always was.
     if (stat(path, &status) != 0 || !S_ISREG(status.st_mode))
-      return detail::own(cfg_load_config_file(path));
+      return load_shared_tree(path);
     detail::Stamp const current = detail::stamp_of(status);
     thread_local detail::Entry cached;
     if (cached.tree && cached.path == path && detail::same(cached.stamp, current))
       return cached.tree;
     cached.tree.reset();
-    std::shared_ptr<lcw_data_t> tree = detail::own(cfg_load_config_file(path));
+    std::shared_ptr<lcw_data_t> tree = load_shared_tree(path);
     // A file too young to be told from its next edit by its times is not
     // kept: it is read again on every use.
     if (tree && detail::settled(current)) {

@@ -5,6 +5,7 @@
 
 #include "device_paths.h"
 #include "engine/limits_cache.h"
+#include "engine/shared_tree.h"
 #include "libvalidator/board.h"
 
 namespace libvalidator {
@@ -47,9 +48,7 @@ std::shared_ptr<lcw_data_t> limits() {
 
 std::shared_ptr<lcw_data_t> antenna_types() {
   if (installed) return installed->antenna_types;
-  lcw_data_t* tree = cfg_load_config_file(device::path(device::kAntennaTypes).c_str());
-  if (!tree) return nullptr;
-  return std::shared_ptr<lcw_data_t>(tree, [](lcw_data_t* node) { cfg_release(node); });
+  return load_shared_tree(device::path(device::kAntennaTypes).c_str());
 }
 
 void read_route_tables(char const* path, std::set<std::string>& names) {

@@ -3,17 +3,12 @@
 #include <memory>
 
 #include "device_paths.h"
+#include "engine/shared_tree.h"
 #include "engine/surroundings.h"
 
 namespace libvalidator {
 
 namespace {
-
-std::shared_ptr<lcw_data_t> load(std::string const& path) {
-  lcw_data_t* tree = cfg_load_config_file(path.c_str());
-  if (!tree) return nullptr;
-  return std::shared_ptr<lcw_data_t>(tree, [](lcw_data_t* node) { cfg_release(node); });
-}
 
 std::string file_or_device(std::string const& limits_file) {
   return limits_file.empty() ? device::path(device::kLimitsFile) : limits_file;
@@ -25,7 +20,7 @@ ChannelPlan channel_plan(std::string const& limits_file, PlanRequest const& requ
   ChannelPlan plan;
   surroundings::Set set;
   set.limits_path = file_or_device(limits_file);
-  set.limits = load(set.limits_path);
+  set.limits = load_shared_tree(set.limits_path.c_str());
   set.cipher = get_crypto();
   if (!set.limits) {
     plan.reason = "cannot read limits file " + set.limits_path;
@@ -65,7 +60,7 @@ ChannelPlan channel_plan(std::string const& limits_file, PlanRequest const& requ
 }
 
 bool plan_countries(std::string const& limits_file, std::vector<std::string>& countries) {
-  std::shared_ptr<lcw_data_t> const tree = load(file_or_device(limits_file));
+  std::shared_ptr<lcw_data_t> const tree = load_shared_tree(file_or_device(limits_file).c_str());
   if (!tree) return false;
   lcw_data_t* locales = cfg_get_child_type(tree.get(), "locales") == ELEMENT_OBJECT
                             ? cfg_get_child(tree.get(), "locales")

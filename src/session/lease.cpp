@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/shared_tree.h"
+
 namespace libvalidator {
 namespace session {
 
@@ -13,7 +15,7 @@ std::shared_ptr<lcw_data_t> copy_of(std::shared_ptr<lcw_data_t> const& tree) {
   if (!tree) return nullptr;
   lcw_data_t* copy = cfg_deep_copy(tree.get());
   if (!copy) throw std::bad_alloc();
-  return std::shared_ptr<lcw_data_t>(copy, [](lcw_data_t* node) { cfg_release(node); });
+  return share_tree(copy);
 }
 
 // The node of `copy` at the place of every container node of `original`; the

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "device_paths.h"
+#include "engine/shared_tree.h"
 #include "engine/surroundings.h"
 #include "libvalidator/board.h"
 #include "session/impl.h"
@@ -37,12 +38,6 @@ Diagnostic problem(char const* rule, std::string message, int line = 0, int colu
   diagnostic.line = line;
   diagnostic.column = column;
   return diagnostic;
-}
-
-std::shared_ptr<lcw_data_t> load(std::string const& path) {
-  lcw_data_t* tree = cfg_load_config_file(path.c_str());
-  if (!tree) return nullptr;
-  return std::shared_ptr<lcw_data_t>(tree, [](lcw_data_t* node) { cfg_release(node); });
 }
 
 // The device's defaults for what the caller left open.
@@ -140,8 +135,8 @@ std::shared_ptr<Validator::Impl> compile_tree(lcw_data_t const* spec, Options co
 
     surroundings::Set& set = master.set;
     set.limits_path = impl->options.limits_file;
-    set.limits = load(impl->options.limits_file);
-    set.antenna_types = load(impl->options.antenna_types_file);
+    set.limits = load_shared_tree(impl->options.limits_file.c_str());
+    set.antenna_types = load_shared_tree(impl->options.antenna_types_file.c_str());
     surroundings::read_route_tables(impl->options.route_tables_file.c_str(), master.route_tables);
     set.route_tables = &master.route_tables;
     set.board_known = impl->options.board_type.has_value();

@@ -100,6 +100,7 @@ TEST_F(ToolExit, EveryCommandPrintsOneJsonDocumentForEveryOutcome) {
       {{"lint", bad}, 2, nullptr},  // the lint's report holds the syntax error itself
       {{"lint", "--help"}, 0, nullptr},
       {{"types", "--help"}, 0, nullptr},
+      {{"types", "strng"}, 1, nullptr},
       {{"doc", "--help"}, 0, nullptr},
       {{"help"}, 0, nullptr},
       {{"help", "check"}, 0, nullptr},

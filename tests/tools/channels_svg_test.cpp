@@ -175,6 +175,14 @@ TEST_F(ChannelsPicture, NothingIsWrittenWithoutAPlan) {
       0u);
 }
 
+TEST_F(ChannelsPicture, APictureThatCannotBeWrittenIsNamedOnce) {
+  std::string const svg = root_.Path("/no/such/dir/x.svg");
+  ToolRun const run = RunTool(root_, {"channels", "--limits", ExamplePath("limits.json"), "--country",
+                                      "DE", "--band", "5", "--bandwidth", "20", "--svg", svg});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "validator channels: " + svg + ": No such file or directory\n");
+}
+
 TEST_F(ChannelsPicture, CountriesOfTheLimitsFile) {
   ToolRun const text =
       RunTool(root_, {"channels", "--countries", "--limits", ExamplePath("limits.json")});

@@ -29,7 +29,7 @@ using testing::RunTool;
 using testing::ToolOptions;
 using testing::ToolRun;
 
-std::string const kExampleConfig = std::string(LIBVALIDATOR_SOURCE_DIR) + "/examples/config.json";
+std::string const kExampleConfig = testing::ExamplePath("config.json");
 std::string const kSecretsSpec = std::string(LIBVALIDATOR_TEST_DATA_DIR) + "/crypto/example_secrets_spec.json";
 char const kSecret[] = "correct horse battery";  // the example's passphrase
 char const kOld[] = "{\"old\": true}\n";

@@ -44,6 +44,7 @@ TEST_F(ToolExit, EveryCommandPrintsOneJsonDocumentForEveryOutcome) {
   std::string const good_doc =
       Temp("good-doc.json", R"({"vlans": {"guest": {"name": "guest", "id": 200}}})");
   std::string const out = root_.Path("/work/out.json");
+  std::string const not_a_directory = Temp("plain.txt", "");
 
   struct Case {
     std::vector<std::string> args;
@@ -100,7 +101,10 @@ TEST_F(ToolExit, EveryCommandPrintsOneJsonDocumentForEveryOutcome) {
       {{"lint", bad}, 2, nullptr},  // the lint's report holds the syntax error itself
       {{"lint", "--help"}, 0, nullptr},
       {{"types", "--help"}, 0, nullptr},
+      {{"types", "strng"}, 1, nullptr},
       {{"doc", "--help"}, 0, nullptr},
+      {{"doc", spec, "-o", root_.Path("/work/doc")}, 0, nullptr},
+      {{"doc", spec, "-o", not_a_directory + "/doc"}, 2, "output"},
       {{"help"}, 0, nullptr},
       {{"help", "check"}, 0, nullptr},
       {{"help", "nope"}, 2, "usage"},

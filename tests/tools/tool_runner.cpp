@@ -145,9 +145,7 @@ ToolRun RunProgram(DeviceRoot& root, std::vector<std::string> const& args, int s
   return run_program(root, args, ToolInput(), seconds);
 }
 
-std::string ExamplePath(char const* name) {
-  return std::string(LIBVALIDATOR_SOURCE_DIR) + "/examples/" + name;
-}
+std::string ExamplePath(char const* name) { return SourcePath(std::string("examples/") + name); }
 
 bool IsUtf8(std::string const& text) {
   size_t i = 0;

@@ -228,13 +228,10 @@ int cmd_channels(int argc, char** argv) {
   if (args.has("--svg")) {
     std::string const file = args.value("--svg");
     std::string error;
-    if (!write_output(file, plan_svg(request, plan), error)) {
-      ToolError failure;
-      failure.kind = ErrorKind::output;
-      failure.file = file;
-      failure.message = error;
-      return report_error("channels", failure);
-    }
+    OutputOptions output;
+    output.command = "channels";
+    if (!write_output(file, plan_svg(request, plan), error, output))
+      return output_error("channels", file, error);
   }
   if (json_output())
     std::fputs(plan_json(request, plan).c_str(), stdout);

@@ -28,6 +28,8 @@ constexpr char kHelp[] =
     "and the ones a check refuses are highlighted with the failure text; the\n"
     "check reads the limits file of --limits, else LIMIT_FILE.\n"
     "\n"
+    "  --json  print JSON only: {\"written\": DIR}; errors as an error document\n"
+    "\n"
     "Exit status: 0 written, 2 usage errors, unreadable input or a page that\n"
     "cannot be written.\n";
 
@@ -91,19 +93,20 @@ int cmd_doc(int argc, char** argv) {
 
   std::string error;
   if (!make_directories(dir, error)) {
-    std::fprintf(stderr, "validator doc: %s: %s\n", dir.c_str(), error.c_str());
-    return kExitUsage;
+    ToolError failure;
+    failure.kind = ErrorKind::output;
+    failure.file = dir;
+    failure.message = error;
+    return report_error("doc", failure);
   }
   for (auto const& file : {std::make_pair("index.html", doc_page_html(input)),
                            std::make_pair("style.css", doc_page_css())}) {
     std::string const path = dir + "/" + file.first;
     OutputOptions output;
     output.command = "doc";
-    if (!write_output(path, file.second, error, output)) {
-      std::fprintf(stderr, "validator doc: %s\n", error.c_str());
-      return kExitUsage;
-    }
+    if (!write_output(path, file.second, error, output)) return output_error("doc", path, error);
   }
+  if (json_output()) std::printf("{\"written\": %s}\n", json_quote(dir).c_str());
   return kExitValid;
 }
 

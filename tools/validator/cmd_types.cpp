@@ -22,7 +22,7 @@ constexpr char kHelp[] =
     "(docs/spec-format.md): what it accepts, its attributes, its failure texts\n"
     "and an example.\n"
     "\n"
-    "  --json       the same as JSON\n"
+    "  --json       the same as JSON (null for no type of that name)\n"
     "  --markdown   every type's section, as the reference holds them\n"
     "\n"
     "Exit status: 0 printed, 1 no type of that name, 2 usage errors.\n";
@@ -51,6 +51,7 @@ int cmd_types(int argc, char** argv) {
       std::string const near = libvalidator::suggest_type_name(name.c_str());
       if (!near.empty()) message += "; did you mean '" + near + "'?";
       std::fprintf(stderr, "%s\n", message.c_str());
+      if (json) std::fputs("null\n", stdout);
       return kExitInvalid;
     }
     std::string const out = json ? type_json(*type, true) + "\n" : type_section(*type);

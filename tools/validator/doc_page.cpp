@@ -7,6 +7,7 @@
 
 #include "libvalidator/type_reference.h"
 #include "markup.h"
+#include "secrets.h"
 
 namespace validator_tool {
 
@@ -42,11 +43,6 @@ std::string anchor(std::string const& path, std::map<std::string, int>& used) {
   for (char c : path) id += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
   int const n = used[id]++;
   return n == 0 ? id : id + "-" + std::to_string(n);
-}
-
-bool is_secret(lcw_data_t* spec) {
-  int mark = 0;
-  return cfg_object_to_int(cfg_get_child(spec, "encrypted"), &mark) && (mark == 1 || mark == 2);
 }
 
 bool looks_stored(std::string const& text) {
@@ -294,7 +290,7 @@ class Page {
         value = text_of(place.second);
       else if (cfg_get_type(place.second) == ELEMENT_ARRAY)
         value = compact(place.second);
-      bool const secret = is_secret(spec) || is_secret(cfg_get_subtree(spec, "$item")) || looks_stored(value);
+      bool const secret = marked_secret(spec) || marked_secret(cfg_get_subtree(spec, "$item")) || looks_stored(value);
       if (secret && cfg_get_type(place.second) != ELEMENT_OBJECT) value = "***";
       auto const found = findings_.find(place.first);
       std::string line = code(place.first) + (value.empty() ? "" : " = " + code(value));
@@ -340,7 +336,7 @@ class Page {
       rows += row("type", code(type) + (info ? " &mdash; " + html(info->summary) : ""));
       rows += row("mode", mode == "value" ? "value" : "value list; each element:");
       rows += row("allowed", allowed(item));
-      if (is_secret(item))
+      if (marked_secret(item))
         rows += row("secret", std::string("<span class=\"secret\">secret</span> stored ") +
                                   (param(item, "encrypted") == "2" ? "force-encrypted" : "encrypted"));
       rows += row("on failure", param(item, "error-description").empty()

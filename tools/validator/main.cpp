@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "color.h"
+#include "command_line.h"
 #include "commands.h"
 #include "errors.h"
 #include "json_out.h"
@@ -81,13 +82,7 @@ int print_version() {
   return kExitValid;
 }
 
-int print_usage() {
-  if (json_output())
-    std::printf("{\"help\": %s}\n", json_quote(usage_text()).c_str());
-  else
-    std::fputs(usage_text().c_str(), stdout);
-  return kExitValid;
-}
+int print_usage() { return print_help(usage_text()); }
 
 Command const* find_command(char const* name) {
   for (Command const& command : kCommands)

@@ -143,6 +143,20 @@ bool write_all(int fd, std::string const& content) {
   return true;
 }
 
+// The end of every write to a regular file: `content` written and flushed to
+// disk (unless `ready` says a step before failed, with errno set), then `fd`
+// closed. False with `error` naming `target` and the first failure.
+bool write_and_close(int fd, bool ready, std::string const& content, std::string const& target,
+                     std::string& error) {
+  bool ok = ready && write_all(fd, content) && call(Step::fsync, [&] { return ::fsync(fd) == 0; });
+  if (!ok) error = failure(target);
+  if (!call(Step::close, [&] { return ::close(fd) == 0; }) && ok) {
+    ok = false;
+    error = failure(target);
+  }
+  return ok;
+}
+
 bool write_standard_output(std::string const& content, std::string& error) {
   if (std::fwrite(content.data(), 1, content.size(), stdout) != content.size() ||
       std::fflush(stdout) != 0) {
@@ -276,13 +290,8 @@ Outcome replace_atomically(std::string const& target, struct stat const* existin
   // The replacement keeps the old file's owner where the user may give it.
   if (existing != nullptr && (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()))
     call(Step::chown, [&] { return ::fchown(fd, existing->st_uid, existing->st_gid) == 0; });
-  bool ok = call(Step::chmod, [&] { return ::fchmod(fd, mode) == 0; }) &&
-            write_all(fd, content) && call(Step::fsync, [&] { return ::fsync(fd) == 0; });
-  if (!ok) error = failure(target);
-  if (!call(Step::close, [&] { return ::close(fd) == 0; }) && ok) {
-    ok = false;
-    error = failure(target);
-  }
+  bool ok = write_and_close(fd, call(Step::chmod, [&] { return ::fchmod(fd, mode) == 0; }),
+                            content, target, error);
   {
     int const fault = ok ? injected(Step::rename) : 0;
     SignalsHeld held;
@@ -330,14 +339,8 @@ bool write_in_place(std::string const& target, std::string const& content, bool 
     ::close(fd);
     return false;
   }
-  ok = ok && call(Step::truncate, [&] { return ::ftruncate(fd, 0) == 0; }) &&
-       write_all(fd, content) && call(Step::fsync, [&] { return ::fsync(fd) == 0; });
-  if (!ok) error = failure(target);
-  if (!call(Step::close, [&] { return ::close(fd) == 0; }) && ok) {
-    ok = false;
-    error = failure(target);
-  }
-  return ok;
+  return write_and_close(fd, ok && call(Step::truncate, [&] { return ::ftruncate(fd, 0) == 0; }),
+                         content, target, error);
 }
 
 // A new file whose name leaves no room for the temporary's suffix: made
@@ -364,13 +367,9 @@ bool create_directly(std::string const& target, std::string const& content, bool
     error = failure(target);
     return false;
   }
-  bool ok = (!secret || call(Step::chmod, [&] { return ::fchmod(fd, 0600) == 0; })) &&
-            write_all(fd, content) && call(Step::fsync, [&] { return ::fsync(fd) == 0; });
-  if (!ok) error = failure(target);
-  if (!call(Step::close, [&] { return ::close(fd) == 0; }) && ok) {
-    ok = false;
-    error = failure(target);
-  }
+  bool const ok = write_and_close(
+      fd, !secret || call(Step::chmod, [&] { return ::fchmod(fd, 0600) == 0; }), content, target,
+      error);
   SignalsHeld held;
   if (!ok) ::unlink(temporary_name);
   armed = 0;

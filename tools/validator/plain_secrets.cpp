@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "libvalidator/crypto.h"
 #include "libvalidator/spec.h"
+#include "secrets.h"
 
 namespace validator_tool {
 
@@ -11,15 +11,9 @@ namespace {
 
 constexpr size_t kAesLimit = 64;  // the longest secret the AES stored form holds
 
-bool marked(lcw_data_t* spec) {
-  int const mode = cfg_get_int_param(spec, "encrypted");
-  return mode == libvalidator::crypt_encrypted || mode == libvalidator::crypt_force_encrypted;
-}
-
 bool left_plain(lcw_data_t* value) {
   char const* text = cfg_object_to_string(value);
-  return text != nullptr && *text != '\0' &&
-         libvalidator::get_encrypted_value_mode(text) == libvalidator::crypt_none;
+  return text != nullptr && *text != '\0' && !is_stored_secret(text);
 }
 
 std::string joined(std::string const& path, char const* key) {
@@ -39,7 +33,7 @@ class Finder {
           entered(child, spec, here);
           break;
         case ELEMENT_SIMPLE:
-          if (marked(spec) && left_plain(child)) found(here, child);
+          if (marked_secret(spec) && left_plain(child)) found(here, child);
           break;
         case ELEMENT_ARRAY:
           value_list(child, spec, here);
@@ -74,7 +68,7 @@ class Finder {
 
   void value_list(lcw_data_t* list, lcw_data_t* spec, std::string const& path) {
     if (libvalidator::get_spec_mode(spec) != libvalidator::spec_mode_value_list ||
-        !marked(cfg_get_subtree(spec, "$item")))
+        !marked_secret(cfg_get_subtree(spec, "$item")))
       return;
     int const length = cfg_get_array_length(list);
     for (int i = 0; i < length; ++i) {

@@ -149,34 +149,6 @@ std::string fill_description(std::string const& compact) {
   return fill_description(tree.get());
 }
 
-void print_first_failure(bool valid, std::string const& path, std::string const& reason,
-                         std::string const& description, bool json) {
-  if (json) {
-    JsonObject out;
-    out.boolean("valid", valid);
-    if (valid) {
-      out.null("path").null("reason").null("description");
-    } else {
-      out.text("path", path).text("reason", reason).text_or_null("description", description);
-    }
-    std::fputs((out.str() + "\n").c_str(), stdout);
-    return;
-  }
-  if (valid) {
-    std::printf("%s\n", paint(Role::valid, "valid").c_str());
-    return;
-  }
-  std::printf("%s: %s\n", paint(Role::path, path.empty() ? "/" : path).c_str(),
-              paint(Role::reason, reason).c_str());
-  if (!description.empty()) std::printf("%s\n", paint(Role::description, description).c_str());
-}
-
-int report_result(bool valid, libvalidator::Cause const& cause, bool json) {
-  print_first_failure(valid, cause.path_string, cause.reason, fill_description(cause.description),
-                      json);
-  return valid ? kExitValid : kExitInvalid;
-}
-
 bool use_limits_file(std::string const& path) {
   if (path == "-") {
     ToolError error;

@@ -2,21 +2,19 @@
 #define LIBVALIDATOR_TOOLS_VALIDATOR_TOOL_COMMON_H_
 
 // Pieces every subcommand of the `validator` tool shares: loading JSON
-// documents with clear errors and printing a check's outcome. The command
-// line is read through command_line.h, outputs are written through
+// documents with clear errors and filling a finding's description. The
+// command line is read through command_line.h, outputs are written through
 // output_file.h, exit statuses and error reports are in errors.h, the JSON
-// writer in json_out.h.
+// writer in json_out.h, a check's report is printed through report_out.h.
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "color.h"
 #include "command_line.h"
 #include "errors.h"
 #include "json_out.h"
-#include "libvalidator/cause.h"
 #include "libvalidator/config_tree.h"
 #include "output_file.h"  // write_output
 
@@ -76,14 +74,6 @@ std::string fill_description(lcw_data_t* description);
 
 // The same for the compact JSON text of a description ("" gives "").
 std::string fill_description(std::string const& compact);
-
-// Prints a check's outcome: "valid" or "PATH: REASON" and, when there is a
-// description, its filled template on a second line. With `json`, one JSON
-// object {"valid", "path", "reason", "description"} instead.
-void print_first_failure(bool valid, std::string const& path, std::string const& reason,
-                         std::string const& description, bool json);
-// print_first_failure for a Cause; returns kExitValid or kExitInvalid.
-int report_result(bool valid, libvalidator::Cause const& cause, bool json);
 
 }  // namespace validator_tool
 

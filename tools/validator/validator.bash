@@ -2,6 +2,11 @@
 # options that take a fixed set, and file names. Commands and options are
 # read from the tool's own help, so they always match the tool in use.
 
+_validator_commands() {
+  # The commands that the tool's overview lists.
+  "$1" --help 2>/dev/null | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p'
+}
+
 _validator_options() {
   # Every long option that the command's help names.
   "$1" "$2" --help 2>/dev/null | grep -o -- '--[a-z][a-z-]*' | sort -u
@@ -27,9 +32,7 @@ _validator() {
     if [[ $cur == -* ]]; then
       COMPREPLY=($(compgen -W "--help --version --json --color=auto --color=always --color=never" -- "$cur"))
     else
-      local commands
-      commands=$("$tool" --help 2>/dev/null | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p')
-      COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+      COMPREPLY=($(compgen -W "$(_validator_commands "$tool")" -- "$cur"))
     fi
     return 0
   fi
@@ -45,9 +48,7 @@ _validator() {
   esac
 
   if [ "$command" = help ]; then
-    local commands
-    commands=$("$tool" --help 2>/dev/null | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p')
-    COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+    COMPREPLY=($(compgen -W "$(_validator_commands "$tool")" -- "$cur"))
     return 0
   fi
   if [[ $cur == -* ]]; then

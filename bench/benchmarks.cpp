@@ -78,7 +78,7 @@ void validate_config(benchmark::State& state, int n) {
   Tree config(cfg_parse_buffer(w.data().config.c_str()));
   {
     Cause check;
-    if (!libvalidator::validate_config_json(config.node, nullptr, w.spec(), check)) {
+    if (!libvalidator::validate_config_json(config.get(), nullptr, w.spec(), check)) {
       state.SkipWithError((check.path_string + ": " + check.reason).c_str());
       return;
     }
@@ -86,7 +86,7 @@ void validate_config(benchmark::State& state, int n) {
   for (auto _ : state) {
     Cause cause;
     benchmark::DoNotOptimize(
-        libvalidator::validate_config_json(config.node, nullptr, w.spec(), cause));
+        libvalidator::validate_config_json(config.get(), nullptr, w.spec(), cause));
   }
   per_parameter(state, w.data().parameters);
 }
@@ -157,14 +157,14 @@ std::string spec_path(char const* parent, char const* name) {
 void validate_one_param(benchmark::State& state, ParamCase const& c) {
   auto& w = workload(1);
   Tree config(cfg_parse_buffer(w.data().config.c_str()));
-  lcw_data_t* parent = cfg_get_subtree_from_path(config.node, c.parent);
+  lcw_data_t* parent = cfg_get_subtree_from_path(config.get(), c.parent);
   lcw_data_t* spec = libvalidator::get_spec_for_path(w.spec(), spec_path(c.parent, c.name).c_str());
   Cause prepared;
   if (c.limits) prepared.init_attrs();
   {
     Cause check(prepared);
     if (!parent || !spec ||
-        !libvalidator::validate_param(c.name, c.value, nullptr, parent, spec, config.node, check)) {
+        !libvalidator::validate_param(c.name, c.value, nullptr, parent, spec, config.get(), check)) {
       state.SkipWithError((std::string(c.family) + ": " + check.reason).c_str());
       return;
     }
@@ -173,11 +173,11 @@ void validate_one_param(benchmark::State& state, ParamCase const& c) {
     if (c.limits) {
       Cause cause(prepared);
       benchmark::DoNotOptimize(
-          libvalidator::validate_param(c.name, c.value, nullptr, parent, spec, config.node, cause));
+          libvalidator::validate_param(c.name, c.value, nullptr, parent, spec, config.get(), cause));
     } else {
       Cause cause;
       benchmark::DoNotOptimize(
-          libvalidator::validate_param(c.name, c.value, nullptr, parent, spec, config.node, cause));
+          libvalidator::validate_param(c.name, c.value, nullptr, parent, spec, config.get(), cause));
     }
   }
 }
@@ -253,13 +253,13 @@ char const* const kValuesPaths[] = {
 void valid_values(benchmark::State& state, char const* path) {
   auto& w = workload(1);
   Tree config(cfg_parse_buffer(w.data().config.c_str()));
-  Tree first(libvalidator::get_valid_values_list(config.node, w.spec(), path));
-  if (!first.node) {
+  Tree first(libvalidator::get_valid_values_list(config.get(), w.spec(), path));
+  if (!first.get()) {
     state.SkipWithError("no valid values");
     return;
   }
   for (auto _ : state) {
-    lcw_data_t* values = libvalidator::get_valid_values_list(config.node, w.spec(), path);
+    lcw_data_t* values = libvalidator::get_valid_values_list(config.get(), w.spec(), path);
     benchmark::DoNotOptimize(values);
     cfg_release(values);
   }
@@ -271,7 +271,7 @@ void encrypt(benchmark::State& state, int n) {
   Tree config(cfg_parse_buffer(w.data().config.c_str()));
   for (auto _ : state) {
     state.PauseTiming();
-    lcw_data_t* copy = cfg_deep_copy(config.node);
+    lcw_data_t* copy = cfg_deep_copy(config.get());
     state.ResumeTiming();
     benchmark::DoNotOptimize(libvalidator::encrypt_config(copy, w.spec()));
     state.PauseTiming();
@@ -285,13 +285,13 @@ void decrypt(benchmark::State& state, int n) {
   auto& w = workload(n);
   libvalidator::set_crypto(libvalidator::algo_aes);
   Tree config(cfg_parse_buffer(w.data().config.c_str()));
-  if (libvalidator::encrypt_config(config.node, w.spec()) != 1) {
+  if (libvalidator::encrypt_config(config.get(), w.spec()) != 1) {
     state.SkipWithError("nothing was encrypted");
     return;
   }
   for (auto _ : state) {
     state.PauseTiming();
-    lcw_data_t* copy = cfg_deep_copy(config.node);
+    lcw_data_t* copy = cfg_deep_copy(config.get());
     state.ResumeTiming();
     benchmark::DoNotOptimize(libvalidator::decrypt_config(copy, libvalidator::crypt_encrypted));
     state.PauseTiming();
@@ -338,7 +338,7 @@ void interleaved_small(benchmark::State& state) {
     auto const t1 = Clock::now();
     cfg_release(parsed);
     auto const t2 = Clock::now();
-    benchmark::DoNotOptimize(check(w, config.node));
+    benchmark::DoNotOptimize(check(w, config.get()));
     auto const t3 = Clock::now();
     benchmark::DoNotOptimize(peer().check(w.data().peer));
     auto const t4 = Clock::now();
@@ -362,8 +362,8 @@ void interleaved_growth(benchmark::State& state) {
   Tree small_config(cfg_parse_buffer(small.data().config.c_str()));
   Tree large_config(cfg_parse_buffer(large.data().config.c_str()));
   state.counters["per_param_growth"] = bench::per_parameter_growth(
-      state, sizes.back(), [&] { benchmark::DoNotOptimize(check(small, small_config.node)); },
-      small.data().parameters, [&] { benchmark::DoNotOptimize(check(large, large_config.node)); },
+      state, sizes.back(), [&] { benchmark::DoNotOptimize(check(small, small_config.get())); },
+      small.data().parameters, [&] { benchmark::DoNotOptimize(check(large, large_config.get())); },
       large.data().parameters);
 }
 

@@ -70,9 +70,9 @@ SizeResult measure_size(bench::Workload& w, bench::Peer& peer, Settings const& s
   Tree config(cfg_parse_buffer(w.data().config.c_str()));
   {
     libvalidator::Cause cause;
-    expect(libvalidator::validate_config_json(config.node, nullptr, w.spec(), cause),
+    expect(libvalidator::validate_config_json(config.get(), nullptr, w.spec(), cause),
            "validate_config_json", w.n());
-    expect(first.check(config.node).valid, "the session", w.n());
+    expect(first.check(config.get()).valid, "the session", w.n());
     expect(!peer.ok() || peer.check(w.data().peer), "the peer", w.n());
   }
   // Each operation runs once untimed and then a block of `kBlock` times in a
@@ -95,14 +95,14 @@ SizeResult measure_size(bench::Workload& w, bench::Peer& peer, Settings const& s
     });
     block(old, [&] {
       libvalidator::Cause cause;
-      libvalidator::validate_config_json(config.node, nullptr, w.spec(), cause);
+      libvalidator::validate_config_json(config.get(), nullptr, w.spec(), cause);
     });
     if (peer.ok()) block(other, [&] { peer.check(w.data().peer); });
     block(first_mode, [&] {
-      if (!first.check(config.node).valid) ++failures;
+      if (!first.check(config.get()).valid) ++failures;
     });
     block(all_mode, [&] {
-      if (!all.check(config.node).valid) ++failures;
+      if (!all.check(config.get()).valid) ++failures;
     });
   }
   SizeResult result;
@@ -140,7 +140,7 @@ double throughput(Validator const& validator, std::string const& text, int threa
       Tree config(cfg_parse_buffer(text.c_str()));
       long done = 0;
       while (!stop.load(std::memory_order_relaxed)) {
-        if (!validator.check(config.node).valid) ++failures;
+        if (!validator.check(config.get()).valid) ++failures;
         ++done;
       }
       checks += done;

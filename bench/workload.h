@@ -50,14 +50,7 @@ class Workload {
   lcw_data_t* spec_ = nullptr;
 };
 
-// A tree owned for a scope (node may be null).
-struct Tree {
-  lcw_data_t* node;
-  explicit Tree(lcw_data_t* n) : node(n) {}
-  ~Tree() { cfg_release(node); }
-  Tree(Tree const&) = delete;
-  Tree& operator=(Tree const&) = delete;
-};
+using libvalidator::Tree;
 
 // Directory of bench-spec.json and bench-ap.yang.
 std::string source_dir();

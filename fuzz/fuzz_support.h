@@ -14,10 +14,7 @@
 
 namespace fuzz {
 
-struct TreeDeleter {
-  void operator()(lcw_data_t* node) const { cfg_release(node); }
-};
-using Tree = std::unique_ptr<lcw_data_t, TreeDeleter>;
+using libvalidator::Tree;
 
 // Once per process: a temporary device root holding the example limits file,
 // antenna types and route table names, an emulated board device, and an empty

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 #include "libvalidator/export.h"
 
@@ -152,6 +153,16 @@ LIBVALIDATOR_EXPORT char const* cfg_serialize_compact(lcw_data_t* node);
 // JSON text indented by two spaces, for people; same ownership, kept apart
 // from the compact text.
 LIBVALIDATOR_EXPORT char const* cfg_serialize_pretty(lcw_data_t* node);
+
+namespace libvalidator {
+
+struct TreeRelease {
+  void operator()(lcw_data_t* node) const { cfg_release(node); }
+};
+// Owns a tree (or nothing) and releases it with cfg_release when it goes.
+using Tree = std::unique_ptr<lcw_data_t, TreeRelease>;
+
+}  // namespace libvalidator
 
 namespace Lcw {
 

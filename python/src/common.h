@@ -16,11 +16,6 @@ namespace python {
 
 namespace py = pybind11;
 
-struct TreeDeleter {
-  void operator()(lcw_data_t* node) const { cfg_release(node); }
-};
-using Tree = std::unique_ptr<lcw_data_t, TreeDeleter>;
-
 // A library text as a Python str. Bytes that are not UTF-8 (a configuration
 // file may hold any) come back as lone surrogates ("surrogateescape"), so no
 // text ever fails to convert and the bytes can be had again with

@@ -14,14 +14,6 @@ namespace session {
 
 namespace {
 
-struct TreeHolder {
-  lcw_data_t* node;
-  explicit TreeHolder(lcw_data_t* n) : node(n) {}
-  ~TreeHolder() { cfg_release(node); }
-  TreeHolder(TreeHolder const&) = delete;
-  TreeHolder& operator=(TreeHolder const&) = delete;
-};
-
 bool text_is(char const* text, char const* expected) {
   return text != nullptr && std::strcmp(text, expected) == 0;
 }
@@ -47,37 +39,36 @@ Place locate(lcw_data_t* spec_root, lcw_data_t* config, std::string const& path,
 }  // namespace
 
 lcw_data_t* valid_values(Lease& lease, std::string_view path, lcw_data_t const* config) {
-  TreeHolder copy(config ? cfg_deep_copy(config) : nullptr);
+  Tree copy(config ? cfg_deep_copy(config) : nullptr);
   std::string const text(path);
-  return get_valid_values_list(copy.node, lease.spec, text.c_str());
+  return get_valid_values_list(copy.get(), lease.spec, text.c_str());
 }
 
 lcw_data_t* description(Lease& lease, std::string_view path, lcw_data_t const* config) {
-  TreeHolder copy(config ? cfg_deep_copy(config) : nullptr);
+  Tree copy(config ? cfg_deep_copy(config) : nullptr);
   Cause cause;
-  Place const place = locate(lease.spec, copy.node, std::string(path), cause);
+  Place const place = locate(lease.spec, copy.get(), std::string(path), cause);
   if (place.spec == nullptr) return nullptr;
 
   // The specification that applies in this configuration.
-  TreeHolder effective(cfg_deep_copy(place.spec));
-  while (effective.node && (cfg_contain_param(effective.node, "conditions") ||
-                            text_is(cfg_get_param(effective.node, "type"), "switch-type"))) {
+  Tree effective(cfg_deep_copy(place.spec));
+  while (effective.get() && (cfg_contain_param(effective.get(), "conditions") ||
+                            text_is(cfg_get_param(effective.get(), "type"), "switch-type"))) {
     lcw_data_t* next = nullptr;
-    if (cfg_contain_param(effective.node, "conditions"))
-      next = get_spec_by_conditions(effective.node, place.parent, copy.node, cause);
+    if (cfg_contain_param(effective.get(), "conditions"))
+      next = get_spec_by_conditions(effective.get(), place.parent, copy.get(), cause);
     else
-      next = get_spec_by_param_value(effective.node, place.parent, copy.node, cause);
-    cfg_release(effective.node);
-    effective.node = next;
+      next = get_spec_by_param_value(effective.get(), place.parent, copy.get(), cause);
+    effective.reset(next);
   }
-  if (effective.node == nullptr) return nullptr;
+  if (effective.get() == nullptr) return nullptr;
 
   // Described as a failed check describes its parameter.
-  TreeHolder holder(cfg_get_empty());
-  if (!holder.node || cfg_insert_child(holder.node, "parameter", effective.node) != 0) return nullptr;
+  Tree holder(cfg_get_empty());
+  if (!holder.get() || cfg_insert_child(holder.get(), "parameter", effective.get()) != 0) return nullptr;
   Cause describe;
   describe.path.push_back("parameter");
-  validator_build_description(holder.node, describe);
+  validator_build_description(holder.get(), describe);
   lcw_data_t* answer = describe.description;
   describe.description = nullptr;
   return answer;

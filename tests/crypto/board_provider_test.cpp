@@ -18,7 +18,7 @@ namespace {
 using testing::BoardDeviceRoot;
 using testing::DeviceRoot;
 using testing::HeapResult;
-using testing::Tree;
+using libvalidator::Tree;
 
 std::string DriverKey() {
   char key[300];

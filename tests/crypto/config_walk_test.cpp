@@ -19,7 +19,7 @@ using testing::BoardDeviceRoot;
 using testing::DataPath;
 using testing::HeapResult;
 using testing::Provider;
-using testing::Tree;
+using libvalidator::Tree;
 
 Tree Load(char const* name) {
   Tree tree(cfg_load_config_file(DataPath(std::string("crypto/") + name).c_str()));

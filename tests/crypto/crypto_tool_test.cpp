@@ -20,7 +20,7 @@ namespace {
 using testing::DeviceRoot;
 
 using testing::ReadFile;
-using testing::Tree;
+using libvalidator::Tree;
 
 std::string const kExampleConfig = testing::SourcePath("examples/config.json");
 std::string const kSecretsSpec = testing::DataPath("crypto/example_secrets_spec.json");

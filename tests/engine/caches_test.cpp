@@ -27,7 +27,7 @@ using testing::ScopedEnv;
 // The outcome of validate_with_pattern for `pattern` and `text`.
 std::string pattern_outcome(std::string const& pattern, std::string const& text) {
   std::string const spec = "{\"pattern\": \"" + pattern + "\"}";
-  testing::Tree tree = Json(spec);
+  libvalidator::Tree tree = Json(spec);
   Cause cause;
   return validate_with_pattern(text.c_str(), tree.get(), cause) ? "valid" : cause.reason;
 }
@@ -81,8 +81,8 @@ TEST(PatternCache, BuiltInPatternsAnswerAlikeOnEveryUse) {
   for (int round = 0; round < 3; ++round) {
     for (Case const& c : cases) {
       SCOPED_TRACE(std::string(c.type) + " " + c.value + " round " + std::to_string(round));
-      testing::Tree spec = Json(std::string("{\"mode\": \"value\", \"type\": \"") + c.type + "\"}");
-      testing::Tree parent = Json("{}");
+      libvalidator::Tree spec = Json(std::string("{\"mode\": \"value\", \"type\": \"") + c.type + "\"}");
+      libvalidator::Tree parent = Json("{}");
       Cause cause;
       bool const valid =
           validate_param("p", c.value, nullptr, parent.get(), spec.get(), parent.get(), cause);
@@ -106,7 +106,7 @@ std::string limits_with_tcp_minimum(int minimum, char const* channels_20) {
 void let_file_settle() { std::this_thread::sleep_for(std::chrono::milliseconds(2200)); }
 
 std::string channel_outcome(lcw_data_t* radio, char const* channel) {
-  testing::Tree spec = Json(R"({"mode": "value", "type": "channel-list", "band": 5})");
+  libvalidator::Tree spec = Json(R"({"mode": "value", "type": "channel-list", "band": 5})");
   Cause cause;
   return validate_param("channel", channel, nullptr, radio, spec.get(), radio, cause) ? "valid"
                                                                                      : cause.reason;
@@ -117,7 +117,7 @@ TEST(LimitsCache, EditedFileIsSeenAtOnce) {
   // The same size before and after each edit, so only the times tell.
   std::string const file = root.Write("/tmp/limits.json", limits_with_tcp_minimum(1025, "36, 40"));
   ScopedEnv limit("LIMIT_FILE", file.c_str());
-  testing::Tree radio =
+  libvalidator::Tree radio =
       Json(R"({"band": 5, "bandwidth": 20, "country": "DE", "dfs": "off", "auto-channel": false})");
 
   // A fresh file is read on every use, so an edit right after a read counts.
@@ -185,7 +185,7 @@ TEST(LimitsCache, EveryContextOwnsItsOwnLimitsTree) {
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second->limits, first->limits);
   EXPECT_EQ(second->channel_list_to_str(), "36 40 ");
-  testing::Tree radio =
+  libvalidator::Tree radio =
       Json(R"({"band": 5, "bandwidth": 20, "country": "DE", "dfs": "off", "auto-channel": false})");
   EXPECT_EQ(channel_outcome(radio.get(), "40"), "valid");
   // A context keeps the plan it was made from after the file changes.

@@ -23,7 +23,7 @@ namespace {
 using testing::DeviceRoot;
 using testing::Json;
 using testing::ScopedEnv;
-using testing::Tree;
+using libvalidator::Tree;
 
 constexpr char kInterfaces[] = R"({"interface": {
   "wlan0": {"name": "wlan0", "wlan": {"radio": {"band": 5}}},

@@ -12,7 +12,7 @@ namespace {
 using testing::Compact;
 using testing::DeviceRoot;
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 // Loads a board type through the board information file, as start-up does.
 class BoardType {

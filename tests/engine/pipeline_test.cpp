@@ -15,7 +15,7 @@ namespace {
 using testing::DeviceRoot;
 using testing::Json;
 using testing::ScopedEnv;
-using testing::Tree;
+using libvalidator::Tree;
 
 struct ParamCase {
   char const* spec;

@@ -8,7 +8,7 @@ namespace libvalidator {
 namespace {
 
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 struct Case {
   char const* value;  // JSON text of the value node

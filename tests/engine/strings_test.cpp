@@ -13,7 +13,7 @@ namespace libvalidator {
 namespace {
 
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 // Holds a text as the member "v" of an object, so that binary bytes and line
 // breaks reach the validators exactly as written.

@@ -13,7 +13,7 @@ namespace libvalidator {
 namespace {
 
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 // Every whole check reads the limits file; keep it away from the device's.
 class Walk : public ::testing::Test {

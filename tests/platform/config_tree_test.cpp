@@ -11,7 +11,7 @@ namespace {
 
 using libvalidator::testing::DeviceRoot;
 using libvalidator::testing::Json;
-using libvalidator::testing::Tree;
+using libvalidator::Tree;
 
 std::string Compact(lcw_data_t* node) {
   char const* text = cfg_serialize_compact(node);

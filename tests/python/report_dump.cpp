@@ -14,7 +14,7 @@
 
 namespace {
 
-using libvalidator::testing::Tree;
+using libvalidator::Tree;
 
 lcw_data_t* finding_tree(libvalidator::Finding const& f) {
   lcw_data_t* out = cfg_get_empty();

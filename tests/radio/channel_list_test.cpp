@@ -13,7 +13,7 @@ namespace libvalidator {
 namespace {
 
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 class Channels : public ::testing::Test {
  protected:

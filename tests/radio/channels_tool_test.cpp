@@ -68,7 +68,7 @@ TEST(ChannelsTool, LeavesOutDfsChannelsAndHonoursSideband) {
 TEST(ChannelsTool, JsonFormIsMachineReadable) {
   ToolRun const run = Channels("--country ALL --band 6 --bandwidth 320 --sideband upper --json");
   ASSERT_EQ(run.status, 0) << run.output;
-  testing::Tree doc(cfg_parse_buffer(run.output.c_str()));
+  libvalidator::Tree doc(cfg_parse_buffer(run.output.c_str()));
   ASSERT_NE(doc, nullptr) << run.output;
   EXPECT_STREQ(cfg_get_param(doc.get(), "country"), "ALL");
   EXPECT_EQ(cfg_get_int_param(doc.get(), "band"), 6);

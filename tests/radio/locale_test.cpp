@@ -155,8 +155,8 @@ TEST(LocaleFile, DefaultPathIsTheDevicesLimitsFile) {
 }
 
 TEST_F(Locale, ListNameFollowsWidthSidebandAndCentreMode) {
-  testing::Tree lists = testing::Json(R"({"40CF": [], "80CF": [], "320CF": [], "20": []})");
-  testing::Tree bare = testing::Json(R"({"20": []})");
+  libvalidator::Tree lists = testing::Json(R"({"40CF": [], "80CF": [], "320CF": [], "20": []})");
+  libvalidator::Tree bare = testing::Json(R"({"20": []})");
   struct {
     int width;
     char const* sideband;
@@ -214,7 +214,7 @@ TEST(LocaleBand, MapsConfigurationValuesAndNames) {
 }
 
 TEST_F(Locale, LooksUpCountryAndBandObjects) {
-  testing::Tree limits(cfg_load_config_file(get_limit_filename()));
+  libvalidator::Tree limits(cfg_load_config_file(get_limit_filename()));
   ASSERT_NE(limits, nullptr);
   EXPECT_NE(get_locale(limits.get(), "RU"), nullptr);
   EXPECT_EQ(get_locale(limits.get(), "ru"), nullptr);
@@ -373,7 +373,7 @@ TEST_F(Locale, ValidatesChannelsAgainstTheList) {
 TEST_F(Locale, AllowedChannelsLeaveOutBlockedAndNonIntegerElements) {
   auto context = Make({LocaleContext::BAND_5G, 20, "lower", false, false, "NB", true});
   ASSERT_NE(context, nullptr);
-  testing::Tree raw(context->channel_list_raw());
+  libvalidator::Tree raw(context->channel_list_raw());
   ASSERT_NE(raw, nullptr);
   EXPECT_STREQ(cfg_serialize_compact(raw.get()), "[52,56,64]");
   EXPECT_EQ(context->channel_list_to_str(), "52 56 64 ");
@@ -381,13 +381,13 @@ TEST_F(Locale, AllowedChannelsLeaveOutBlockedAndNonIntegerElements) {
 
   auto blocked = Make({LocaleContext::BAND_5G, 20, "lower", false, false, "NB", false});
   ASSERT_NE(blocked, nullptr);
-  testing::Tree none(blocked->channel_list_raw());
+  libvalidator::Tree none(blocked->channel_list_raw());
   ASSERT_NE(none, nullptr);
   EXPECT_STREQ(cfg_serialize_compact(none.get()), "[]");
   EXPECT_EQ(blocked->channel_list_to_str(), "");
 
   auto ru = Make({});
-  testing::Tree ru_raw(ru->channel_list_raw());
+  libvalidator::Tree ru_raw(ru->channel_list_raw());
   EXPECT_STREQ(cfg_serialize_compact(ru_raw.get()), "[36,40,44,48,149,153,157,161,165]");
 }
 

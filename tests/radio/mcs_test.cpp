@@ -14,7 +14,7 @@ namespace libvalidator {
 namespace {
 
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 // Configuration {"radio": {"vht": {"1": {"mcs-limit": ...}, ...}}}; a null
 // limit leaves that number out.

@@ -9,7 +9,7 @@
 namespace libvalidator {
 namespace {
 
-using testing::Tree;
+using libvalidator::Tree;
 
 Tree LoadInterfaces() {
   return Tree(cfg_load_config_file(testing::DataPath("radio/rates/interfaces.json").c_str()));

@@ -72,7 +72,7 @@ TEST(RateSet, MemberChecksRunFirst) {
 
 TEST(RateSet, WalkChecksRateSetObjectsAndReportsTheirPath) {
   testing::DeviceRoot device;  // no limits file
-  testing::Tree spec_tree(
+  libvalidator::Tree spec_tree(
       cfg_load_config_file(testing::DataPath("radio/rates/rate_set_spec.json").c_str()));
   ASSERT_NE(spec_tree, nullptr);
   auto good = Json(R"({"radio": {"rates": {"supported": {"rate-1": true, "rate-6": true},

@@ -8,7 +8,7 @@
 namespace libvalidator {
 namespace {
 
-using testing::Tree;
+using libvalidator::Tree;
 
 TEST(VapNaming, BuildsVapNameCutToTheBuffer) {
   char buffer[64];

@@ -23,7 +23,7 @@ namespace {
 using libvalidator::Cause;
 using libvalidator::testing::DeviceRoot;
 using libvalidator::testing::Json;
-using libvalidator::testing::Tree;
+using libvalidator::Tree;
 
 double Seconds(std::function<void()> const& work) {
   auto const start = std::chrono::steady_clock::now();

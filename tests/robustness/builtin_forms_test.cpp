@@ -30,7 +30,7 @@ namespace {
 namespace patterns = address_patterns;
 using testing::Json;
 using testing::ReadFile;
-using testing::Tree;
+using libvalidator::Tree;
 
 // The patterns of the forms that have no pattern left in the library.
 char const kLimitChannels[] = "((([0-9]?[0-9]?[0-9] )*[0-9]?[0-9]?[0-9])|())";

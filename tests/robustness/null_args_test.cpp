@@ -138,7 +138,7 @@ TEST_F(NullArguments, ConfigurationTreeAnswersNullZeroOrFalse) {
       {"cfg_serialize_pretty", [] { return Text(cfg_serialize_pretty(nullptr)); }, "null"},
   });
   // Members null on one side only.
-  testing::Tree object = testing::Json("{}");
+  libvalidator::Tree object = testing::Json("{}");
   RunTable({
       {"cfg_get_param, null key", [&] { return Text(cfg_get_param(object.get(), nullptr)); },
        "null"},
@@ -447,13 +447,13 @@ TEST_F(NullArguments, EngineAndWalk) {
       {"fill_whitelist", [] { return Text(fill_whitelist(nullptr, nullptr)); }, "1"},
       {"fill_blacklist(port, null ports)",
        [] {
-         testing::Tree port = testing::Json("8080");
+         libvalidator::Tree port = testing::Json("8080");
          return Text(fill_blacklist(port.get(), nullptr));
        },
        "1"},
       {"fill_whitelist(port, null ports)",
        [] {
-         testing::Tree port = testing::Json("8080");
+         libvalidator::Tree port = testing::Json("8080");
          return Text(fill_whitelist(port.get(), nullptr));
        },
        "1"},
@@ -688,7 +688,7 @@ TEST_F(NullArguments, NetworkAndServiceTypes) {
 
 // Callbacks given a real element but no context record.
 TEST_F(NullArguments, CallbacksWithoutTheirContext) {
-  testing::Tree object = testing::Json(R"({"a": "x"})");
+  libvalidator::Tree object = testing::Json(R"({"a": "x"})");
   lcw_data_t* member = cfg_get_child(object.get(), "a");
   RunTable({
       {"param_cases_iterator", [&] { return Text(param_cases_iterator("a", member, nullptr)); },
@@ -732,7 +732,7 @@ TEST_F(NullArguments, SessionReportsInsteadOfCrashing) {
   EXPECT_EQ(session.valid_values("a", nullptr), nullptr);
   EXPECT_EQ(session.description("a", nullptr), nullptr);
 
-  testing::Tree spec = testing::Json(R"({"a": {"mode": "value", "type": "integer"}})");
+  libvalidator::Tree spec = testing::Json(R"({"a": {"mode": "value", "type": "integer"}})");
   Validator const usable = Validator::compile(spec.get());
   Report const none = usable.check(nullptr, nullptr);
   EXPECT_FALSE(none.valid);

@@ -13,7 +13,7 @@
 namespace {
 
 using libvalidator::testing::Json;
-using libvalidator::testing::Tree;
+using libvalidator::Tree;
 
 // libxml2's pattern compiler loops for ever on a malformed UTF-8 sequence; a
 // specification with one must fail the check instead.

@@ -20,7 +20,7 @@ namespace {
 
 using testing::DeviceRoot;
 using testing::ScopedEnv;
-using testing::Tree;
+using libvalidator::Tree;
 
 struct Outcome {
   bool valid = false;

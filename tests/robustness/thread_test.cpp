@@ -22,7 +22,7 @@ namespace {
 
 using libvalidator::Cause;
 using libvalidator::testing::DeviceRoot;
-using libvalidator::testing::Tree;
+using libvalidator::Tree;
 
 std::string ReadSource(std::string const& relative) {
   return libvalidator::testing::ReadFile(libvalidator::testing::SourcePath(relative));

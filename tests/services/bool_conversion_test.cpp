@@ -9,7 +9,7 @@ namespace libvalidator {
 namespace {
 
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 constexpr char kSpec[] = R"({
   "a": {"mode": "value", "type": "boolean"},

@@ -9,7 +9,7 @@ namespace libvalidator {
 namespace {
 
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 std::string Interface(char const* real_name, char const* type = "vlan", char const* extra = "") {
   return std::string(R"({"real-name": ")") + real_name + R"(", "common": {"type": ")" + type +

@@ -9,7 +9,7 @@ namespace libvalidator {
 namespace {
 
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 // The description built for the parameter "p" of the object "o", whose
 // specification is `param_spec`; "" when none is built.

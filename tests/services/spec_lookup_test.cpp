@@ -11,7 +11,7 @@ namespace libvalidator {
 namespace {
 
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 constexpr char kSpec[] = R"({
   "wlan": {"mode": "object", "attributes": {

@@ -9,7 +9,7 @@ namespace libvalidator {
 namespace {
 
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 std::string Show(lcw_data_t* node) {
   std::string text = node ? cfg_serialize_compact(node) : "null";

@@ -25,7 +25,7 @@ namespace {
 
 using testing::Compact;
 using testing::SourcePath;
-using testing::Tree;
+using libvalidator::Tree;
 
 // The exhaustive run (LIBVALIDATOR_DIFFERENTIAL_FULL=1) mutates every
 // parameter of the fixtures and of the generated data up to N = 2; the

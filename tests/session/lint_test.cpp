@@ -15,7 +15,7 @@ namespace libvalidator {
 namespace {
 
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 std::string Describe(std::vector<Diagnostic> const& diagnostics) {
   std::string out;

@@ -15,7 +15,7 @@
 namespace libvalidator {
 namespace {
 
-using testing::Tree;
+using libvalidator::Tree;
 
 using testing::SourcePath;
 

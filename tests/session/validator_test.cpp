@@ -18,7 +18,7 @@ namespace {
 using testing::Compact;
 using testing::Json;
 using testing::SourcePath;
-using testing::Tree;
+using libvalidator::Tree;
 
 Options Example() {
   Options options;

@@ -15,11 +15,6 @@
 namespace libvalidator {
 namespace testing {
 
-struct TreeDeleter {
-  void operator()(lcw_data_t* node) const { cfg_release(node); }
-};
-using Tree = std::unique_ptr<lcw_data_t, TreeDeleter>;
-
 // Parses JSON text; fails the current test (and returns null) when it does
 // not parse.
 Tree Json(char const* text);

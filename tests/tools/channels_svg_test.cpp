@@ -78,7 +78,7 @@ TEST_F(ChannelsPicture, DrawsThePlanItPrints) {
     args.insert(args.end(), c.setting.begin(), c.setting.end());
     ToolRun const run = RunTool(root_, args);
     ASSERT_EQ(run.status, 0) << run.err;
-    testing::Tree plan(cfg_parse_buffer(run.out.c_str()));
+    libvalidator::Tree plan(cfg_parse_buffer(run.out.c_str()));
     ASSERT_NE(plan, nullptr) << run.out;
     lcw_data_t* channels = cfg_get_subtree(plan.get(), "channels");
 

@@ -82,7 +82,7 @@ TEST_F(ToolBatch, JsonLinesOneObjectPerFile) {
   ASSERT_EQ(lines.size(), files_.size());
   for (size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
-    testing::Tree object(cfg_parse_buffer(lines[i].c_str()));
+    libvalidator::Tree object(cfg_parse_buffer(lines[i].c_str()));
     ASSERT_NE(object, nullptr);
     EXPECT_STREQ(cfg_get_param(object.get(), "file"), files_[i].c_str());
     EXPECT_EQ(cfg_get_array_length(cfg_get_subtree(object.get(), "findings")),

@@ -123,7 +123,7 @@ TEST_F(ToolExit, EveryCommandPrintsOneJsonDocumentForEveryOutcome) {
     EXPECT_TRUE(testing::IsUtf8(run.out));
     // One document: the reader refuses text after it ("null" reads as no tree).
     if (run.out == "null\n" && c.error_kind == nullptr) continue;
-    testing::Tree document(cfg_parse_buffer(run.out.c_str()));
+    libvalidator::Tree document(cfg_parse_buffer(run.out.c_str()));
     ASSERT_NE(document, nullptr) << run.out;
     lcw_data_t* error = cfg_get_subtree(document.get(), "error");
     if (c.error_kind == nullptr) {
@@ -142,7 +142,7 @@ TEST_F(ToolExit, SyntaxErrorsNameFileLineAndColumn) {
   std::string const bad = Temp("bad.json", "{\n  \"a\": ]\n}\n");
   ToolRun const run = RunTool(root_, {"check", bad, "--spec", ExamplePath("spec.json"), "--json"});
   EXPECT_EQ(run.status, 2);
-  testing::Tree document(cfg_parse_buffer(run.out.c_str()));
+  libvalidator::Tree document(cfg_parse_buffer(run.out.c_str()));
   lcw_data_t* error = cfg_get_subtree(document.get(), "error");
   EXPECT_STREQ(cfg_get_param(error, "file"), bad.c_str());
   EXPECT_EQ(cfg_get_int_param(error, "line"), 2);

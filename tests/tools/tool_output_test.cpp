@@ -71,7 +71,7 @@ TEST_F(ToolOutput, SecretsAreNeverShown) {
   ToolRun const trace = RunTool(root_, {"check", config, "--spec", spec, "--trace"});
   EXPECT_NE(trace.out.find("  psk = \"***\" (string)\n"), std::string::npos) << trace.out;
   ToolRun const all = RunTool(root_, {"check", config, "--spec", spec, "--all", "--json"});
-  testing::Tree report(cfg_parse_buffer(all.out.c_str()));
+  libvalidator::Tree report(cfg_parse_buffer(all.out.c_str()));
   lcw_data_t* first = cfg_get_array_element(cfg_get_subtree(report.get(), "findings"), 0);
   EXPECT_STREQ(cfg_get_param(first, "path"), "wifi/psk");
   EXPECT_STREQ(cfg_get_param(first, "value"), "***");
@@ -91,7 +91,7 @@ TEST_F(ToolOutput, EveryFindingQuotesItsValue) {
 
   ToolRun const json = RunTool(root_, {"check", config, "--spec", spec, "--max", "5", "--json"});
   EXPECT_EQ(json.status, 1);
-  testing::Tree report(cfg_parse_buffer(json.out.c_str()));
+  libvalidator::Tree report(cfg_parse_buffer(json.out.c_str()));
   ASSERT_NE(report, nullptr) << json.out;
   EXPECT_EQ(cfg_get_boolean_param(report.get(), "valid"), 0);
   lcw_data_t* findings = cfg_get_subtree(report.get(), "findings");
@@ -145,7 +145,7 @@ TEST_F(ToolOutput, EveryMistakeOfTheExampleInOneRun) {
 
   all.insert(all.end(), {"--max", "2", "--json"});
   ToolRun const two = RunTool(root_, all);
-  testing::Tree report(cfg_parse_buffer(two.out.c_str()));
+  libvalidator::Tree report(cfg_parse_buffer(two.out.c_str()));
   ASSERT_NE(report, nullptr) << two.out;
   lcw_data_t* findings = cfg_get_subtree(report.get(), "findings");
   ASSERT_EQ(cfg_get_array_length(findings), 2);

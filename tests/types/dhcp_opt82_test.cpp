@@ -10,7 +10,7 @@
 namespace libvalidator {
 namespace {
 
-using testing::Tree;
+using libvalidator::Tree;
 
 bool CheckFormat(bool remote_id, std::string const& text, Cause& cause) {
   return testing::CheckText(

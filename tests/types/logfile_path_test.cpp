@@ -8,7 +8,7 @@
 namespace libvalidator {
 namespace {
 
-using testing::Tree;
+using libvalidator::Tree;
 
 constexpr char kDev[] = "forbidden write logs to /dev directory, except: console, pts, null";
 constexpr char kBin[] = "forbidden write logs to /bin directory";

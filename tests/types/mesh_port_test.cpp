@@ -7,7 +7,7 @@ namespace libvalidator {
 namespace {
 
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 TEST(MeshPort, AcceptsAnything) {
   Cause cause;

@@ -10,7 +10,7 @@ namespace {
 
 using testing::DeviceRoot;
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 // Validates the key id of `key` (an NTP key object) with `cause`.
 bool CheckKey(char const* key, Cause& cause) {

@@ -11,7 +11,7 @@ namespace libvalidator {
 namespace {
 
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 bool CheckOneOf(char const* json_value, char const* spec_text, Cause& cause) {
   Tree parent = Json(std::string(R"({"v": )") + json_value + "}");

@@ -12,7 +12,7 @@ namespace {
 
 using testing::DeviceRoot;
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 std::string ClassMessage(int found, int required) {
   return "Validation failed: password contains " + std::to_string(found) + " of " +

@@ -11,7 +11,7 @@ namespace {
 
 using testing::DeviceRoot;
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 // A Cause loaded from a limits file with the given "ports" object.
 class PortLimits : public ::testing::Test {

@@ -9,7 +9,7 @@ namespace libvalidator {
 namespace {
 
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 TEST(PriorityOrder, EverySourceInsideTheRange) {
   struct Case {

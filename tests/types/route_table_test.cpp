@@ -13,7 +13,7 @@ namespace {
 using testing::DataPath;
 using testing::DeviceRoot;
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 std::string ReadFixture(char const* name) {
   return testing::ReadFile(DataPath(std::string("types/netvals/") + name));

@@ -10,7 +10,7 @@ namespace libvalidator {
 namespace {
 
 using testing::Json;
-using testing::Tree;
+using libvalidator::Tree;
 
 constexpr char kDuplicate[] = "two or more identical mac addresses";
 constexpr char kMacSpec[] =

@@ -13,11 +13,6 @@ namespace validator_tool {
 
 namespace {
 
-struct Release {
-  void operator()(lcw_data_t* node) const { cfg_release(node); }
-};
-using Owned = std::unique_ptr<lcw_data_t, Release>;
-
 // Text for HTML: the five special characters escaped.
 std::string html(std::string const& text) { return markup_text(text, true); }
 
@@ -120,8 +115,8 @@ std::string allowed(lcw_data_t* spec) {
 }
 
 // A fragment merged over its parameter, as the check would see it.
-Owned merged(lcw_data_t* base, lcw_data_t* fragment) {
-  Owned copy(cfg_deep_copy(base));
+libvalidator::Tree merged(lcw_data_t* base, lcw_data_t* fragment) {
+  libvalidator::Tree copy(cfg_deep_copy(base));
   for (char const* key : {"switch-board", "conditions", "switch-type-param", "switch-type-cases"})
     cfg_del_child(copy.get(), key);
   int error = 0;
@@ -131,7 +126,7 @@ Owned merged(lcw_data_t* base, lcw_data_t* fragment) {
 
 std::string fragment_line(lcw_data_t* base, lcw_data_t* fragment) {
   if (cfg_get_type(fragment) != ELEMENT_OBJECT) return "<span class=\"bad\">not an object</span>";
-  Owned const view = merged(base, fragment);
+  libvalidator::Tree const view = merged(base, fragment);
   std::string out = allowed(view.get());
   std::string sets;
   Lcw::cfg_iterate_objects(fragment, [&](char const* key, lcw_data_t*) {

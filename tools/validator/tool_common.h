@@ -20,10 +20,7 @@
 
 namespace validator_tool {
 
-struct TreeDeleter {
-  void operator()(lcw_data_t* node) const { cfg_release(node); }
-};
-using Tree = std::unique_ptr<lcw_data_t, TreeDeleter>;
+using libvalidator::Tree;
 
 // Initialises the library as a host program does once: the board
 // information and the default cipher provider (missing device files leave

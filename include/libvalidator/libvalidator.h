@@ -15,6 +15,7 @@
 #include "libvalidator/spec.h"
 #include "libvalidator/pipeline.h"
 #include "libvalidator/walk.h"
+#include "libvalidator/diagnostic.h"
 #include "libvalidator/validator.h"
 #include "libvalidator/type_reference.h"
 #include "libvalidator/services.h"

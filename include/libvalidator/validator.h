@@ -59,6 +59,7 @@
 
 #include "libvalidator/config_tree.h"
 #include "libvalidator/crypto.h"
+#include "libvalidator/diagnostic.h"
 #include "libvalidator/export.h"
 
 namespace libvalidator {
@@ -90,27 +91,6 @@ struct Options {
   // to configuration nodes that do not exist. Strict findings are added to
   // the others; they never change them.
   bool strict = false;
-};
-
-enum class Severity : int { warning = 1, error = 2 };
-
-// A mistake in the specification or a problem of the surroundings, found
-// while compiling.
-struct Diagnostic {
-  // Configuration-style path of the specification element: member names
-  // from the root joined by "/", without "attributes" and "$item"
-  // ("wlan/vaps/ssid"); "" for the root or a whole file.
-  std::string spec_path;
-  Severity severity = Severity::error;
-  // Short name of what is wrong, e.g. "unknown-type", "bad-pattern",
-  // "unknown-attribute", "reversed-range"; "syntax" and "unreadable" when the
-  // specification cannot be read at all.
-  std::string rule;
-  std::string message;
-  // 1-based place of the element in the specification's text; 0 when the
-  // session was compiled from a tree or the place is unknown.
-  int line = 0;
-  int column = 0;
 };
 
 // One failure of a check.

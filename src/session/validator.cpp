@@ -14,7 +14,7 @@
 #include "engine/surroundings.h"
 #include "libvalidator/board.h"
 #include "session/impl.h"
-#include "session/lint.h"
+#include "lint/lint.h"
 #include "session/lookup.h"
 #include "session/members.h"
 
@@ -121,7 +121,7 @@ std::shared_ptr<Validator::Impl> unusable(Options const& options, Diagnostic dia
 }
 
 std::shared_ptr<Validator::Impl> compile_tree(lcw_data_t const* spec, Options const& options,
-                                              session::TextPositions const* positions) {
+                                              lint::TextPositions const* positions) {
   if (spec == nullptr) return unusable(options, problem("not-an-object", "the specification is null"));
   if (cfg_get_type(spec) != ELEMENT_OBJECT)
     return unusable(options, problem("not-an-object", "the specification is not a JSON object"));
@@ -131,7 +131,7 @@ std::shared_ptr<Validator::Impl> compile_tree(lcw_data_t const* spec, Options co
     Master& master = impl->master;
     master.spec = cfg_deep_copy(spec);
     if (!master.spec) throw std::bad_alloc();
-    session::lint_specification(master.spec, positions, impl->diagnostics);
+    lint::lint_specification(master.spec, positions, impl->diagnostics);
 
     surroundings::Set& set = master.set;
     set.limits_path = impl->options.limits_file;
@@ -211,7 +211,7 @@ Validator Validator::compile_text(std::string_view text, Options const& options)
     return Validator(unusable(options, problem("syntax", error.message, error.line, error.column)));
   std::shared_ptr<Impl> impl;
   try {
-    session::TextPositions const positions = session::TextPositions::scan(text);
+    lint::TextPositions const positions = lint::TextPositions::scan(text);
     impl = compile_tree(tree, options, &positions);
   } catch (std::bad_alloc const&) {
     impl = unusable(options, problem("memory", "not enough memory to compile the specification"));

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 // "types" and "radio" share a rank and include neither the other.
 std::map<std::string, int> const kRank = {
     {"platform", 0}, {"crypto", 1}, {"engine", 2}, {"types", 3}, {"radio", 3},
-    {"services", 4}, {"session", 5}, {"front", 6},
+    {"services", 4}, {"lint", 5}, {"session", 6}, {"front", 7},
 };
 
 // The layer each public header belongs to: the one that implements it.
@@ -39,7 +39,8 @@ std::map<std::string, std::string> const kPublicHeaders = {
     {"tx_power.h", "radio"},         {"rates.h", "radio"},
     {"mcs.h", "radio"},              {"owe.h", "radio"},
     {"services.h", "services"},      {"validator.h", "session"},
-    {"type_reference.h", "session"}, {"libvalidator.h", "front"},
+    {"type_reference.h", "lint"},
+    {"diagnostic.h", "lint"}, {"libvalidator.h", "front"},
 };
 
 // The includes that go up, each for a reason the README gives.
@@ -69,7 +70,7 @@ std::string tree_path(fs::path const& path) {
 // The layer of a file of the tree, or "" for one outside every layer.
 std::string layer_of(std::string const& file) {
   if (file.rfind("platform/", 0) == 0) return "platform";
-  for (char const* folder : {"crypto", "engine", "types", "radio", "services", "session"})
+  for (char const* folder : {"crypto", "engine", "types", "radio", "services", "lint", "session"})
     if (file.rfind(std::string("src/") + folder + "/", 0) == 0) return folder;
   if (file.rfind("include/libvalidator/", 0) == 0) {
     auto const found = kPublicHeaders.find(file.substr(std::string("include/libvalidator/").size()));

@@ -1,5 +1,5 @@
-#ifndef LIBVALIDATOR_SRC_SESSION_POSITIONS_H_
-#define LIBVALIDATOR_SRC_SESSION_POSITIONS_H_
+#ifndef LIBVALIDATOR_SRC_LINT_POSITIONS_H_
+#define LIBVALIDATOR_SRC_LINT_POSITIONS_H_
 
 // Where the members of a JSON text stand, for diagnostics that point into a
 // specification file. The tree library keeps no positions, so the text is
@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 
 class TextPositions {
  public:
@@ -56,7 +56,7 @@ class TextPositions {
   std::vector<std::string> path_of(uint32_t id) const;
 };
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator
 
-#endif  // LIBVALIDATOR_SRC_SESSION_POSITIONS_H_
+#endif  // LIBVALIDATOR_SRC_LINT_POSITIONS_H_

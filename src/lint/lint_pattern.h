@@ -1,5 +1,5 @@
-#ifndef LIBVALIDATOR_SRC_SESSION_LINT_PATTERN_H_
-#define LIBVALIDATOR_SRC_SESSION_LINT_PATTERN_H_
+#ifndef LIBVALIDATOR_SRC_LINT_LINT_PATTERN_H_
+#define LIBVALIDATOR_SRC_LINT_LINT_PATTERN_H_
 
 // What the lint says about a regular expression of the specification: does
 // it compile in libxml2's XML Schema dialect, does it use characters that
@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 
 struct PatternVerdict {
   std::string error;                 // not empty: the pattern does not compile (why, with a hint)
@@ -31,7 +31,7 @@ class PatternLint {
   double probing_seconds_ = 0;  // processor time spent on probes so far
 };
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator
 
-#endif  // LIBVALIDATOR_SRC_SESSION_LINT_PATTERN_H_
+#endif  // LIBVALIDATOR_SRC_LINT_LINT_PATTERN_H_

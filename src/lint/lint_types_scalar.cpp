@@ -1,9 +1,9 @@
 // Reference rows of the scalar and string types.
 
-#include "session/lint_types.h"
+#include "lint/lint_types.h"
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 
 namespace {
 
@@ -117,5 +117,5 @@ void add_scalar_type_info(std::vector<TypeInfo>& out) {
 ])json"}});
 }
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator

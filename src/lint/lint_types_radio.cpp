@@ -1,9 +1,9 @@
 // Reference rows of the radio types.
 
-#include "session/lint_types.h"
+#include "lint/lint_types.h"
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 
 namespace {
 
@@ -293,5 +293,5 @@ void add_radio_type_info(std::vector<TypeInfo>& out) {
   add_mcs_and_owe(out);
 }
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator

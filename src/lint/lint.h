@@ -1,5 +1,5 @@
-#ifndef LIBVALIDATOR_SRC_SESSION_LINT_H_
-#define LIBVALIDATOR_SRC_SESSION_LINT_H_
+#ifndef LIBVALIDATOR_SRC_LINT_LINT_H_
+#define LIBVALIDATOR_SRC_LINT_LINT_H_
 
 // The specification lint: what compiling a session finds wrong in a
 // specification. Internal: not exported.
@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "libvalidator/config_tree.h"
-#include "libvalidator/validator.h"
-#include "session/positions.h"
+#include "libvalidator/diagnostic.h"
+#include "lint/positions.h"
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 
 // Appends the diagnostics of `spec` (the specification as given, board
 // fragments not merged) in document order. `positions` (may be null) gives
@@ -19,7 +19,7 @@ namespace session {
 void lint_specification(lcw_data_t* spec, TextPositions const* positions,
                         std::vector<Diagnostic>& out);
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator
 
-#endif  // LIBVALIDATOR_SRC_SESSION_LINT_H_
+#endif  // LIBVALIDATOR_SRC_LINT_LINT_H_

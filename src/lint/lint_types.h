@@ -1,5 +1,5 @@
-#ifndef LIBVALIDATOR_SRC_SESSION_LINT_TYPES_H_
-#define LIBVALIDATOR_SRC_SESSION_LINT_TYPES_H_
+#ifndef LIBVALIDATOR_SRC_LINT_LINT_TYPES_H_
+#define LIBVALIDATOR_SRC_LINT_LINT_TYPES_H_
 
 // The type reference's rows, one file per family, and what the lint asks of
 // them. Internal: not exported.
@@ -11,7 +11,7 @@
 #include "libvalidator/type_reference.h"
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 
 // Each appends its family's rows, in any order.
 void add_scalar_type_info(std::vector<TypeInfo>& out);   // integer, boolean, enum, string
@@ -27,7 +27,7 @@ std::vector<std::string> const& known_attribute_names();
 // The registered type names, in the registry's order.
 std::vector<std::string> const& registered_type_names();
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator
 
-#endif  // LIBVALIDATOR_SRC_SESSION_LINT_TYPES_H_
+#endif  // LIBVALIDATOR_SRC_LINT_LINT_TYPES_H_

@@ -1,5 +1,5 @@
-#ifndef LIBVALIDATOR_SRC_SESSION_LINT_PATHS_H_
-#define LIBVALIDATOR_SRC_SESSION_LINT_PATHS_H_
+#ifndef LIBVALIDATOR_SRC_LINT_LINT_PATHS_H_
+#define LIBVALIDATOR_SRC_LINT_LINT_PATHS_H_
 
 // Paths of the specification language resolved against the specification
 // itself: what a "$ref", a condition's parameter or a switch-type parameter
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "libvalidator/config_tree.h"
-#include "session/lint_context.h"
+#include "lint/lint_context.h"
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 
 enum class Target {
   value,        // a parameter: its text is what the path gives
@@ -68,7 +68,7 @@ struct Domain {
 
 Domain domain_of(lcw_data_t* spec);
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator
 
-#endif  // LIBVALIDATOR_SRC_SESSION_LINT_PATHS_H_
+#endif  // LIBVALIDATOR_SRC_LINT_LINT_PATHS_H_

@@ -1,4 +1,4 @@
-#include "session/lint_pattern.h"
+#include "lint/lint_pattern.h"
 
 #include <time.h>
 
@@ -12,7 +12,7 @@
 #include "engine/pattern.h"
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 namespace {
 
 // A probe slower than this, on a text of at most 40 characters, is a
@@ -265,5 +265,5 @@ PatternVerdict const& PatternLint::check(std::string const& pattern) {
   return verdict;
 }
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator

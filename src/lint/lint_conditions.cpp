@@ -4,12 +4,12 @@
 #include <map>
 
 #include "libvalidator/helpers.h"
-#include "session/lint_context.h"
-#include "session/lint_names.h"
-#include "session/lint_paths.h"
+#include "lint/lint_context.h"
+#include "lint/lint_names.h"
+#include "lint/lint_paths.h"
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 namespace {
 
 View with(View view, lcw_data_t* fragment, JsonPath json, std::string context, Layer::Kind kind) {
@@ -267,5 +267,5 @@ void lint_switch_type(Linter& linter, View const& view, Param const& param) {
   }
 }
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator

@@ -1,9 +1,9 @@
-#include "session/positions.h"
+#include "lint/positions.h"
 
 #include <unordered_set>
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 namespace {
 
 // Deeper than the reader ever accepts; a text beyond it is scanned no further.
@@ -238,5 +238,5 @@ bool TextPositions::find(std::vector<std::string> const& json_path, int* line, i
   return true;
 }
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator

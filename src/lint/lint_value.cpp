@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-#include "session/lint_context.h"
-#include "session/lint_names.h"
-#include "session/lint_paths.h"
-#include "session/lint_types.h"
+#include "lint/lint_context.h"
+#include "lint/lint_names.h"
+#include "lint/lint_paths.h"
+#include "lint/lint_types.h"
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 namespace {
 
 bool registered(std::string const& type) { return find_type_info(type.c_str()) != nullptr; }
@@ -422,5 +422,5 @@ void lint_parameter(Linter& linter, lcw_data_t* spec, Param const& param, JsonPa
   lint_layer(linter, view, param);
 }
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator

@@ -1,10 +1,10 @@
-#include "session/lint_names.h"
+#include "lint/lint_names.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 namespace {
 
 // Longer names are not typos of the short names of the language, and the
@@ -56,5 +56,5 @@ std::string closest_name(std::string_view name, std::vector<std::string> const& 
   return best;
 }
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator

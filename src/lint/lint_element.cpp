@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "session/lint_context.h"
-#include "session/lint_names.h"
-#include "session/lint_types.h"
+#include "lint/lint_context.h"
+#include "lint/lint_names.h"
+#include "lint/lint_types.h"
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 namespace {
 
 std::vector<std::string> const kModes = {"value", "object", "object-list", "value-list"};
@@ -223,5 +223,5 @@ std::string not_read_here(std::string const& name, unsigned scope) {
   return attribute + " is not read here; it is read on parameters of the types " + joined(readers);
 }
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator

@@ -1,5 +1,5 @@
-#ifndef LIBVALIDATOR_SRC_SESSION_LINT_CONTEXT_H_
-#define LIBVALIDATOR_SRC_SESSION_LINT_CONTEXT_H_
+#ifndef LIBVALIDATOR_SRC_LINT_LINT_CONTEXT_H_
+#define LIBVALIDATOR_SRC_LINT_LINT_CONTEXT_H_
 
 // What the pieces of the specification lint share: where a node stands,
 // the layers a parameter's effective specification is made of, and the
@@ -13,12 +13,12 @@
 
 #include "libvalidator/config_tree.h"
 #include "libvalidator/type_reference.h"
-#include "libvalidator/validator.h"
-#include "session/lint_pattern.h"
-#include "session/positions.h"
+#include "libvalidator/diagnostic.h"
+#include "lint/lint_pattern.h"
+#include "lint/positions.h"
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 
 using JsonPath = std::vector<std::string>;
 
@@ -174,7 +174,7 @@ char const* describe_kind(lcw_data_t* node, char lead);
 // The member names of an object, in order.
 std::vector<std::string> member_names(lcw_data_t* object);
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator
 
-#endif  // LIBVALIDATOR_SRC_SESSION_LINT_CONTEXT_H_
+#endif  // LIBVALIDATOR_SRC_LINT_LINT_CONTEXT_H_

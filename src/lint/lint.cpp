@@ -1,15 +1,15 @@
 // The specification lint's entry, and the collector its pieces report to.
 
-#include "session/lint.h"
+#include "lint/lint.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "session/lint_context.h"
+#include "lint/lint_context.h"
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 namespace {
 
 // Far deeper than any specification the reader accepts; a tree built in
@@ -225,5 +225,5 @@ void lint_specification(lcw_data_t* spec, TextPositions const* positions,
   out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
 }
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator

@@ -5,11 +5,11 @@
 #include <unordered_map>
 
 #include "libvalidator/spec.h"
-#include "session/lint_names.h"
-#include "session/lint_types.h"
+#include "lint/lint_names.h"
+#include "lint/lint_types.h"
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 namespace {
 
 using K = AttributeKind;
@@ -148,23 +148,23 @@ ElementAttributeInfo const* element_attribute(std::string_view name) {
 std::vector<std::string> const& known_attribute_names() { return index().attribute_names; }
 std::vector<std::string> const& registered_type_names() { return index().names; }
 
-}  // namespace session
+}  // namespace lint
 
-std::vector<TypeInfo> const& type_reference() { return session::index().types; }
+std::vector<TypeInfo> const& type_reference() { return lint::index().types; }
 
 TypeInfo const* find_type_info(char const* name) {
   if (name == nullptr) return nullptr;
-  session::Index const& all = session::index();
+  lint::Index const& all = lint::index();
   auto found = all.by_name.find(name);
   return found == all.by_name.end() ? nullptr : &all.types[found->second];
 }
 
 std::string suggest_type_name(char const* name) {
   if (name == nullptr) return "";
-  return session::closest_name(name, session::index().names);
+  return lint::closest_name(name, lint::index().names);
 }
 
-std::vector<ElementAttributeInfo> const& element_attributes() { return session::index().elements; }
+std::vector<ElementAttributeInfo> const& element_attributes() { return lint::index().elements; }
 
 char const* attribute_kind_name(AttributeKind kind) {
   switch (kind) {

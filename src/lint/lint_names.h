@@ -1,5 +1,5 @@
-#ifndef LIBVALIDATOR_SRC_SESSION_LINT_NAMES_H_
-#define LIBVALIDATOR_SRC_SESSION_LINT_NAMES_H_
+#ifndef LIBVALIDATOR_SRC_LINT_LINT_NAMES_H_
+#define LIBVALIDATOR_SRC_LINT_LINT_NAMES_H_
 
 // Near misses of known names, for "did you mean ..." in diagnostics.
 // Internal: not exported.
@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 
 // The candidate closest to `name`: the same name in another letter case, a
 // near miss by edit distance (insertions, deletions, substitutions and
@@ -17,7 +17,7 @@ namespace session {
 // with it. "" when none is close, and for names too long to be typos.
 std::string closest_name(std::string_view name, std::vector<std::string> const& candidates);
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator
 
-#endif  // LIBVALIDATOR_SRC_SESSION_LINT_NAMES_H_
+#endif  // LIBVALIDATOR_SRC_LINT_LINT_NAMES_H_

@@ -2,10 +2,10 @@
 
 #include <iterator>
 
-#include "session/lint_types.h"
+#include "lint/lint_types.h"
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 
 namespace {
 
@@ -466,5 +466,5 @@ void add_network_type_info(std::vector<TypeInfo>& out) {
   }
 }
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator

@@ -1,4 +1,4 @@
-#include "session/lint_paths.h"
+#include "lint/lint_paths.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include "libvalidator/spec.h"
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 namespace {
 
 bool is_any(std::string const& component) {
@@ -283,5 +283,5 @@ Domain domain_of(lcw_data_t* spec) {
   return domain;
 }
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator

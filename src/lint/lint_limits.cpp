@@ -4,11 +4,11 @@
 #include <cstring>
 #include <set>
 
-#include "session/lint_context.h"
-#include "session/lint_paths.h"
+#include "lint/lint_context.h"
+#include "lint/lint_paths.h"
 
 namespace libvalidator {
-namespace session {
+namespace lint {
 namespace {
 
 enum class Bounds { integer, decimal, priority };
@@ -285,5 +285,5 @@ void lint_type_view(Linter& linter, View const& view, Param const& param, std::s
   }
 }
 
-}  // namespace session
+}  // namespace lint
 }  // namespace libvalidator

@@ -93,6 +93,13 @@ struct Options {
   bool strict = false;
 };
 
+// Whom a finding puts the fault on.
+enum class Fault : int {
+  configuration = 0,  // the configuration breaks a rule of the specification
+  specification = 1,  // the specification cannot serve here (rule "specification")
+  surroundings = 2,   // a file or device the check needed could not be used
+};
+
 // One failure of a check.
 struct Finding {
   std::string path;                   // as Cause::path_string: segments joined by "/"
@@ -112,11 +119,26 @@ struct Finding {
   // The offending value's text ("" for objects and lists); stored secrets and
   // values of parameters marked "encrypted" read "***".
   std::string value;
+  // The registered type of the value's specification as it applied (board
+  // fragment, conditions and switch-type cases resolved); "" when the
+  // finding is about no typed value.
+  std::string type;
+  Fault fault = Fault::configuration;
+  // What the reason leaves out, for people: "" when nothing. The reason stays
+  // the existing text; this never repeats it.
+  std::string detail;
+  // 1-based line and byte column, in the checked text, of the offending
+  // value (of the member's key where the value is missing or unknown); 0
+  // when the check did not start from text.
+  int line = 0;
+  int column = 0;
 };
 
 struct Report {
   bool valid = true;
   std::vector<Finding> findings;  // empty exactly when valid
+  // max_findings ended the check: there may be more findings than these.
+  bool truncated = false;
 
   explicit operator bool() const { return valid; }
 };

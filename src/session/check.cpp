@@ -106,7 +106,9 @@ class Checker {
       cause_.description = nullptr;
     }
     cause_.keep_reason = false;
-    return max_ == 0 || report_.findings.size() < max_;
+    if (max_ == 0 || report_.findings.size() < max_) return true;
+    report_.truncated = true;
+    return false;
   }
 
   std::string value_text(lcw_data_t* value, bool secret) const {

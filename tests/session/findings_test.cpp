@@ -84,6 +84,12 @@ TEST(AllFindings, StopsAfterTheLimit) {
   Report const report = validator.check(mistakes.get());
   EXPECT_FALSE(report.valid);
   EXPECT_EQ(Paths(report), (std::vector<std::string>{"system/log-level", "vlans/guest/id"}));
+  EXPECT_TRUE(report.truncated);
+  // Without a limit nothing is cut.
+  Options all = Example(true);
+  Report const whole = Validator::compile_file(SourcePath("examples/spec.json"), all).check(mistakes.get());
+  EXPECT_GT(whole.findings.size(), 2u);
+  EXPECT_FALSE(whole.truncated);
 }
 
 constexpr char kListsSpec[] = R"({

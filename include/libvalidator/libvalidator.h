@@ -8,6 +8,7 @@
 #include "libvalidator/export.h"
 #include "libvalidator/config_tree.h"
 #include "libvalidator/json_text.h"
+#include "libvalidator/input.h"
 #include "libvalidator/factory.h"
 #include "libvalidator/board.h"
 #include "libvalidator/cause.h"

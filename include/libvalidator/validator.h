@@ -61,6 +61,7 @@
 #include "libvalidator/crypto.h"
 #include "libvalidator/diagnostic.h"
 #include "libvalidator/export.h"
+#include "libvalidator/input.h"
 
 namespace libvalidator {
 
@@ -85,6 +86,9 @@ struct Options {
   bool all_findings = false;
   // With all_findings, stop after this many findings; 0: no limit.
   size_t max_findings = 0;
+  // The largest specification file compile_file reads (the surroundings
+  // files are bounded by kDefaultMaxInputSize); larger is "unreadable".
+  size_t max_input_size = kDefaultMaxInputSize;
   // Also report what the specification does not know (as validate_config_json
   // does with Cause::accept_unspecified false), JSON nulls where a value is
   // specified, stored secrets the cipher cannot open, and "$ref" references
@@ -155,10 +159,13 @@ class LIBVALIDATOR_EXPORT Validator {
   static Validator compile_text(std::string_view text, Options const& options = Options());
   static Validator compile_file(std::string const& path, Options const& options = Options());
 
+  // Copies share the compiled state. A moved-from Validator behaves as one
+  // compiled from nothing: usable() is false, its one diagnostic has rule
+  // "empty", and every check reports one finding of rule "specification".
   Validator(Validator const&) = default;
-  Validator(Validator&&) noexcept = default;
+  Validator(Validator&& other) noexcept;
   Validator& operator=(Validator const&) = default;
-  Validator& operator=(Validator&&) noexcept = default;
+  Validator& operator=(Validator&& other) noexcept;
   ~Validator();
 
   // False when there is no specification to check against (unreadable,

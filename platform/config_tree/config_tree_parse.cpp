@@ -2,6 +2,7 @@
 // nesting at CFG_MAX_DEPTH and refuses what json-c's own reader lets through
 // (single quotes, NaN and Infinity, "1.", raw control characters).
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "config_tree/tree_internal.h"
+#include "libvalidator/input.h"
 
 using libvalidator::tree::release_tree;
 using libvalidator::tree::to_node;
@@ -447,26 +449,21 @@ lcw_data_t* cfg_load_config_file_ex(char const* path, cfg_parse_error* error) {
     set_error(error, 0, 0, "no file name");
     return nullptr;
   }
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) {
-    set_error(error, 0, 0, "cannot open file");
-    return nullptr;
-  }
+  // Bounded, so that a device file or a huge file ends as a plain refusal.
   std::string content;
-  char buffer[8192];
-  size_t count;
-  bool read_failed = false;
-  try {
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, count);
-    read_failed = std::ferror(file) != 0;
-  } catch (...) {
-    std::fclose(file);
-    set_error(error, 0, 0, kNoMemory);
-    return nullptr;
-  }
-  std::fclose(file);
-  if (read_failed) {
-    set_error(error, 0, 0, "cannot read file");
+  libvalidator::InputError failure;
+  if (!libvalidator::read_input(path, content, failure)) {
+    if (failure.error_number == EFBIG) {
+      std::string const message = "file larger than the input size limit (" +
+                                  libvalidator::input_size_text(libvalidator::kDefaultMaxInputSize) + ")";
+      set_error(error, 0, 0, message.c_str());
+    } else if (failure.message.rfind("cannot open", 0) == 0) {
+      set_error(error, 0, 0, "cannot open file");
+    } else if (failure.error_number == ENOMEM) {
+      set_error(error, 0, 0, kNoMemory);
+    } else {
+      set_error(error, 0, 0, "cannot read file");
+    }
     return nullptr;
   }
   return parse(content.data(), content.size(), error);

@@ -4,15 +4,14 @@
 #include "libvalidator/validator.h"
 
 #include <cstdio>
-#include <fstream>
 #include <new>
 #include <set>
-#include <sstream>
 
 #include "device_paths.h"
 #include "engine/shared_tree.h"
 #include "engine/surroundings.h"
 #include "libvalidator/board.h"
+#include "libvalidator/input.h"
 #include "session/impl.h"
 #include "lint/lint.h"
 #include "session/lookup.h"
@@ -192,7 +191,30 @@ lcw_data_t* look_up(Validator::Impl const& impl,
 
 }  // namespace
 
+namespace {
+
+// What a moved-from Validator holds: a session compiled from nothing. Made
+// when the library is loaded, so that moving never allocates.
+std::shared_ptr<Validator::Impl const> const kEmpty = [] {
+  auto impl = std::make_shared<Validator::Impl>();
+  impl->unusable_reason = "the validator holds no specification (it was moved from)";
+  impl->diagnostics.push_back(problem("empty", impl->unusable_reason));
+  return impl;
+}();
+
+}  // namespace
+
 Validator::Validator(std::shared_ptr<Impl const> impl) : impl_(std::move(impl)) {}
+Validator::Validator(Validator&& other) noexcept : impl_(std::move(other.impl_)) {
+  other.impl_ = kEmpty;
+}
+Validator& Validator::operator=(Validator&& other) noexcept {
+  if (this != &other) {
+    impl_ = std::move(other.impl_);
+    other.impl_ = kEmpty;
+  }
+  return *this;
+}
 Validator::~Validator() = default;
 
 Validator Validator::compile(lcw_data_t const* spec, Options const& options) {
@@ -221,12 +243,11 @@ Validator Validator::compile_text(std::string_view text, Options const& options)
 }
 
 Validator Validator::compile_file(std::string const& path, Options const& options) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  if (file) content << file.rdbuf();
-  if (!file || file.bad())
-    return Validator(unusable(options, problem("unreadable", "cannot read " + path)));
-  return compile_text(content.str(), options);
+  std::string content;
+  InputError error;
+  if (!read_input(path, content, error, options.max_input_size))
+    return Validator(unusable(options, problem("unreadable", error.message)));
+  return compile_text(content, options);
 }
 
 bool Validator::usable() const { return impl_->usable; }

@@ -24,7 +24,7 @@ std::map<std::string, int> const kRank = {
 
 // The layer each public header belongs to: the one that implements it.
 std::map<std::string, std::string> const kPublicHeaders = {
-    {"export.h", "platform"},        {"config_tree.h", "platform"},
+    {"export.h", "platform"},        {"input.h", "platform"},        {"config_tree.h", "platform"},
     {"factory.h", "platform"},       {"json_text.h", "platform"},
     {"crypto.h", "crypto"},          {"board.h", "crypto"},
     {"cause.h", "engine"},           {"spec.h", "engine"},

@@ -199,5 +199,42 @@ TEST(Session, TurnsBadInputIntoFindingsAndDiagnostics) {
   EXPECT_EQ(Compact(values.get()), R"({"description":"integer"})");
 }
 
+TEST(Session, ASpecificationFileLargerThanTheLimitIsUnreadable) {
+  testing::DeviceRoot root;
+  Options options;
+  options.max_input_size = 4096;
+  Validator const endless = Validator::compile_file("/dev/zero", options);
+  EXPECT_FALSE(endless.usable());
+  ASSERT_EQ(endless.diagnostics().size(), 1u);
+  EXPECT_EQ(endless.diagnostics()[0].rule, "unreadable");
+  EXPECT_EQ(endless.diagnostics()[0].message,
+            "/dev/zero is larger than the input size limit (4 KiB)");
+}
+
+// Moved from, by construction or by assignment, a validator answers as one
+// compiled from nothing.
+TEST(Session, AMovedFromValidatorHoldsNoSpecification) {
+  char const spec[] = R"({"a": {"mode": "value", "type": "integer"}})";
+  Validator constructed_from = Validator::compile_text(spec);
+  Validator const constructed = std::move(constructed_from);
+  Validator assigned_from = Validator::compile_text(spec);
+  Validator assigned = Validator::compile_text("{}");
+  assigned = std::move(assigned_from);
+  EXPECT_TRUE(constructed.usable());
+  EXPECT_TRUE(assigned.usable());
+
+  Tree config = Json(R"({"a": 1})");
+  for (Validator const* moved : {&constructed_from, &assigned_from}) {
+    EXPECT_FALSE(moved->usable());
+    ASSERT_EQ(moved->diagnostics().size(), 1u);
+    EXPECT_EQ(moved->diagnostics()[0].rule, "empty");
+    Report const report = moved->check(config.get());
+    ASSERT_EQ(report.findings.size(), 1u);
+    EXPECT_EQ(report.findings[0].rule, "specification");
+    EXPECT_EQ(moved->valid_values("a"), nullptr);
+    EXPECT_EQ(moved->description("a"), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace libvalidator

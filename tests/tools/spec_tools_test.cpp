@@ -58,7 +58,7 @@ TEST_F(SpecTools, LintExitStatusTellsErrorsFromWarningsAndUnreadableInput) {
       {{"lint", warned, "--werror"}, "", 1, "[unknown-attribute]"},
       {{"lint", array}, "", 1, "is not a JSON object"},
       {{"lint", broken}, "", 2, "broken.json:2:25: error: unexpected character [syntax]"},
-      {{"lint", root_.Path("/work/missing.json")}, "", 2, "cannot read"},
+      {{"lint", root_.Path("/work/missing.json")}, "", 2, "No such file or directory"},
       {{"lint", "-"}, "{\"a\": {\"mode\": \"value\"}}", 1, "<stdin>:1:2: error: a: no \"type\""},
       {{"lint"}, "", 2, "expected one SPEC"},
       {{"lint", clean, "--limits", root_.Path("/work/missing.json")}, "", 2, "missing.json"},

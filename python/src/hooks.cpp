@@ -1,8 +1,11 @@
 // Private functions for bench/python_bench.py (the ways from Python data to a
-// tree) and for the tests (what a conversion gives). Not part of the
-// package's interface.
+// tree), for the tests (what a conversion gives) and for the fleet job (the
+// bounded reader). Not part of the package's interface.
+
+#include <pybind11/pybind11.h>
 
 #include "python/src/convert.h"
+#include "python/src/inputs.h"
 
 namespace libvalidator {
 namespace python {
@@ -36,6 +39,24 @@ void bind_hooks(py::module_& module) {
         return text(json);
       },
       py::arg("value"), py::arg("through_text") = false);
+  // The library's bounded reader: bytes, or OSError (EFBIG past the limit;
+  // EINVAL for what is not a regular file when `listed`, unopened).
+  module.def(
+      "_read_input",
+      [](py::handle path, size_t max_size, bool listed) {
+        std::string const name = fs_path(path);
+        std::string content;
+        ReadError error;
+        bool ok;
+        {
+          py::gil_scoped_release unlocked;
+          ok = read_file(name, content, error, max_size,
+                         listed ? InputOrigin::listed : InputOrigin::named);
+        }
+        if (!ok) raise(error);
+        return py::bytes(content);
+      },
+      py::arg("path"), py::arg("max_size") = kDefaultMaxInputSize, py::arg("listed") = false);
   module.def("_round_trip", [](py::handle value) {
     Tree tree = to_tree(value);
     return from_tree(tree.get());

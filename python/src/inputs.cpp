@@ -1,9 +1,5 @@
 #include "python/src/inputs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -69,40 +65,28 @@ Input take(py::handle value, char const* what, Route route) {
                        Py_TYPE(object)->tp_name);
 }
 
-bool read_file(std::string const& path, std::string& content, ReadError& error) {
-  auto fail = [&](int number) {
-    error.error_number = number;
-    error.message = std::strerror(number);
-    error.path = path;
+bool read_file(std::string const& path, std::string& content, ReadError& error, size_t max_size,
+               InputOrigin origin) {
+  error.path = path;
+  if (path.find('\0') != std::string::npos) {
+    error.error_number = EINVAL;
+    error.message = std::strerror(EINVAL);
     return false;
-  };
-  if (path.find('\0') != std::string::npos) return fail(EINVAL);
-  int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(errno);
-  struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    ::close(fd);
-    return fail(EISDIR);
   }
-  content.clear();
-  if (status.st_size > 0) content.reserve(static_cast<size_t>(status.st_size));
-  char buffer[65536];
-  for (;;) {
-    ssize_t const got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      int const number = errno;
-      ::close(fd);
-      return fail(number);
-    }
-    content.append(buffer, static_cast<size_t>(got));
-  }
-  ::close(fd);
-  return true;
+  InputError failure;
+  if (read_input(path, content, failure, max_size, origin)) return true;
+  error.error_number = failure.error_number;
+  // OSError(errno, text, path) names the path itself.
+  if (failure.error_number == EFBIG)
+    error.message = "larger than the input size limit (" + input_size_text(max_size) + ")";
+  else if (failure.error_number == EINVAL)
+    error.message = "not a regular file";
+  else
+    error.message = std::strerror(failure.error_number);
+  return false;
 }
 
-bool read(Input& input, Tree& tree, ReadError& error) {
+bool read(Input& input, Tree& tree, ReadError& error, size_t max_size) {
   if (input.form == Input::Form::data) {
     tree = std::move(input.tree);
     return true;
@@ -110,7 +94,7 @@ bool read(Input& input, Tree& tree, ReadError& error) {
   std::string file_content;
   std::string const* json = &input.text;
   if (input.form == Input::Form::file) {
-    if (!read_file(input.text, file_content, error)) return false;
+    if (!read_file(input.text, file_content, error, max_size)) return false;
     json = &file_content;
     error.path = input.text;
   }

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "libvalidator/input.h"
 #include "python/src/common.h"
 
 namespace libvalidator {
@@ -51,12 +52,15 @@ std::string optional_path(py::handle value);
 // ValueError, for other lone surrogates.
 std::string utf8(py::handle text);
 
-// Whole content of a file; false with `error` filled when it cannot be read.
-bool read_file(std::string const& path, std::string& content, ReadError& error);
+// Whole content of a file, through the library's bounded reader; false with
+// `error` filled when it cannot be read, is larger than `max_size` or, found
+// through a list or pattern (`listed`), is not a regular file.
+bool read_file(std::string const& path, std::string& content, ReadError& error,
+               size_t max_size = kDefaultMaxInputSize, InputOrigin origin = InputOrigin::named);
 
 // The tree of an input (the data's own, or the text or file read). False
 // with `error` filled when the text or file cannot be read or is not JSON.
-bool read(Input& input, Tree& tree, ReadError& error);
+bool read(Input& input, Tree& tree, ReadError& error, size_t max_size = kDefaultMaxInputSize);
 
 // The Python exception for a read error: OSError (of the errno's subclass)
 // or ConfigurationSyntaxError. Needs the GIL.

@@ -1,6 +1,7 @@
 #include "python/src/session_options.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -78,7 +79,7 @@ void check_surroundings(Validator const& session, SessionArguments const& argume
 
 // A specification argument: a dict becomes `tree`; a text, or a file's
 // content, lands in `content`. True for a str. Raises TypeError, OSError.
-bool take_specification(py::handle spec, Tree& tree, std::string& content) {
+bool take_specification(py::handle spec, Tree& tree, std::string& content, size_t max_size) {
   Input input = take(spec, "specification");
   if (input.form == Input::Form::data) {
     tree = std::move(input.tree);
@@ -92,7 +93,7 @@ bool take_specification(py::handle spec, Tree& tree, std::string& content) {
   bool ok;
   {
     py::gil_scoped_release unlocked;
-    ok = read_file(input.text, content, error);
+    ok = read_file(input.text, content, error, max_size);
   }
   if (!ok) raise(error);
   return false;
@@ -132,6 +133,15 @@ Validator compile_session(py::handle spec, SessionArguments const& arguments) {
   options.all_findings = arguments.all_findings;
   options.max_findings = static_cast<size_t>(arguments.max_findings);
   options.strict = arguments.strict;
+  if (!arguments.max_input_size.is_none()) {
+    if (!PyLong_Check(arguments.max_input_size.ptr()) || PyBool_Check(arguments.max_input_size.ptr()))
+      throw py::type_error("max_input_size must be an int or None");
+    int overflow = 0;
+    long long const asked = PyLong_AsLongLongAndOverflow(arguments.max_input_size.ptr(), &overflow);
+    if (overflow < 0 || (overflow == 0 && asked < 1))
+      throw py::value_error("max_input_size must be at least 1");
+    options.max_input_size = overflow > 0 ? SIZE_MAX : static_cast<size_t>(asked);
+  }
 
   if (!options.limits_file.empty()) check_named_file(options.limits_file, "limits file", true);
   if (!options.antenna_types_file.empty())
@@ -141,7 +151,7 @@ Validator compile_session(py::handle spec, SessionArguments const& arguments) {
 
   std::string content;
   Tree tree;
-  bool const was_text = take_specification(spec, tree, content);
+  bool const was_text = take_specification(spec, tree, content, options.max_input_size);
   std::optional<Validator> session;
   {
     py::gil_scoped_release unlocked;
@@ -156,7 +166,7 @@ Validator compile_session(py::handle spec, SessionArguments const& arguments) {
 Tree specification_tree(py::handle spec) {
   std::string content;
   Tree tree;
-  bool const was_text = take_specification(spec, tree, content);
+  bool const was_text = take_specification(spec, tree, content, kDefaultMaxInputSize);
   if (!tree) {
     cfg_parse_error error{};
     if (content.find('\0') == std::string::npos)

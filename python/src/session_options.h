@@ -23,6 +23,7 @@ struct SessionArguments {
   bool all_findings = false;
   long max_findings = 0;
   bool strict = false;
+  py::handle max_input_size;  // an int of at least 1, or None
 };
 
 // Compiles `spec` (a dict, JSON text or os.PathLike). Raises

@@ -68,8 +68,9 @@ class PyValidator {
       py::gil_scoped_release unlocked;
       Tree tree;
       Tree previous_tree;
-      read_current = read(input, tree, error);
-      if (read_current && has_previous) read_previous = read(earlier, previous_tree, error);
+      read_current = read(input, tree, error, limit());
+      if (read_current && has_previous)
+        read_previous = read(earlier, previous_tree, error, limit());
       if (read_current && read_previous) report = session_.check(tree.get(), previous_tree.get());
     }
     if (!read_current || !read_previous) raise(error);
@@ -132,7 +133,7 @@ class PyValidator {
     py::gil_scoped_release unlocked;
     Tree tree;
     ReadError error;
-    if (!read(input, tree, error) || repeat < 1) return 0;
+    if (!read(input, tree, error, limit()) || repeat < 1) return 0;
     std::chrono::steady_clock::duration total{};
     for (int i = 0; i < repeat; ++i) {
       Tree copy(cfg_deep_copy(tree.get()));
@@ -173,7 +174,7 @@ class PyValidator {
   void run(Slot& slot) const {
     try {
       Tree tree;
-      slot.read = read(slot.input, tree, slot.error);
+      slot.read = read(slot.input, tree, slot.error, limit());
       if (slot.read) slot.report = session_.check(tree.get());
     } catch (std::bad_alloc&) {
       slot.out_of_memory = true;
@@ -269,13 +270,16 @@ class PyValidator {
     {
       py::gil_scoped_release unlocked;
       Tree tree;
-      if (has_config) ok = read(input, tree, error);
+      if (has_config) ok = read(input, tree, error, limit());
       if (ok) answer = ask_session(tree.get());
     }
     if (!ok) raise(error);
     Tree owned(answer);
     return from_tree(owned.get());
   }
+
+  // The largest configuration file a check reads.
+  size_t limit() const { return session_.options().max_input_size; }
 
   Validator session_;
 };
@@ -284,7 +288,7 @@ char const* const kValidatorDoc = R"(A specification compiled once, for any numb
 
 Validator(spec, *, limits=None, antenna_types=None, route_tables=None,
           board_type=None, cipher="default", all_findings=False,
-          max_findings=0, strict=False)
+          max_findings=0, strict=False, max_input_size=None)
 
 spec is a dict, a JSON text (str) or a path (os.PathLike, e.g.
 pathlib.Path); a plain str is always JSON text.
@@ -303,6 +307,8 @@ Keyword arguments (each defaults to the device's own):
     strict: also report what the specification does not know, nulls where
         a value is specified, secrets that cannot be opened and references
         to missing nodes.
+    max_input_size: the largest specification or configuration file read,
+        in bytes (None: 64 MiB); a larger one raises OSError (EFBIG).
 
 Raises SpecificationError when the specification cannot serve (not JSON, not
 an object), OSError when its file cannot be read, EnvironmentError when a
@@ -319,7 +325,8 @@ void bind_validator(py::module_& module) {
   py::class_<PyValidator>(module, "Validator", kValidatorDoc)
       .def(py::init([](py::handle spec, py::handle limits, py::handle antenna_types,
                        py::handle route_tables, py::handle board_type, std::string const& cipher,
-                       bool all_findings, long max_findings, bool strict) {
+                       bool all_findings, long max_findings, bool strict,
+                       py::handle max_input_size) {
              SessionArguments arguments;
              arguments.limits = limits;
              arguments.antenna_types = antenna_types;
@@ -329,16 +336,18 @@ void bind_validator(py::module_& module) {
              arguments.all_findings = all_findings;
              arguments.max_findings = max_findings;
              arguments.strict = strict;
+             arguments.max_input_size = max_input_size;
              return new PyValidator(compile_session(spec, arguments));
            }),
            py::arg("spec"), py::kw_only(), py::arg("limits") = py::none(),
            py::arg("antenna_types") = py::none(), py::arg("route_tables") = py::none(),
            py::arg("board_type") = py::none(), py::arg("cipher") = "default",
            py::arg("all_findings") = false, py::arg("max_findings") = 0,
-           py::arg("strict") = false,
+           py::arg("strict") = false, py::arg("max_input_size") = py::none(),
            "__init__(self, spec, *, limits=None, antenna_types=None, route_tables=None, "
            "board_type=None, cipher=\"default\", all_findings=False, max_findings=0, "
-           "strict=False)\n\nCompiles `spec`; see the class's documentation.")
+           "strict=False, max_input_size=None)\n\nCompiles `spec`; see the class's "
+           "documentation.")
       .def_property_readonly("diagnostics", &PyValidator::diagnostics,
                              "The specification's mistakes (Diagnostic objects), in document "
                              "order. A specification with errors here still serves: they say "

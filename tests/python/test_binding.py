@@ -3,6 +3,7 @@ way its arguments can be refused."""
 
 import ast
 import errno
+import os
 import json
 import pathlib
 import pickle
@@ -324,3 +325,39 @@ def test_type_stubs_name_what_the_module_has():
         if isinstance(getattr(_core, name), type):
             members = {node.name for node in stubbed[name].body if isinstance(node, ast.FunctionDef)}
             assert {m for m in dir(getattr(_core, name)) if not m.startswith("_")} <= members, name
+
+
+def test_inputs_larger_than_the_limit_are_refused(tmp_path):
+    big = tmp_path / "big.json"
+    big.write_text('{"a": "' + "x" * 40000 + '"}')
+    validator = libvalidator.Validator(EXAMPLES / "spec.json", limits=EXAMPLES / "limits.json",
+                                       max_input_size=32768)
+    # An endless device and a large file alike, and the others go on.
+    for path in (pathlib.Path("/dev/zero"), big):
+        with pytest.raises(OSError) as caught:
+            validator.check(path)
+        assert caught.value.errno == errno.EFBIG
+        assert caught.value.filename == str(path)
+        assert "input size limit (32 KiB)" in str(caught.value)
+    reports = validator.check_many([pathlib.Path("/dev/zero"), EXAMPLES / "config.json"], jobs=2)
+    assert reports[0].error.errno == errno.EFBIG and reports[1].valid
+    with pytest.raises(OSError, match="input size limit"):
+        libvalidator.Validator(pathlib.Path("/dev/zero"), max_input_size=4096)
+
+
+@pytest.mark.parametrize("value,error", [(0, ValueError), (-5, ValueError), ("64", TypeError),
+                                         (True, TypeError), (1.5, TypeError)])
+def test_max_input_size_must_be_a_positive_int(value, error):
+    with pytest.raises(error, match="max_input_size"):
+        libvalidator.Validator("{}", max_input_size=value)
+
+
+def test_the_private_reader_refuses_what_a_list_should_not_open(tmp_path):
+    from libvalidator import _core
+    fifo = tmp_path / "fifo"
+    os.mkfifo(fifo)
+    with pytest.raises(OSError) as caught:
+        _core._read_input(fifo, listed=True)
+    assert caught.value.errno == errno.EINVAL
+    assert _core._read_input(EXAMPLES / "config.json", listed=True) == \
+        (EXAMPLES / "config.json").read_bytes()

@@ -201,48 +201,4 @@ bool same_texts(lcw_data_t* expected, lcw_data_t* actual, bool skip_stored) {
   return true;
 }
 
-namespace {
-
-bool text_is(char const* text, char const* expected) {
-  return text && std::strcmp(text, expected) == 0;
-}
-
-bool is_parameter_spec(lcw_data_t* spec) {
-  return spec && !cfg_contain_param(spec, "do_not_validate") &&
-         libvalidator::get_spec_mode(spec) == libvalidator::spec_mode_value;
-}
-
-void merge_parameter(lcw_data_t* spec) {
-  if (lcw_data_t* board = cfg_get_subtree(spec, "switch-board"))
-    libvalidator::update_spec_by_board_type(spec, board);
-  if (cfg_contain_param(spec, "conditions") || text_is(cfg_get_param(spec, "type"), "switch-type"))
-    return;
-  lcw_data_t* alternative = cfg_get_subtree(spec, "alternative-type");
-  if (is_parameter_spec(alternative)) merge_parameter(alternative);
-  if (!text_is(cfg_get_param(spec, "type"), "oneOf")) return;
-  lcw_data_t* alternatives = cfg_get_subtree(spec, "oneOf");
-  for (int i = 0; i < cfg_get_array_length(alternatives); ++i) {
-    lcw_data_t* one = cfg_get_array_element(alternatives, i);
-    if (is_parameter_spec(one)) merge_parameter(one);
-  }
-}
-
-void merge_element(lcw_data_t* spec) {
-  if (!spec) return;
-  if (is_parameter_spec(spec)) merge_parameter(spec);
-  int32_t const mode = libvalidator::get_spec_mode(spec);
-  if (mode == libvalidator::spec_mode_object) merge_board_fragments(cfg_get_child(spec, "attributes"));
-  if (mode == libvalidator::spec_mode_object_list || mode == libvalidator::spec_mode_value_list)
-    merge_element(cfg_get_child(spec, "$item"));
-}
-
-}  // namespace
-
-void merge_board_fragments(lcw_data_t* spec_root) {
-  Lcw::cfg_iterate_objects(spec_root, [](char const*, lcw_data_t* member) {
-    merge_element(member);
-    return Lcw::Continue;
-  });
-}
-
 }  // namespace fuzz

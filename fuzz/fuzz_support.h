@@ -41,11 +41,6 @@ bool has_stored_secret(lcw_data_t* node);
 // `skip_stored` ignores values of `expected` that carry a stored-secret prefix.
 bool same_texts(lcw_data_t* expected, lcw_data_t* actual, bool skip_stored);
 
-// Merges the board's fragment into every parameter specification that the
-// walk would merge one into on its first use, as a validator session does
-// when it compiles: so that the walk and a session see one specification.
-void merge_board_fragments(lcw_data_t* spec_root);
-
 // Reports a broken property and aborts, so the fuzzer keeps the input.
 [[noreturn]] void fail(char const* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -11,9 +11,11 @@ top = os.path.dirname(here)
 corpus = os.path.join(here, "corpus")
 
 configs = ["examples/config.json", "examples/config-broken.json", "tests/data/radio/config.json",
-           "tests/data/types/netvals/config.json", "tests/data/crypto/secrets_config.json"]
+           "tests/data/types/netvals/config.json", "tests/data/crypto/secrets_config.json",
+           "tests/data/session/fragments/config.json"]
 specs = ["examples/spec.json", "tests/data/radio/spec.json", "tests/data/types/netvals/spec.json",
-         "tests/data/crypto/secrets_spec.json", "tests/data/radio/rates/rate_set_spec.json"]
+         "tests/data/crypto/secrets_spec.json", "tests/data/radio/rates/rate_set_spec.json",
+         "tests/data/session/fragments/spec.json"]
 others = ["examples/limits.json", "examples/antenna_types.json", "tests/data/radio/limits.json"]
 
 

@@ -5,8 +5,10 @@
 // gives the walk's verdict, path, reason and description, and repairs the
 // configuration as the walk does; with every finding asked for, the first one
 // is that same finding; strict mode keeps every finding of the lenient mode,
-// in order. The walk runs on the specification with its board fragments
-// merged, as a session merges them when compiling.
+// in order. The walk runs on a fresh copy of the specification, so that it
+// merges each board fragment on its parameter's first use, as it does for a
+// caller; each configuration is also checked with one of its values
+// replaced by an object, a list and a null.
 
 #include <cstdint>
 #include <string>
@@ -40,7 +42,6 @@ std::string describe(Finding const& finding) {
 
 void compare(lcw_data_t* spec, Sessions const& sessions, lcw_data_t* config, lcw_data_t* previous) {
   fuzz::Tree walked_spec(cfg_deep_copy(spec));
-  fuzz::merge_board_fragments(walked_spec.get());
   fuzz::Tree walked(cfg_deep_copy(config));
   libvalidator::Cause cause;
   bool const valid =
@@ -79,10 +80,47 @@ void compare(lcw_data_t* spec, Sessions const& sessions, lcw_data_t* config, lcw
   if (next != all.findings.size()) fuzz::fail("strict mode lost the finding \"%s\"", describe(all.findings[next]).c_str());
 }
 
+// The configuration, then the same with its `pick`-th simple value (of all
+// its objects' members, in document order) replaced by each value of another
+// kind.
+void compare_with_other_kinds(lcw_data_t* spec, Sessions const& sessions, lcw_data_t* config,
+                              lcw_data_t* previous, size_t pick) {
+  compare(spec, sessions, config, previous);
+  std::vector<std::pair<lcw_data_t*, std::string>> places;
+  std::vector<lcw_data_t*> work{config};
+  while (!work.empty() && places.size() < 4096) {
+    lcw_data_t* node = work.back();
+    work.pop_back();
+    Lcw::cfg_iterate_objects(node, [&](char const* key, lcw_data_t* child) {
+      if (cfg_get_type(child) == ELEMENT_OBJECT) work.push_back(child);
+      if (cfg_get_type(child) == ELEMENT_SIMPLE) places.emplace_back(node, key);
+      return Lcw::Continue;
+    });
+  }
+  if (places.empty()) return;
+  auto const& [parent, key] = places[pick % places.size()];
+  fuzz::Tree saved(cfg_deep_copy(cfg_get_child(parent, key.c_str())));
+  for (char const* other : {"{}", "[]", "[1]", "{\"mode\": 1}"}) {
+    fuzz::Tree value(cfg_parse_buffer(other));
+    cfg_insert_child(parent, key.c_str(), value.get());
+    compare(spec, sessions, config, previous);
+  }
+  // A JSON null member: the reader makes one from text only.
+  fuzz::Tree with_null(cfg_parse_buffer(("{\"" + key + "\": null}").c_str()));
+  if (with_null) {
+    int error = 0;
+    cfg_merge(parent, with_null.get(), &error);
+    compare(spec, sessions, config, previous);
+  }
+  cfg_insert_child(parent, key.c_str(), saved.get());
+}
+
 struct Fixture {
-  fuzz::Tree specs[2] = {fuzz::load("examples/spec.json"), fuzz::load("tests/data/radio/spec.json")};
-  Sessions sessions[2] = {Sessions(specs[0].get()), Sessions(specs[1].get())};
-  fuzz::Tree configs[2] = {fuzz::load("examples/config.json"), fuzz::load("examples/config-broken.json")};
+  fuzz::Tree specs[3] = {fuzz::load("examples/spec.json"), fuzz::load("tests/data/radio/spec.json"),
+                         fuzz::load("tests/data/session/fragments/spec.json")};
+  Sessions sessions[3] = {Sessions(specs[0].get()), Sessions(specs[1].get()), Sessions(specs[2].get())};
+  fuzz::Tree configs[3] = {fuzz::load("examples/config.json"), fuzz::load("examples/config-broken.json"),
+                           fuzz::load("tests/data/session/fragments/config.json")};
   fuzz::Tree previous = fuzz::load("examples/config.json");
 };
 
@@ -96,11 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
   if (!tree) return 0;
   if (data[0] == 'c') {
     if (cfg_get_type(tree.get()) != ELEMENT_OBJECT) return 0;  // a session refuses those itself
-    for (int i = 0; i < 2; ++i) compare(fixture.specs[i].get(), fixture.sessions[i], tree.get(), fixture.previous.get());
+    for (int i = 0; i < 3; ++i)
+      compare_with_other_kinds(fixture.specs[i].get(), fixture.sessions[i], tree.get(),
+                               fixture.previous.get(), size);
     return 0;
   }
   if (cfg_get_type(tree.get()) != ELEMENT_OBJECT) return 0;
   Sessions const sessions(tree.get());
-  for (fuzz::Tree const& config : fixture.configs) compare(tree.get(), sessions, config.get(), fixture.previous.get());
+  for (fuzz::Tree const& config : fixture.configs)
+    compare_with_other_kinds(tree.get(), sessions, config.get(), fixture.previous.get(), size);
   return 0;
 }

@@ -24,12 +24,20 @@
 // Agreement with the existing API: with all_findings and strict false, a
 // check's one finding carries exactly the path, reason and description that
 // validate_config_json gives for the same specification, configurations and
-// surroundings (none for a valid configuration). Two differences are by
-// design: a specification's "switch-board" fragments are merged when it is
-// compiled (validate_config_json merges each one into the caller's tree on
-// its first use), and a configuration root that is not an object, a null
-// configuration and a specification that cannot be read are findings of
-// their own instead of passing.
+// surroundings (none for a valid configuration), given a fresh copy of the
+// specification: validate_config_json merges a parameter's "switch-board"
+// fragment into the caller's tree on the parameter's first use, after its
+// look at "do_not_validate" and "mode", and later checks of the same tree see
+// it merged; each check of a session starts from the specification as it was
+// given. One difference is by design: a configuration root that is not an
+// object, a null configuration and a specification that cannot be read are
+// findings of their own instead of passing.
+//
+// Bounds: a specification tree nested deeper than CFG_MAX_DEPTH (what a file
+// may hold) is refused (diagnostic "too-deep"); the specifications that
+// conditions and switch-type cases derive are remembered by the values that
+// chose them within a budget of 8 MiB per session, least recently used
+// first out.
 //
 // Threads: a Validator is immutable once compiled; copies share its compiled
 // state, and check, valid_values and description may run on any number of

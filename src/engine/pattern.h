@@ -63,6 +63,14 @@ class QuietScope {
 // UTF-8, and its compiled form (null when it does not compile).
 Match match_prepared(bool pattern_utf8, _xmlRegexp* regexp, char const* text);
 
+// How many matches this thread's matcher gave up on so far: a check that
+// compares the count before and after a value tells a refusal the matcher
+// decided from one it did not.
+unsigned long undecided_count();
+
+// What libxml2's matcher allows itself before it gives up, for messages.
+constexpr char kMatcherBound[] = "about ten million backtracking steps";
+
 // True only for Match::yes: an undecided match counts as a refusal.
 inline bool matches(char const* pattern, char const* text) {
   return match(pattern, text) == Match::yes;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "engine/pattern.h"
 #include "lint/lint_context.h"
 #include "lint/lint_paths.h"
 
@@ -240,9 +241,12 @@ void lint_pattern_attribute(Linter& linter, Param const& param, Found const& fou
     linter.about(Severity::warning, param, found, "pattern-dialect", note);
   if (verdict.slow)
     linter.about(Severity::warning, param, found, "slow-pattern",
-                 "pattern may be slow: the matcher backtracks through its alternatives already on "
-                 "texts of a few dozen characters; make nested or overlapping repetitions such as "
-                 "(a|aa)* unambiguous");
+                 std::string("pattern may be slow: the matcher backtracks through its "
+                             "alternatives already on texts of a few dozen characters, and gives "
+                             "up after ") +
+                     pattern::kMatcherBound +
+                     ", refusing the value undecided; make nested or overlapping repetitions "
+                     "such as (a|aa)* unambiguous");
   if (verdict.not_probed)
     linter.about(Severity::warning, param, found, "not-probed",
                  "pattern not probed for speed: the lint's time for probing patterns is used up");

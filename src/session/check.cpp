@@ -10,7 +10,6 @@
 
 #include "crypto/wipe.h"
 #include "engine/check_index.h"
-#include "engine/derived_spec.h"
 #include "engine/pattern.h"
 #include "engine/registry.h"
 #include "libvalidator/pipeline.h"
@@ -52,6 +51,7 @@ struct Outcome {
   bool secret = false;    // the value's specification marks it "encrypted"
   // Strict: the "$ref" that the accepting check looked for in vain.
   std::optional<std::string> missing_ref;
+  std::string detail;     // of a failure, for Finding::detail
 };
 
 class Checker {
@@ -68,6 +68,12 @@ class Checker {
         max_(session.options.max_findings) {}
 
   void run() {
+    // What the check changes of the lease's specification, as the walk
+    // changes the caller's, is put back for the next check.
+    struct Restore {
+      Lease& lease;
+      ~Restore() { lease.restore(); }
+    } restore{lease_};
     pattern::QuietScope quiet;
     // Lookups across the configuration (the VAP of a security object, busy
     // ports, key ids) through tables made once per check.
@@ -83,8 +89,10 @@ class Checker {
 
   // Records a failure at the current path with cause_.reason; false when the
   // check ends here (first failure, or enough findings).
-  bool fail(std::string const& rule, lcw_data_t* value = nullptr, bool secret = false) {
+  bool fail(std::string const& rule, lcw_data_t* value = nullptr, bool secret = false,
+            std::string detail = std::string()) {
     Finding finding;
+    finding.detail = std::move(detail);
     finding.segments.assign(cause_.path.begin(), cause_.path.end());
     finding.path = stack_print(cause_.path);
     finding.rule = rule;
@@ -183,7 +191,7 @@ class Checker {
       return go;
     }
     // A JSON null member: passed over, but strict asks for the value.
-    if (strict_ && spec && !spec->do_not_validate) {
+    if (strict_ && spec && !skipped(*spec)) {
       cause_.path.push_back(key);
       cause_.reason = "value is null";
       bool const go = fail("null");
@@ -199,13 +207,18 @@ class Checker {
   bool parameter_member(lcw_data_t* value, lcw_data_t const* previous, Node const* spec,
                         lcw_data_t* parent, char const* name, char const* unpushed = nullptr) {
     Outcome outcome;
+    unsigned long const undecided = pattern::undecided_count();
     bool const valid = parameter(value, previous, spec, parent, name, outcome);
     if (valid && (!strict_ || !worth_a_strict_look(value, outcome))) return true;
+    // The reason is the walk's; that the matcher never decided is said apart.
+    if (!valid && pattern::undecided_count() != undecided)
+      outcome.detail = std::string("the pattern matcher gave up on this value (it stops after ") +
+                       pattern::kMatcherBound + "), so the value is refused undecided";
     if (unpushed) cause_.path.push_back(unpushed);
     bool go;
     if (!valid) {
       if (name == nullptr) cause_.reason = "invalid parameter into value list";
-      go = fail(outcome.rule, value, outcome.secret);
+      go = fail(outcome.rule, value, outcome.secret, std::move(outcome.detail));
     } else {
       go = strict_findings(value, outcome);
     }
@@ -236,8 +249,11 @@ class Checker {
       cause_.reason = "no specification for object";
       return fail("unknown");
     }
-    if (spec->do_not_validate) return true;
     cause_.reason = "invalid object type";
+    // Before the first use of its fragment, the walk sees the element as the
+    // caller wrote it: a parameter to be validated.
+    if (unmerged(*spec)) return fail("mode");
+    if (spec->do_not_validate) return true;
     switch (spec->mode) {
       case spec_mode_value_list:
         if (kind != ELEMENT_ARRAY) return fail("mode");
@@ -272,7 +288,7 @@ class Checker {
       cause_.reason = "no specification for object list item";
       return fail("unknown");
     }
-    if (item_spec->do_not_validate) return true;
+    if (skipped(*item_spec)) return true;
     struct ItemWalk {
       Checker* checker;
       Node const* item_spec;
@@ -317,7 +333,7 @@ class Checker {
       cause_.reason = "no specification for value list item";
       return fail("unknown");
     }
-    if (item_spec->do_not_validate) return true;
+    if (skipped(*item_spec)) return true;
     int const count = cfg_get_array_length(array);
     for (int i = 0; i < count && i < cfg_get_array_length(array); ++i) {
       if (!parameter_member(cfg_get_array_element(array, i), nullptr, item_spec, array, nullptr))
@@ -338,11 +354,18 @@ class Checker {
       outcome.rule = "unknown";
       return false;
     }
-    if (spec->do_not_validate) return true;
-    if (spec->mode != spec_mode_value) {
-      cause_.reason = "invalid specification for parameter(mode)";
-      outcome.rule = spec->mode == spec_mode_invalid ? "specification" : "mode";
-      return false;
+    lease_.touch(spec->unit);
+    if (unmerged(*spec)) {
+      // Where the walk merges the fragment: after its look at do_not_validate
+      // and mode, which the element passed as the caller wrote it.
+      lease_.merge(*spec);
+    } else {
+      if (spec->do_not_validate) return true;
+      if (spec->mode != spec_mode_value) {
+        cause_.reason = "invalid specification for parameter(mode)";
+        outcome.rule = spec->mode == spec_mode_invalid ? "specification" : "mode";
+        return false;
+      }
     }
     if (!spec->type.present) {
       cause_.reason = "invalid specification for parameter(type)";
@@ -364,8 +387,15 @@ class Checker {
       outcome.rule = get_spec_mode(spec) == spec_mode_invalid ? "specification" : "mode";
       return false;
     }
-    if (lcw_data_t* switch_board = cfg_get_subtree(spec, "switch-board"))
-      update_spec_by_board_type(spec, switch_board);
+    // The walk merges into a fresh derivation each time; a remembered one
+    // must stay as it was derived.
+    Tree merged;
+    if (cfg_get_subtree(spec, "switch-board")) {
+      merged.reset(cfg_deep_copy(spec));
+      if (!merged) throw std::bad_alloc();
+      spec = merged.get();
+      update_spec_by_board_type(spec, cfg_get_subtree(spec, "switch-board"));
+    }
     Node node;
     read_value_rules(spec, node);
     if (!node.type.present) {
@@ -388,43 +418,31 @@ class Checker {
   bool resolved(lcw_data_t* value, lcw_data_t const* previous, Node const& node, lcw_data_t* tree,
                 lcw_data_t* parent, char const* name, bool strong, bool compiled,
                 Outcome& outcome) {
-    std::unique_ptr<Node> derived_node;  // rules of a derivation not remembered
+    DerivedRef held;  // the derivation in use, if any
     Node const* current = &node;
-    DerivedSpec effective(tree);
+    lcw_data_t* spec = tree;
     if (node.derived) {
       // Each pass replaces the conditions or cases by one of their own
       // fragments, so the specification shrinks and the loop ends.
+      std::string chain = compiled ? DerivedSpecs::chain_of(node) : std::string();
       char const* type = node.type.c_str();
-      bool remembered = false;
-      while (cfg_contain_param(effective.get(), "conditions") || is_switch_type(type)) {
-        bool owned = true;
-        if (cfg_contain_param(effective.get(), "conditions")) {
-          lcw_data_t* next =
-              lease_.derived.by_conditions(effective.get(), parent, root_, cause_, &owned);
-          effective.replace(next, owned);
-          if (!effective.get()) return fail_with(outcome, "condition");
-          type = cfg_get_param(effective.get(), "type");
-          remembered = !owned;
+      while (cfg_contain_param(spec, "conditions") || is_switch_type(type)) {
+        if (cfg_contain_param(spec, "conditions")) {
+          held = lease_.derived.by_conditions(spec, parent, root_, cause_, chain);
+          if (!held) return fail_with(outcome, "condition");
+          spec = held->tree.get();
+          type = cfg_get_param(spec, "type");
         }
         if (is_switch_type(type)) {
-          lcw_data_t* next =
-              lease_.derived.by_param_value(effective.get(), parent, root_, cause_, &owned);
-          effective.replace(next, owned);
-          if (!effective.get()) return fail_with(outcome, "condition");
-          type = cfg_get_param(effective.get(), "type");
-          remembered = !owned;
+          held = lease_.derived.by_param_value(spec, parent, root_, cause_, chain);
+          if (!held) return fail_with(outcome, "condition");
+          spec = held->tree.get();
+          type = cfg_get_param(spec, "type");
         }
       }
-      if (remembered) {
-        current = &lease_.derived.rules_of(effective.get());
-      } else {
-        derived_node = std::make_unique<Node>();
-        read_value_rules(effective.get(), *derived_node);
-        current = derived_node.get();
-      }
+      if (held) current = &DerivedSpecs::rules_of(*held);
       compiled = false;
     }
-    lcw_data_t* spec = effective.get();
     outcome.secret = current->secret;
 
     if (current->immutable && !unchanged(value, previous, current->immutable_text, true))
@@ -476,6 +494,11 @@ class Checker {
     }
     return node.row->validator(value, spec, root_, parent, name, strong, cause_);
   }
+
+  // A parameter whose fragment this check has not merged yet.
+  bool unmerged(Node const& node) const { return node.fragment && !lease_.merged(node); }
+  // do_not_validate as the walk sees the element now.
+  bool skipped(Node const& node) const { return !unmerged(node) && node.do_not_validate; }
 
   static bool fail_with(Outcome& outcome, char const* rule) {
     outcome.rule = rule;

@@ -5,6 +5,7 @@
 #include "engine/surroundings.h"
 #include "libvalidator/scalar_types.h"
 #include "libvalidator/strings.h"
+#include "session/members.h"
 
 namespace libvalidator {
 namespace session {
@@ -33,47 +34,66 @@ bool is_derived(lcw_data_t* spec) {
   return cfg_contain_param(spec, "conditions") || text_is(cfg_get_param(spec, "type"), "switch-type");
 }
 
-void merge_element(lcw_data_t* spec) {
+void merge_parameter(lcw_data_t* spec, MergedFragments& merged);
+
+void merge_element(lcw_data_t* spec, MergedFragments& merged) {
   if (spec == nullptr) return;
-  if (is_parameter_spec(spec)) merge_board_fragments_of_parameter(spec);
+  if (is_parameter_spec(spec)) merge_parameter(spec, merged);
   switch (get_spec_mode(spec)) {
     case spec_mode_object:
-      merge_board_fragments(cfg_get_child(spec, "attributes"));
+      Lcw::cfg_iterate_objects(cfg_get_child(spec, "attributes"),
+                               [&merged](char const*, lcw_data_t* member) {
+                                 merge_element(member, merged);
+                                 return Lcw::Continue;
+                               });
       break;
     case spec_mode_object_list:
     case spec_mode_value_list:
-      merge_element(cfg_get_child(spec, "$item"));
+      merge_element(cfg_get_child(spec, "$item"), merged);
       break;
     default:
       break;
   }
 }
 
-}  // namespace
-
-void merge_board_fragments_of_parameter(lcw_data_t* spec) {
-  if (lcw_data_t* switch_board = cfg_get_subtree(spec, "switch-board"))
+void merge_parameter(lcw_data_t* spec, MergedFragments& merged) {
+  if (lcw_data_t* switch_board = cfg_get_subtree(spec, "switch-board")) {
     update_spec_by_board_type(spec, switch_board);
+    merged.insert(spec);
+  }
   // What the pipeline hands on from a specification that is not derived is
   // part of the same tree, so it is merged on its first use as well.
   if (is_derived(spec)) return;
   lcw_data_t* alternative = cfg_get_subtree(spec, "alternative-type");
-  if (is_parameter_spec(alternative)) merge_board_fragments_of_parameter(alternative);
+  if (is_parameter_spec(alternative)) merge_parameter(alternative, merged);
   if (text_is(cfg_get_param(spec, "type"), "oneOf")) {
     lcw_data_t* alternatives = cfg_get_subtree(spec, "oneOf");
     int const count = cfg_get_array_length(alternatives);
     for (int i = 0; i < count; ++i) {
       lcw_data_t* one = cfg_get_array_element(alternatives, i);
-      if (is_parameter_spec(one)) merge_board_fragments_of_parameter(one);
+      if (is_parameter_spec(one)) merge_parameter(one, merged);
     }
   }
 }
 
-void merge_board_fragments(lcw_data_t* spec_root) {
-  Lcw::cfg_iterate_objects(spec_root, [](char const*, lcw_data_t* member) {
-    merge_element(member);
+bool holds_switch_board(lcw_data_t* spec) {
+  bool found = false;
+  visit_members(spec, [&found](char const* key, lcw_data_t*) {
+    if (std::strcmp(key, "switch-board") == 0) found = true;
+    return !found;
+  });
+  return found;
+}
+
+}  // namespace
+
+MergedFragments merge_board_fragments(lcw_data_t* spec_root) {
+  MergedFragments merged;
+  Lcw::cfg_iterate_objects(spec_root, [&merged](char const*, lcw_data_t* member) {
+    merge_element(member, merged);
     return Lcw::Continue;
   });
+  return merged;
 }
 
 void read_value_rules(lcw_data_t* spec, Node& node) {
@@ -121,69 +141,107 @@ void read_value_rules(lcw_data_t* spec, Node& node) {
   }
 }
 
-CompiledSpec::CompiledSpec(lcw_data_t* root) {
-  root_ = add(root);
+CompiledSpec::CompiledSpec(lcw_data_t* root, lcw_data_t* pristine, MergedFragments const& merged)
+    : merged_(&merged) {
+  root_ = add(root, pristine);
   root_->mode = spec_mode_object;
   Lcw::cfg_iterate_objects(root, [this](char const* name, lcw_data_t* member) {
     if (member == nullptr) return Lcw::Continue;  // a JSON null member specifies nothing
     root_->member_names.emplace_back(name);
     return Lcw::Continue;
   });
-  for (std::string const& name : root_->member_names)
-    root_->members.emplace(name, element(cfg_get_child(root, name.c_str())));
+  std::vector<std::string> path;
+  for (std::string const& name : root_->member_names) {
+    path.assign(1, name);
+    root_->members.emplace(name, element(cfg_get_child(root, name.c_str()),
+                                         cfg_get_child(pristine, name.c_str()), path, -1));
+  }
+  merged_ = nullptr;
 }
 
-Node* CompiledSpec::add(lcw_data_t* spec) {
+Node* CompiledSpec::add(lcw_data_t* spec, lcw_data_t* pristine) {
   nodes_.push_back(std::make_unique<Node>());
   Node* node = nodes_.back().get();
   node->index = static_cast<uint32_t>(nodes_.size() - 1);
   node->tree = spec;
+  node->pristine = pristine;
   by_tree_.emplace(spec, node);
   return node;
 }
 
-Node* CompiledSpec::element(lcw_data_t* spec) {
+Node* CompiledSpec::element(lcw_data_t* spec, lcw_data_t* pristine, std::vector<std::string>& path,
+                            int32_t unit) {
   if (spec == nullptr) return nullptr;
   // One tree node may stand in several places (never in a parsed tree, but
   // a tree built by a program may share nothing either); one node serves all.
   auto known = by_tree_.find(spec);
   if (known != by_tree_.end()) return known->second;
 
-  Node* node = add(spec);
+  Node* node = add(spec, pristine);
   node->mode = get_spec_mode(spec);
   node->do_not_validate = cfg_contain_param(spec, "do_not_validate") != 0;
+  node->fragment = merged_->count(spec) != 0;
   read_value_rules(spec, *node);
   node->key = text_of(spec, "key");
 
+  // A parameter that a check may change starts a unit; what is compiled
+  // below it belongs to the same.
+  if (unit < 0 && get_spec_mode(pristine) == spec_mode_value && holds_switch_board(pristine)) {
+    unit = static_cast<int32_t>(units_.size());
+    units_.emplace_back();
+    units_.back().top = node;
+    units_.back().pristine = pristine;
+    unit_depth_.push_back(path.size());
+  }
+  if (unit >= 0) {
+    node->unit = unit;
+    std::vector<std::string> relative(
+        path.begin() + static_cast<std::ptrdiff_t>(unit_depth_[static_cast<size_t>(unit)]), path.end());
+    units_[static_cast<size_t>(unit)].nodes.emplace_back(node->index, std::move(relative));
+  }
+
+  auto child = [&](lcw_data_t* tree, lcw_data_t* unmerged, std::initializer_list<char const*> keys) {
+    for (char const* key : keys) path.emplace_back(key);
+    Node* compiled = element(tree, unmerged, path, unit);
+    path.resize(path.size() - keys.size());
+    return compiled;
+  };
   switch (node->mode) {
     case spec_mode_object: {
       char const* type = node->type.c_str();
       node->object_type = find_object_type(type);
       lcw_data_t* attributes = cfg_get_child(spec, "attributes");
+      lcw_data_t* pristine_attributes = cfg_get_child(pristine, "attributes");
       Lcw::cfg_iterate_objects(attributes, [node](char const* name, lcw_data_t* member) {
         if (member != nullptr) node->member_names.emplace_back(name);
         return Lcw::Continue;
       });
       for (std::string const& name : node->member_names)
-        node->members.emplace(name, element(cfg_get_child(attributes, name.c_str())));
+        node->members.emplace(name, child(cfg_get_child(attributes, name.c_str()),
+                                          cfg_get_child(pristine_attributes, name.c_str()),
+                                          {"attributes", name.c_str()}));
       break;
     }
     case spec_mode_object_list:
       node->max_elements =
           cfg_contain_param(spec, "max-elements") ? cfg_get_int_param(spec, "max-elements") : -1;
-      node->item = element(cfg_get_child(spec, "$item"));
+      node->item = child(cfg_get_child(spec, "$item"), cfg_get_child(pristine, "$item"), {"$item"});
       break;
     case spec_mode_value_list:
-      node->item = element(cfg_get_child(spec, "$item"));
-      break;
-    case spec_mode_value:
-      if (!node->derived) node->alternative = element(cfg_get_subtree(spec, "alternative-type"));
-      node->path_free = !node->do_not_validate && !node->derived && node->alternative == nullptr &&
-                        !node->not_empty_when_true.present && node->limits != Limits::none;
+      node->item = child(cfg_get_child(spec, "$item"), cfg_get_child(pristine, "$item"), {"$item"});
       break;
     default:
       break;
   }
+  // The pipeline hands a value on to its alternative; a merged fragment may
+  // give any element one, which its first use (as a value) reaches.
+  if (!node->derived && (node->mode == spec_mode_value || node->fragment))
+    node->alternative = child(cfg_get_subtree(spec, "alternative-type"),
+                              cfg_get_subtree(pristine, "alternative-type"), {"alternative-type"});
+  if (node->mode == spec_mode_value)
+    node->path_free = !node->do_not_validate && !node->derived && node->alternative == nullptr &&
+                      !node->not_empty_when_true.present && node->limits != Limits::none &&
+                      !node->fragment;
   return node;
 }
 

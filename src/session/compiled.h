@@ -6,13 +6,15 @@
 // from the tree for every configuration member (mode, members, item
 // specification, key, limits, type and validator, the type-independent rules).
 // Validators still read their own keys from the tree; each check hands them
-// its own copy of it (see lease.h). Internal: not exported.
+// its own copy of it (see lease.h), in the state the walk would have it.
+// Internal: not exported.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/registry.h"
@@ -41,9 +43,20 @@ enum class Limits : uint8_t { none, integer, enumeration, string };
 struct Node {
   uint32_t index = 0;           // of the tree node in a check's copy (Lease::nodes)
   lcw_data_t* tree = nullptr;   // the tree node in the compiled master copy
+  // The same place in the specification as the caller gave it, fragments
+  // unmerged (what a check's copy starts from); null where only a merged
+  // fragment makes the node.
+  lcw_data_t* pristine = nullptr;
 
   int32_t mode = spec_mode_invalid;
   bool do_not_validate = false;
+  // The board's fragment was merged into this parameter specification. The
+  // walk merges it on the parameter's first use in a check, after looking at
+  // its do_not_validate and mode: until then a check sees the node unmerged
+  // (a "value" element to be validated), afterwards as compiled here.
+  bool fragment = false;
+  // The unit (CompiledSpec::units) whose copy a check may change, or -1.
+  int32_t unit = -1;
 
   // Containers: "attributes" of an object (the root's own members for the
   // root), "$item" of a list, the item key and the item limit of an object
@@ -83,25 +96,50 @@ struct Node {
   bool has_ref = false;
 };
 
+// A parameter whose specification a check changes, as the walk changes the
+// caller's: its subtree holds a "switch-board" (its own, an alternative's, a
+// oneOf alternative's), which the walk merges on first use. A check restores
+// what it changed of its copy before the next check.
+struct Unit {
+  Node const* top = nullptr;
+  lcw_data_t* pristine = nullptr;  // the top's specification as the caller gave it
+  // The compiled nodes inside, each with its path of keys from the top (the
+  // top's own is empty), to find them again in a changed copy.
+  std::vector<std::pair<uint32_t, std::vector<std::string>>> nodes;
+};
+
+// The parameter specifications (in the merged tree) whose board fragment
+// was merged, for CompiledSpec.
+using MergedFragments = std::unordered_set<lcw_data_t const*>;
+
 // All nodes of one specification, owned together.
 class CompiledSpec {
  public:
-  // Compiles `root` (an object, owned by the caller and kept alive as long as
-  // this). Board fragments must already be merged.
-  explicit CompiledSpec(lcw_data_t* root);
+  // Compiles `root` (an object, with its board fragments merged into it by
+  // merge_board_fragments, which returned `merged`), `pristine` the same
+  // specification unmerged. Both are owned by the caller and kept alive, and
+  // unchanged, as long as this.
+  CompiledSpec(lcw_data_t* root, lcw_data_t* pristine, MergedFragments const& merged);
   CompiledSpec(CompiledSpec const&) = delete;
   CompiledSpec& operator=(CompiledSpec const&) = delete;
 
   Node const& root() const { return *root_; }
   size_t size() const { return nodes_.size(); }
   std::vector<std::unique_ptr<Node>> const& nodes() const { return nodes_; }
+  std::vector<Unit> const& units() const { return units_; }
 
  private:
-  Node* element(lcw_data_t* spec);
-  Node* add(lcw_data_t* spec);
+  // `pristine`: the same place unmerged; `path`: the keys from the root to
+  // it; `unit`: the unit of what leads here, or -1.
+  Node* element(lcw_data_t* spec, lcw_data_t* pristine, std::vector<std::string>& path,
+                int32_t unit);
+  Node* add(lcw_data_t* spec, lcw_data_t* pristine);
 
   std::vector<std::unique_ptr<Node>> nodes_;
   std::unordered_map<lcw_data_t const*, Node*> by_tree_;
+  std::vector<Unit> units_;
+  std::vector<size_t> unit_depth_;  // the length of each unit top's path
+  MergedFragments const* merged_;   // while compiling
   Node* root_ = nullptr;
 };
 
@@ -116,10 +154,9 @@ void read_value_rules(lcw_data_t* spec, Node& node);
 // `spec_root` that the pipeline would merge on first use (a "value" element
 // without "do_not_validate" holding "switch-board"; their "alternative-type"
 // and "oneOf" alternatives likewise), through update_spec_by_board_type and
-// so with the board type of the current surroundings.
-void merge_board_fragments(lcw_data_t* spec_root);
-// The same for one parameter specification and what it leads to.
-void merge_board_fragments_of_parameter(lcw_data_t* spec);
+// so with the board type of the current surroundings. Returns the
+// specifications merged.
+MergedFragments merge_board_fragments(lcw_data_t* spec_root);
 
 }  // namespace session
 }  // namespace libvalidator

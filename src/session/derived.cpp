@@ -2,49 +2,145 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "libvalidator/spec.h"
+#include "session/members.h"
 
 namespace libvalidator {
 namespace session {
 
 namespace {
 
-// Enough for the cases of any real specification; a stream of distinct
-// values (a condition on a free text) stops being remembered there.
-constexpr size_t kCapacity = 4096;
+// A derivation whose tree still holds a board fragment is never remembered:
+// a validator that reaches the fragment merges it into the tree it is
+// given, as the walk does into its fresh copy, and the next use would see
+// it merged.
+bool holds_switch_board(lcw_data_t* spec) {
+  bool found = false;
+  visit_members(spec, [&found](char const* key, lcw_data_t*) {
+    if (std::strcmp(key, "switch-board") == 0) found = true;
+    return !found;
+  });
+  return found;
+}
 
-std::string key_of(char kind, lcw_data_t const* spec) {
-  std::string key(1, kind);
-  key.append(reinterpret_cast<char const*>(&spec), sizeof spec);
-  return key;
+DerivedRef unremembered(lcw_data_t* derived) {
+  if (derived == nullptr) return nullptr;
+  auto held = std::make_shared<Derived>();
+  held->tree.reset(derived);
+  return held;
 }
 
 }  // namespace
 
-DerivedSpecs::~DerivedSpecs() {
-  for (auto const& entry : entries_) cfg_release(entry.second);
+size_t estimated_bytes(lcw_data_t const* tree) {
+  // json-c's sizes on a 64-bit system, rounded up: an object carries a hash
+  // table of 16 entries, an array a list of 32 slots.
+  constexpr size_t kObject = 640;
+  constexpr size_t kMember = 48;
+  constexpr size_t kArray = 320;
+  constexpr size_t kElement = 8;
+  constexpr size_t kSimple = 64;
+  size_t bytes = 0;
+  std::vector<lcw_data_t*> work{const_cast<lcw_data_t*>(tree)};
+  while (!work.empty()) {
+    lcw_data_t* node = work.back();
+    work.pop_back();
+    switch (cfg_get_type(node)) {
+      case ELEMENT_OBJECT:
+        bytes += kObject;
+        Lcw::cfg_iterate_objects(node, [&](char const* key, lcw_data_t* child) {
+          bytes += kMember + std::strlen(key);
+          if (child) work.push_back(child);
+          return Lcw::Continue;
+        });
+        break;
+      case ELEMENT_ARRAY: {
+        int const count = cfg_get_array_length(node);
+        bytes += kArray + kElement * static_cast<size_t>(count);
+        for (int i = 0; i < count; ++i)
+          if (lcw_data_t* child = cfg_get_array_element(node, i)) work.push_back(child);
+        break;
+      }
+      case ELEMENT_SIMPLE: {
+        // The text of a string; a number's is printed on first read.
+        char const* text = cfg_object_to_string(node);
+        bytes += kSimple + (text ? std::strlen(text) : 0);
+        break;
+      }
+      default:
+        bytes += kSimple;
+        break;
+    }
+  }
+  return bytes;
 }
 
-lcw_data_t* DerivedSpecs::remember(std::string key, lcw_data_t* derived, bool* owned) {
-  *owned = true;
-  if (!derived || entries_.size() >= kCapacity) return derived;
+DerivedSpecs::~DerivedSpecs() {
+  for (auto const& entry : order_) budget_.used -= entry.second->bytes;
+}
+
+std::string DerivedSpecs::chain_of(Node const& node) {
+  std::string chain(1, 'n');
+  chain.append(reinterpret_cast<char const*>(&node.index), sizeof node.index);
+  return chain;
+}
+
+DerivedRef DerivedSpecs::found(std::string const& key) {
+  auto hit = entries_.find(key);
+  if (hit == entries_.end()) return nullptr;
+  order_.splice(order_.begin(), order_, hit->second);
+  return hit->second->second;
+}
+
+void DerivedSpecs::evict_oldest() {
+  auto& oldest = order_.back();
+  budget_.used -= oldest.second->bytes;
+  entries_.erase(oldest.first);
+  order_.pop_back();
+}
+
+DerivedRef DerivedSpecs::remember(std::string const& key, lcw_data_t* derived) {
+  DerivedRef held = unremembered(derived);
+  if (!held || holds_switch_board(derived)) return held;
   try {
-    entries_.emplace(std::move(key), derived);
-    *owned = false;
+    // The tree, its key twice and the rules read from it.
+    size_t const bytes = estimated_bytes(derived) + 2 * key.size() + sizeof(Node) + 256;
+    if (bytes > budget_.limit) return held;
+    size_t used = budget_.used.load();
+    for (;;) {
+      if (used + bytes <= budget_.limit) {
+        if (budget_.used.compare_exchange_weak(used, used + bytes)) break;
+        continue;
+      }
+      // What this lease holds makes room; what other leases hold stays theirs.
+      if (order_.empty()) return held;
+      evict_oldest();
+      used = budget_.used.load();
+    }
+    held->bytes = bytes;
+    try {
+      order_.emplace_front(key, held);
+      entries_.emplace(key, order_.begin());
+    } catch (std::bad_alloc const&) {
+      if (!order_.empty() && order_.front().second == held) order_.pop_front();
+      budget_.used -= bytes;
+      held->bytes = 0;
+    }
   } catch (std::bad_alloc const&) {
   }
-  return derived;
+  return held;
 }
 
-lcw_data_t* DerivedSpecs::by_conditions(lcw_data_t* spec, lcw_data_t* parent, lcw_data_t* root,
-                                        Cause& cause, bool* owned) {
+DerivedRef DerivedSpecs::by_conditions(lcw_data_t* spec, lcw_data_t* parent, lcw_data_t* root,
+                                       Cause& cause, std::string& chain) {
   // The values the conditions choose by, looked up as the derivation looks
   // them up; anything unusual is left to the derivation itself.
-  std::string key = key_of('c', spec);
   lcw_data_t* conditions = cfg_get_subtree(spec, "conditions");
   int const count = cfg_get_type(conditions) == ELEMENT_ARRAY ? cfg_get_array_length(conditions) : 0;
-  bool usable = true;
+  bool usable = !chain.empty();
+  if (usable) chain.push_back('c');
   for (int i = 0; usable && i < count; ++i) {
     lcw_data_t* condition = cfg_get_array_element(conditions, i);
     char const* value = nullptr;
@@ -58,49 +154,41 @@ lcw_data_t* DerivedSpecs::by_conditions(lcw_data_t* spec, lcw_data_t* parent, lc
       }
     }
     usable = value != nullptr;
-    if (usable) key.append(value, std::strlen(value) + 1);
+    if (usable) chain.append(value, std::strlen(value) + 1);
   }
-  if (usable) {
-    auto found = entries_.find(key);
-    if (found != entries_.end()) {
-      *owned = false;
-      return found->second;
-    }
-  }
-  lcw_data_t* derived = get_spec_by_conditions(spec, parent, root, cause);
   if (!usable) {
-    *owned = true;
-    return derived;
+    chain.clear();
+    return unremembered(get_spec_by_conditions(spec, parent, root, cause));
   }
-  return remember(std::move(key), derived, owned);
+  if (DerivedRef hit = found(chain)) return hit;
+  lcw_data_t* derived = get_spec_by_conditions(spec, parent, root, cause);
+  if (derived == nullptr) chain.clear();
+  return remember(chain, derived);
 }
 
-Node const& DerivedSpecs::rules_of(lcw_data_t* remembered) {
-  std::unique_ptr<Node>& rules = rules_[remembered];
-  if (!rules) {
-    rules = std::make_unique<Node>();
-    read_value_rules(remembered, *rules);
-  }
-  return *rules;
-}
-
-lcw_data_t* DerivedSpecs::by_param_value(lcw_data_t* spec, lcw_data_t* parent, lcw_data_t* root,
-                                         Cause& cause, bool* owned) {
+DerivedRef DerivedSpecs::by_param_value(lcw_data_t* spec, lcw_data_t* parent, lcw_data_t* root,
+                                        Cause& cause, std::string& chain) {
   char const* referenced = cfg_get_param(spec, "switch-type-param");
   char const* value = referenced ? cfg_get_param_from_path_helper(root, parent, referenced, cause)
                                  : nullptr;
-  if (!value) {
-    *owned = true;
-    return get_spec_by_param_value(spec, parent, root, cause);
+  if (!value || chain.empty()) {
+    chain.clear();
+    return unremembered(get_spec_by_param_value(spec, parent, root, cause));
   }
-  std::string key = key_of('s', spec);
-  key.append(value);
-  auto found = entries_.find(key);
-  if (found != entries_.end()) {
-    *owned = false;
-    return found->second;
+  chain.push_back('s');
+  chain.append(value, std::strlen(value) + 1);
+  if (DerivedRef hit = found(chain)) return hit;
+  lcw_data_t* derived = get_spec_by_param_value(spec, parent, root, cause);
+  if (derived == nullptr) chain.clear();
+  return remember(chain, derived);
+}
+
+Node const& DerivedSpecs::rules_of(Derived& derived) {
+  if (!derived.rules) {
+    derived.rules = std::make_unique<Node>();
+    read_value_rules(derived.tree.get(), *derived.rules);
   }
-  return remember(std::move(key), get_spec_by_param_value(spec, parent, root, cause), owned);
+  return *derived.rules;
 }
 
 }  // namespace session

@@ -2,13 +2,21 @@
 #define LIBVALIDATOR_SRC_SESSION_DERIVED_H_
 
 // The specifications that conditions and switch-type cases derive for a
-// parameter, kept by a lease and remembered by what chose them: the
-// specification they start from and the values of the parameters (or files)
-// the conditions name. A derived specification depends on nothing else, so
-// one that is remembered answers exactly as a fresh one; most parameters of
-// a configuration choose among a few cases, so deriving costs a lookup
-// instead of a copy of the specification. Internal: not exported.
+// parameter, kept by a lease and remembered by what chose them: the compiled
+// parameter they start from and the values of the parameters (or files) the
+// conditions name. A derived specification depends on nothing else, so one
+// that is remembered answers exactly as a fresh one; most parameters of a
+// configuration choose among a few cases, so deriving costs a lookup instead
+// of a copy of the specification.
+//
+// The values are the configuration's, so a stream of distinct ones must not
+// grow the store without end: the leases of one session share a budget of
+// bytes (kDerivedBudget), and a lease that needs room evicts what it used
+// least recently. Internal: not exported.
 
+#include <atomic>
+#include <cstddef>
+#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,29 +28,61 @@
 namespace libvalidator {
 namespace session {
 
+// What the derivations remembered by all leases of a session may hold, as
+// the heap their trees take (estimated).
+constexpr size_t kDerivedBudget = size_t{8} << 20;
+
+struct DerivedBudget {
+  std::atomic<size_t> used{0};
+  size_t limit = kDerivedBudget;
+};
+
+// One derived specification and the value rules read from it. Held by the
+// store while remembered, and by the check that uses it while it does.
+struct Derived {
+  Tree tree;
+  std::unique_ptr<Node> rules;  // read on first use
+  size_t bytes = 0;             // what it counts against the budget
+};
+using DerivedRef = std::shared_ptr<Derived>;
+
 class DerivedSpecs {
  public:
-  DerivedSpecs() = default;
+  explicit DerivedSpecs(DerivedBudget& budget) : budget_(budget) {}
   DerivedSpecs(DerivedSpecs const&) = delete;
   DerivedSpecs& operator=(DerivedSpecs const&) = delete;
   ~DerivedSpecs();
 
   // As get_spec_by_conditions and get_spec_by_param_value, with the same
-  // reasons on failure (null). The result belongs to the caller when *owned
-  // is set afterwards, else to this store (for as long as it lives).
-  lcw_data_t* by_conditions(lcw_data_t* spec, lcw_data_t* parent, lcw_data_t* root, Cause& cause,
-                            bool* owned);
-  lcw_data_t* by_param_value(lcw_data_t* spec, lcw_data_t* parent, lcw_data_t* root, Cause& cause,
-                             bool* owned);
-  // The value rules of a specification this store holds, read once.
-  Node const& rules_of(lcw_data_t* remembered);
+  // reasons on failure (null). `chain` names what `spec` is, as the caller
+  // started it (the compiled node) and this call extends it with the values
+  // that chose; a chain that cannot name the result is cleared, and nothing
+  // derived from it is remembered.
+  DerivedRef by_conditions(lcw_data_t* spec, lcw_data_t* parent, lcw_data_t* root, Cause& cause,
+                           std::string& chain);
+  DerivedRef by_param_value(lcw_data_t* spec, lcw_data_t* parent, lcw_data_t* root, Cause& cause,
+                            std::string& chain);
+  // The value rules of a derived specification, read once.
+  static Node const& rules_of(Derived& derived);
+
+  // The start of a chain for a compiled node.
+  static std::string chain_of(Node const& node);
+
+  size_t entries() const { return entries_.size(); }
 
  private:
-  lcw_data_t* remember(std::string key, lcw_data_t* derived, bool* owned);
+  DerivedRef found(std::string const& key);
+  DerivedRef remember(std::string const& key, lcw_data_t* derived);
+  void evict_oldest();
 
-  std::unordered_map<std::string, lcw_data_t*> entries_;
-  std::unordered_map<lcw_data_t const*, std::unique_ptr<Node>> rules_;
+  DerivedBudget& budget_;
+  // Most recently used first.
+  std::list<std::pair<std::string, DerivedRef>> order_;
+  std::unordered_map<std::string, std::list<std::pair<std::string, DerivedRef>>::iterator> entries_;
 };
+
+// The heap a tree takes, roughly: what the budget counts.
+size_t estimated_bytes(lcw_data_t const* tree);
 
 }  // namespace session
 }  // namespace libvalidator

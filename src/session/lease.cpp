@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/shared_tree.h"
+#include "libvalidator/spec.h"
 
 namespace libvalidator {
 namespace session {
@@ -46,20 +47,93 @@ void pair_nodes(lcw_data_t* original, lcw_data_t* copy,
 
 }  // namespace
 
+Master::~Master() {
+  compiled.reset();
+  cfg_release(merged);
+  cfg_release(spec);
+}
+
 Lease::~Lease() { cfg_release(spec); }
+
+void Lease::find_nodes(Unit const& unit) {
+  lcw_data_t* const top = nodes[unit.top->index];
+  for (auto const& [index, keys] : unit.nodes) {
+    lcw_data_t* node = top;
+    for (std::string const& key : keys) node = cfg_get_child(node, key.c_str());
+    nodes[index] = node;
+  }
+}
+
+void Lease::touch(int32_t unit) {
+  if (unit < 0 || unit_dirty_[static_cast<size_t>(unit)]) return;
+  unit_dirty_[static_cast<size_t>(unit)] = 1;
+  dirty_.push_back(static_cast<uint32_t>(unit));
+}
+
+void Lease::merge(Node const& node) {
+  touch(node.unit);
+  merged_[node.index] = 1;
+  lcw_data_t* parameter = tree(node);
+  lcw_data_t* switch_board = cfg_get_subtree(parameter, "switch-board");
+  if (switch_board == nullptr) return;
+  update_spec_by_board_type(parameter, switch_board);
+  // The merge may have made, moved or replaced what the unit's other nodes
+  // stand for.
+  if (node.unit >= 0) find_nodes(master->compiled->units()[static_cast<size_t>(node.unit)]);
+}
+
+void Lease::restore() noexcept {
+  try {
+    restore_units();
+  } catch (std::bad_alloc const&) {
+    broken_ = true;  // its copy is neither the check's nor the pristine one
+  }
+}
+
+void Lease::restore_units() {
+  for (uint32_t const index : dirty_) {
+    Unit const& unit = master->compiled->units()[index];
+    lcw_data_t* top = nodes[unit.top->index];
+    // In place, so that the parent keeps the same node: emptied, then the
+    // members of the pristine specification merged in, JSON nulls included.
+    std::vector<std::string> keys;
+    Lcw::cfg_iterate_objects(top, [&keys](char const* key, lcw_data_t*) {
+      keys.emplace_back(key);
+      return Lcw::Continue;
+    });
+    for (std::string const& key : keys) cfg_del_child(top, key.c_str());
+    int error = 0;
+    cfg_merge(top, unit.pristine, &error);
+    if (error != 0) throw std::bad_alloc();
+    find_nodes(unit);
+    for (auto const& entry : unit.nodes) merged_[entry.first] = 0;
+    unit_dirty_[index] = 0;
+  }
+  dirty_.clear();
+}
+
+lcw_data_t* Lease::lookup_spec() {
+  if (!lookup_spec_) {
+    lookup_spec_.reset(cfg_deep_copy(master->merged));
+    if (!lookup_spec_) throw std::bad_alloc();
+  }
+  return lookup_spec_.get();
+}
 
 std::unique_ptr<Lease> make_lease(Master const& master) {
   try {
-    auto lease = std::make_unique<Lease>();
+    auto lease = std::make_unique<Lease>(master);
     lease->spec = cfg_deep_copy(master.spec);
     if (!lease->spec) return nullptr;
     std::unordered_map<lcw_data_t const*, lcw_data_t*> places;
     pair_nodes(master.spec, lease->spec, places);
     lease->nodes.resize(master.compiled->size(), nullptr);
     for (auto const& node : master.compiled->nodes()) {
-      auto found = places.find(node->tree);
+      auto found = places.find(node->pristine);
       if (found != places.end()) lease->nodes[node->index] = found->second;
     }
+    lease->merged_.assign(master.compiled->size(), 0);
+    lease->unit_dirty_.assign(master.compiled->units().size(), 0);
     lease->set = master.set;
     lease->set.limits = copy_of(master.set.limits);
     lease->set.antenna_types = copy_of(master.set.antenna_types);
@@ -83,6 +157,7 @@ std::unique_ptr<Lease> LeasePool::acquire() {
 }
 
 void LeasePool::release(std::unique_ptr<Lease> lease) {
+  if (lease->broken()) return;
   std::lock_guard<std::mutex> guard(mutex_);
   try {
     free_.push_back(std::move(lease));

@@ -23,26 +23,65 @@
 namespace libvalidator {
 namespace session {
 
-// The shared, read-only part that leases copy from.
+// The shared, read-only part that leases copy from (but for the budget of
+// remembered derivations, which every lease of the session shares).
 struct Master {
-  lcw_data_t* spec = nullptr;            // board fragments merged
+  lcw_data_t* spec = nullptr;            // as the caller gave it
+  lcw_data_t* merged = nullptr;          // the same, board fragments merged
   std::unique_ptr<CompiledSpec> compiled;
   surroundings::Set set;                 // trees of the files as read when compiling
   std::set<std::string> route_tables;
+  mutable DerivedBudget derived_budget;
+
+  Master() = default;
+  Master(Master const&) = delete;
+  Master& operator=(Master const&) = delete;
+  ~Master();
 };
 
 struct Lease {
-  lcw_data_t* spec = nullptr;            // copy of Master::spec, owned
+  Master const* master = nullptr;
+  // A copy of Master::spec, owned. A check changes it as the walk changes the
+  // caller's specification (board fragments merged on first use) and
+  // restores it at its end.
+  lcw_data_t* spec = nullptr;
   std::vector<lcw_data_t*> nodes;        // the copy's node of each compiled node, by index
   surroundings::Set set;                 // with copies of the file trees
   DerivedSpecs derived;                  // remembered for the checks to come
 
-  Lease() = default;
+  explicit Lease(Master const& owner) : master(&owner), derived(owner.derived_budget) {}
   Lease(Lease const&) = delete;
   Lease& operator=(Lease const&) = delete;
   ~Lease();
 
   lcw_data_t* tree(Node const& node) const { return nodes[node.index]; }
+
+  // Whether the check has merged the fragment of `node` into the copy.
+  bool merged(Node const& node) const { return merged_[node.index] != 0; }
+  // Merges it, as the walk does on the parameter's first use.
+  void merge(Node const& node);
+  // The check may change the copy of `unit` (a validator merging fragments
+  // of a oneOf's alternatives, say).
+  void touch(int32_t unit);
+  // Puts back what the check changed, for the next check. A lease whose
+  // copy could not be put back (memory ran out) is broken: the pool drops it.
+  void restore() noexcept;
+  bool broken() const { return broken_; }
+
+  // Board fragments merged everywhere, for the lookups (valid values,
+  // descriptions) that answer for the board; made on first use.
+  lcw_data_t* lookup_spec();
+
+ private:
+  friend std::unique_ptr<Lease> make_lease(Master const& master);
+  void find_nodes(Unit const& unit);
+  void restore_units();
+
+  std::vector<uint8_t> merged_;          // by node index
+  std::vector<uint8_t> unit_dirty_;      // by unit
+  std::vector<uint32_t> dirty_;          // the units touched
+  Tree lookup_spec_;
+  bool broken_ = false;
 };
 
 // Makes a lease of `master`; null when memory runs out.

@@ -41,13 +41,13 @@ Place locate(lcw_data_t* spec_root, lcw_data_t* config, std::string const& path,
 lcw_data_t* valid_values(Lease& lease, std::string_view path, lcw_data_t const* config) {
   Tree copy(config ? cfg_deep_copy(config) : nullptr);
   std::string const text(path);
-  return get_valid_values_list(copy.get(), lease.spec, text.c_str());
+  return get_valid_values_list(copy.get(), lease.lookup_spec(), text.c_str());
 }
 
 lcw_data_t* description(Lease& lease, std::string_view path, lcw_data_t const* config) {
   Tree copy(config ? cfg_deep_copy(config) : nullptr);
   Cause cause;
-  Place const place = locate(lease.spec, copy.get(), std::string(path), cause);
+  Place const place = locate(lease.lookup_spec(), copy.get(), std::string(path), cause);
   if (place.spec == nullptr) return nullptr;
 
   // The specification that applies in this configuration.

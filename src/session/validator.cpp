@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <new>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "device_paths.h"
 #include "engine/shared_tree.h"
@@ -19,11 +21,8 @@
 
 namespace libvalidator {
 
-Validator::Impl::~Impl() {
-  pool.reset();
-  master.compiled.reset();
-  cfg_release(master.spec);
-}
+// The leases go before the master they were copied from.
+Validator::Impl::~Impl() { pool.reset(); }
 
 namespace {
 
@@ -111,6 +110,32 @@ void diagnose_surroundings(Validator::Impl& impl, lcw_data_t* spec) {
                             ": stored secrets cannot be opened"));
 }
 
+// Whether `tree` holds objects or arrays nested more than `most` deep; a work
+// list, so any depth is measured without recursion.
+bool nesting_exceeds(lcw_data_t const* tree, int most) {
+  std::vector<std::pair<lcw_data_t*, int>> work{{const_cast<lcw_data_t*>(tree), 1}};
+  while (!work.empty()) {
+    auto const [node, depth] = work.back();
+    work.pop_back();
+    if (depth > most) return true;
+    if (cfg_get_type(node) == ELEMENT_OBJECT) {
+      Lcw::cfg_iterate_objects(node, [&work, depth = depth](char const*, lcw_data_t* child) {
+        element_type const kind = cfg_get_type(child);
+        if (kind == ELEMENT_OBJECT || kind == ELEMENT_ARRAY) work.emplace_back(child, depth + 1);
+        return Lcw::Continue;
+      });
+    } else if (cfg_get_type(node) == ELEMENT_ARRAY) {
+      int const count = cfg_get_array_length(node);
+      for (int i = 0; i < count; ++i) {
+        lcw_data_t* child = cfg_get_array_element(node, i);
+        element_type const kind = cfg_get_type(child);
+        if (kind == ELEMENT_OBJECT || kind == ELEMENT_ARRAY) work.emplace_back(child, depth + 1);
+      }
+    }
+  }
+  return false;
+}
+
 std::shared_ptr<Validator::Impl> unusable(Options const& options, Diagnostic diagnostic) {
   auto impl = std::make_shared<Validator::Impl>();
   impl->options = with_defaults(options);
@@ -124,12 +149,19 @@ std::shared_ptr<Validator::Impl> compile_tree(lcw_data_t const* spec, Options co
   if (spec == nullptr) return unusable(options, problem("not-an-object", "the specification is null"));
   if (cfg_get_type(spec) != ELEMENT_OBJECT)
     return unusable(options, problem("not-an-object", "the specification is not a JSON object"));
+  // Compiling and the lint follow the specification's nesting; a tree built
+  // in memory may nest deeper than any specification file can.
+  if (nesting_exceeds(spec, CFG_MAX_DEPTH))
+    return unusable(options, problem("too-deep", "the specification nests deeper than " +
+                                                     std::to_string(CFG_MAX_DEPTH) +
+                                                     " levels, the most a specification file may"));
   try {
     auto impl = std::make_shared<Validator::Impl>();
     impl->options = with_defaults(options);
     Master& master = impl->master;
     master.spec = cfg_deep_copy(spec);
-    if (!master.spec) throw std::bad_alloc();
+    master.merged = cfg_deep_copy(spec);
+    if (!master.spec || !master.merged) throw std::bad_alloc();
     lint::lint_specification(master.spec, positions, impl->diagnostics);
 
     surroundings::Set& set = master.set;
@@ -145,10 +177,10 @@ std::shared_ptr<Validator::Impl> compile_tree(lcw_data_t const* spec, Options co
     set.patterns = &impl->patterns.table();
     {
       surroundings::Scope scope(set);
-      session::merge_board_fragments(master.spec);
-      master.compiled = std::make_unique<session::CompiledSpec>(master.spec);
+      session::MergedFragments const merged = session::merge_board_fragments(master.merged);
+      master.compiled = std::make_unique<session::CompiledSpec>(master.merged, master.spec, merged);
     }
-    diagnose_surroundings(*impl, master.spec);
+    diagnose_surroundings(*impl, master.merged);
 
     impl->pool = std::make_unique<session::LeasePool>(master);
     // The first lease is made now, so that a session used by one thread

@@ -402,8 +402,19 @@ TEST(Lint, RepositorySpecificationsLintClean) {
   // The encryption walk's fixture keeps what the walk must pass over: a mark
   // that means nothing, a marked value list, an unmarked object, and its
   // check stops at the items without key, as the thread test expects.
+  // The board fragments' fixture changes what the walk reads before a
+  // fragment applies, which the lint says of each.
   std::map<std::string, std::vector<std::string>> const deliberate = {
-      {"secrets_spec.json", {"bad-value", "ignored-attribute", "missing-key", "missing-mode"}},
+      {"crypto/secrets_spec.json", {"bad-value", "ignored-attribute", "missing-key", "missing-mode"}},
+      {"crypto_secrets_spec.json", {"bad-value", "ignored-attribute", "missing-key", "missing-mode"}},
+      {"session/fragments/spec.json", std::vector<std::string>(8, "ignored-attribute")},
+      {"session_fragments_spec.json", std::vector<std::string>(8, "ignored-attribute")},
+  };
+  auto expected = [&deliberate](std::string const& file) {
+    for (auto const& [suffix, rules] : deliberate)
+      if (file.size() >= suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return rules;
+    return std::vector<std::string>();
   };
   std::vector<std::string> const files = RepositorySpecifications();
   EXPECT_GE(files.size(), 10u);
@@ -413,10 +424,7 @@ TEST(Lint, RepositorySpecificationsLintClean) {
     ASSERT_TRUE(validator.usable());
     std::vector<std::string> rules;
     for (Diagnostic const& d : validator.diagnostics()) rules.push_back(d.rule);
-    bool const odd = file.size() >= 17 && file.compare(file.size() - 17, 17, "secrets_spec.json") == 0 &&
-                     file.find("example_secrets") == std::string::npos;
-    EXPECT_EQ(rules, odd ? deliberate.at("secrets_spec.json") : std::vector<std::string>())
-        << Describe(validator.diagnostics());
+    EXPECT_EQ(rules, expected(file)) << Describe(validator.diagnostics());
   }
 }
 

@@ -42,8 +42,13 @@ std::vector<std::string> Variants(lcw_data_t* value) {
   std::vector<std::string> variants = {"\"\"", "\"x\"", "-1", "70000", "true", "false", "\"a b/c\""};
   variants.push_back("\"" + current + current + "\"");
   variants.push_back("\"" + std::string(300, '7') + "\"");
+  // A value of the wrong kind reaches the element checks instead.
+  for (char const* other : {"{}", "[]", "null", "[1, \"x\"]", "{\"a\": 1}"}) variants.push_back(other);
   return variants;
 }
+
+// What replaces an object or a list, now and then.
+std::vector<std::string> const kContainerVariants = {"\"x\"", "5", "null", "[]", "{}"};
 
 class Differential {
  public:
@@ -96,8 +101,21 @@ class Differential {
       for (std::string const& key : keys) {
         lcw_data_t* child = cfg_get_child(node, key.c_str());
         std::string const where = path + "/" + key;
-        if (cfg_get_type(child) == ELEMENT_OBJECT) {
-          walk(child, where);
+        if (cfg_get_type(child) == ELEMENT_OBJECT || cfg_get_type(child) == ELEMENT_ARRAY) {
+          if (seen++ % (4 * stride) == 0) {
+            Tree saved(cfg_deep_copy(child));
+            std::string const& variant = kContainerVariants[seen % kContainerVariants.size()];
+            Tree value(cfg_parse_buffer(variant.c_str()));
+            if (value) {
+              cfg_insert_child(node, key.c_str(), value.get());
+            } else {
+              cfg_del_child(node, key.c_str());  // the variant null: a missing member
+            }
+            Compare(config, previous, where + " = " + variant);
+            cfg_insert_child(node, key.c_str(), saved.get());
+            child = cfg_get_child(node, key.c_str());
+          }
+          if (cfg_get_type(child) == ELEMENT_OBJECT) walk(child, where);
           continue;
         }
         if (cfg_get_type(child) != ELEMENT_SIMPLE || seen++ % stride != 0) continue;
@@ -110,8 +128,12 @@ class Differential {
         for (size_t j = 0; j < take; ++j) variants.push_back(all[(seen + j) % all.size()]);
         for (std::string const& variant : variants) {
           Tree value(cfg_parse_buffer(variant.c_str()));
-          ASSERT_TRUE(value) << variant;
-          cfg_insert_child(node, key.c_str(), value.get());
+          // The document null is no tree: the member goes (and a JSON null
+          // member is what strict mode looks at).
+          if (value)
+            cfg_insert_child(node, key.c_str(), value.get());
+          else
+            cfg_del_child(node, key.c_str());
           Compare(config, previous, where + " = " + variant);
         }
         cfg_insert_child(node, key.c_str(), saved.get());
@@ -178,6 +200,7 @@ struct FixtureCase {
   std::vector<char const*> configs;
   char const* limits;        // a name of LimitsFiles
   char const* route_tables;  // may be null
+  char const* board = nullptr;  // the board type, for its "switch-board" fragments
 };
 
 class SessionAgreesWithTheWalk : public ::testing::TestWithParam<FixtureCase> {};
@@ -190,6 +213,15 @@ TEST_P(SessionAgreesWithTheWalk, OnEveryValueOfTheFixture) {
   if (fixture.route_tables)
     root.Write("/etc/iproute2/rt_tables", testing::ReadFile(SourcePath(fixture.route_tables)));
   root.Write("/proc/vorna-board", "");  // the emulated board device answers
+  if (fixture.board)
+    root.Write("/defaults/board_info.json", std::string("{\"board-type\": \"") + fixture.board + "\"}");
+  init_global_config();  // the board record, as the walk and the session read it
+  struct Reset {
+    ~Reset() {
+      testing::DeviceRoot none;
+      init_global_config();
+    }
+  } reset;
 
   Differential differential(testing::ReadFile(SourcePath(fixture.spec)), WithLimits(fixture.limits));
   for (char const* path : fixture.configs) {
@@ -239,7 +271,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "bench/bench-spec.json",
                     {"examples/config.json"},
                     "example",
-                    nullptr}),
+                    nullptr},
+        // Board fragments that change what the walk looks at before and
+        // after it merges them, for a board with fragments of its own and
+        // for one without.
+        FixtureCase{"fragments_default",
+                    "tests/data/session/fragments/spec.json",
+                    {"tests/data/session/fragments/config.json"},
+                    "example",
+                    nullptr},
+        FixtureCase{"fragments_ap",
+                    "tests/data/session/fragments/spec.json",
+                    {"tests/data/session/fragments/config.json"},
+                    "example",
+                    nullptr,
+                    "ap"},
+        FixtureCase{"example_on_ap",
+                    "examples/spec.json",
+                    {"examples/config.json"},
+                    "example",
+                    nullptr,
+                    "ap-4x4"}),
     [](::testing::TestParamInfo<FixtureCase> const& param) { return std::string(param.param.name); });
 
 // The generated access points of the benchmarks, at every size.

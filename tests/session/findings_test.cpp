@@ -282,5 +282,27 @@ TEST(Strict, FirstFindingIsTheWalksWithoutUnspecifiedMembers) {
   }
 }
 
+// A value the pattern matcher gives up on is refused with the walk's reason,
+// and the finding says that nothing was decided.
+TEST(Findings, SayWhenThePatternMatcherGaveUp) {
+  // libxml2 backtracks through every way to split the a's, and gives up.
+  char const spec[] = R"({"s": {"mode": "value", "type": "string", "pattern": "(a|aa)*b"},
+                          "t": {"mode": "value", "type": "string", "pattern": "[a-z]+"}})";
+  std::string const many(60, 'a');
+  Validator const validator = Validator::compile_text(spec, Example(true));
+  Report const report = Check(validator, ("{\"s\": \"" + many + "\", \"t\": \"7\"}").c_str());
+  ASSERT_EQ(report.findings.size(), 2u);
+
+  Tree walked_spec = Json(spec);
+  Tree config = Json("{\"s\": \"" + many + "\"}");
+  Cause cause;
+  ASSERT_FALSE(validate_config_json(config.get(), nullptr, walked_spec.get(), cause));
+  EXPECT_EQ(report.findings[0].reason, cause.reason);
+  EXPECT_NE(report.findings[0].detail.find("gave up"), std::string::npos);
+  // A refusal the matcher decided has no such detail.
+  EXPECT_EQ(report.findings[1].path, "t");
+  EXPECT_EQ(report.findings[1].detail, "");
+}
+
 }  // namespace
 }  // namespace libvalidator

@@ -18,6 +18,7 @@
 #include "libvalidator/walk.h"
 #include "libvalidator/diagnostic.h"
 #include "libvalidator/validator.h"
+#include "libvalidator/type_info.h"
 #include "libvalidator/type_reference.h"
 #include "libvalidator/services.h"
 #include "libvalidator/crypto.h"

@@ -3,11 +3,11 @@
 
 // The vocabulary of the specification language as data: for each of the 40
 // registered types what it reads from a parameter's specification, what it
-// accepts, its failure texts and an example; and the attributes the engine
-// itself reads on every element. This one table tells the specification
-// lint which attributes a type reads, and `validator types` and the type
-// sections of docs/spec-format.md are printed from it, so the three cannot
-// disagree.
+// accepts, its failure texts and an example (libvalidator/type_info.h); and
+// the attributes the engine itself reads on every element. Each type's
+// record in the registry holds its entry, so the specification lint, `validator
+// types` and the type sections of docs/spec-format.md, all printed from it,
+// cannot disagree.
 //
 // Everything returned lives as long as the library stays loaded.
 
@@ -15,54 +15,9 @@
 #include <vector>
 
 #include "libvalidator/export.h"
+#include "libvalidator/type_info.h"
 
 namespace libvalidator {
-
-// The JSON kind an attribute's value must have.
-enum class AttributeKind {
-  text,      // a JSON string
-  integer,   // a JSON integer in the 32-bit range
-  array,
-  object,
-  presence,  // anything: only the attribute's presence counts
-};
-
-struct AttributeInfo {
-  char const* name;     // "minimal-length"
-  AttributeKind kind;
-  char const* meaning;  // a sentence or two, in markdown
-};
-
-// Kinds of element an element attribute belongs to.
-enum ElementScope : unsigned {
-  scope_value = 1u,          // "mode": "value" (a parameter)
-  scope_object = 2u,         // "mode": "object"
-  scope_object_list = 4u,    // "mode": "object-list"
-  scope_value_list = 8u,     // "mode": "value-list"
-  scope_list_item = 16u,     // the "$item" of an object list
-};
-
-struct ElementAttributeInfo {
-  AttributeInfo attribute;
-  unsigned scopes;  // ElementScope bits
-};
-
-// An example a test runs: a whole specification, configurations the check
-// accepts, and configurations it refuses with the path and the failure text.
-struct TypeExample {
-  char const* specification;  // JSON object
-  char const* accepted;       // JSON array of configurations
-  char const* refused;        // JSON array of {"configuration", "path", "reason"}
-};
-
-struct TypeInfo {
-  char const* name;      // the registered name, e.g. "inet:ip-address"
-  char const* summary;   // one line: what a value of the type is
-  char const* accepts;   // what the check accepts and what else it reads (markdown)
-  std::vector<AttributeInfo> attributes;  // what the check reads from the specification
-  std::vector<char const*> failures;      // the failure texts the check writes
-  TypeExample example;
-};
 
 // The 40 registered types, in the registry's order.
 LIBVALIDATOR_EXPORT std::vector<TypeInfo> const& type_reference();

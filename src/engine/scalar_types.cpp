@@ -6,6 +6,7 @@
 #include "engine/check_index.h"
 #include "engine/type_limits.h"
 #include "libvalidator/scalar_types.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 
@@ -184,5 +185,19 @@ lcw_data_t* get_valid_values_for_spec_enum(lcw_data_t*, lcw_data_t*, lcw_data_t*
     cfg_insert_empty_array(answer, "range");
   return answer;
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kIntegerType;
+TypeRecord const kIntegerType = {
+    {"integer", validate_integer, get_valid_values_for_spec_integer, nullptr},
+    /*surroundings=*/0, /*secret=*/false};
+extern TypeRecord const kBooleanType;
+TypeRecord const kBooleanType = {
+    {"boolean", validate_boolean, get_valid_values_for_spec_bool, nullptr},
+    /*surroundings=*/0, /*secret=*/false};
+extern TypeRecord const kEnumType;
+TypeRecord const kEnumType = {
+    {"enum", validate_enum, get_valid_values_for_spec_enum, nullptr},
+    /*surroundings=*/0, /*secret=*/false};
 
 }  // namespace libvalidator

@@ -10,6 +10,7 @@
 #include "engine/surroundings.h"
 #include "engine/type_limits.h"
 #include "libvalidator/crypto.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 namespace {
@@ -178,5 +179,11 @@ bool validate_decimal64_string(char const* text, lcw_data_t* spec, Cause& cause)
   cause.set_reason_fmt("invalid decimal parameter value - out of range [%d..%d]", minimum, maximum);
   return false;
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kStringType;
+TypeRecord const kStringType = {
+    {"string", validate_string, nullptr, "string"},
+    /*surroundings=*/opens_stored_secrets, /*secret=*/false};
 
 }  // namespace libvalidator

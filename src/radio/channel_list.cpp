@@ -7,6 +7,7 @@
 
 #include "libvalidator/channels.h"
 #include "radio/locale_internal.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 
@@ -203,5 +204,15 @@ lcw_data_t* get_valid_values_for_spec_limit_channels(lcw_data_t*, lcw_data_t* pa
   }
   return result;
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kChannelListType;
+TypeRecord const kChannelListType = {
+    {"channel-list", validate_channel_list, get_valid_values_for_spec_chanlist, nullptr},
+    /*surroundings=*/reads_limits_file, /*secret=*/false};
+extern TypeRecord const kLimitChannelsType;
+TypeRecord const kLimitChannelsType = {
+    {"limit-channels", validate_limit_channels, get_valid_values_for_spec_limit_channels, nullptr},
+    /*surroundings=*/reads_limits_file, /*secret=*/false};
 
 }  // namespace libvalidator

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "libvalidator/scalar_types.h"
 #include "libvalidator/spec.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 
@@ -131,5 +133,19 @@ bool validate_enable_mcs_limit(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data
   }
   return true;
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kVhtOperationsType;
+TypeRecord const kVhtOperationsType = {
+    {"vht-operations", validate_vht_operations, get_valid_values_for_spec_vht_operations, "VHT MCS operations"},
+    /*surroundings=*/0, /*secret=*/false};
+extern TypeRecord const kHeOperationsType;
+TypeRecord const kHeOperationsType = {
+    {"he-operations", validate_he_operations, get_valid_values_for_spec_he_operations, "HE MCS operations"},
+    /*surroundings=*/0, /*secret=*/false};
+extern TypeRecord const kEnableMcsLimitType;
+TypeRecord const kEnableMcsLimitType = {
+    {"enable-mcs-limit", validate_enable_mcs_limit, get_valid_values_for_spec_bool, "Enable MCS limit"},
+    /*surroundings=*/0, /*secret=*/false};
 
 }  // namespace libvalidator

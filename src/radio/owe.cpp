@@ -3,6 +3,7 @@
 #include "libvalidator/owe.h"
 
 #include <cstring>
+#include "engine/type_record.h"
 
 namespace libvalidator {
 
@@ -87,5 +88,11 @@ bool validate_owe_transition_interface(lcw_data_t* value, lcw_data_t* spec, lcw_
   cfg_release(allowed);
   return search.found;
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kOweTransitionInterfaceType;
+TypeRecord const kOweTransitionInterfaceType = {
+    {"owe-transition-interface", validate_owe_transition_interface, get_valid_values_for_owe_transition_interface, nullptr},
+    /*surroundings=*/0, /*secret=*/false};
 
 }  // namespace libvalidator

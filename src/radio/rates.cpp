@@ -7,6 +7,7 @@
 
 #include "libvalidator/strings.h"
 #include "radio/decimal_scan.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 
@@ -230,5 +231,19 @@ bool validate_max_rate_list(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* /*r
   char const* rate = cfg_object_to_string(value);
   return __validate_max_rate_list(spec, parent, rate, name, work_mode, bandwidth, strong, cause);
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kRateListType;
+TypeRecord const kRateListType = {
+    {"rate-list", validate_rate_list, nullptr, "rate list"},
+    /*surroundings=*/0, /*secret=*/false};
+extern TypeRecord const kWdsRateListType;
+TypeRecord const kWdsRateListType = {
+    {"wds-rate-list", validate_wds_rate_list, nullptr, "rate list"},
+    /*surroundings=*/0, /*secret=*/false};
+extern TypeRecord const kMaxRateListType;
+TypeRecord const kMaxRateListType = {
+    {"max-rate-list", validate_max_rate_list, nullptr, "rate list"},
+    /*surroundings=*/0, /*secret=*/false};
 
 }  // namespace libvalidator

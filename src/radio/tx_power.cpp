@@ -9,6 +9,7 @@
 #include "libvalidator/scalar_types.h"
 #include "libvalidator/strings.h"
 #include "libvalidator/tx_power.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 
@@ -93,5 +94,19 @@ bool validate_cable_loss(lcw_data_t*, lcw_data_t* spec, lcw_data_t*, lcw_data_t*
   }
   return true;
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kTxPowerType;
+TypeRecord const kTxPowerType = {
+    {"tx-power", validate_tx_power, nullptr, "tx-power"},
+    /*surroundings=*/reads_limits_file, /*secret=*/false};
+extern TypeRecord const kEirpType;
+TypeRecord const kEirpType = {
+    {"eirp", validate_eirp, nullptr, "eirp"},
+    /*surroundings=*/0, /*secret=*/false};
+extern TypeRecord const kCableLossType;
+TypeRecord const kCableLossType = {
+    {"cable-loss", validate_cable_loss, nullptr, "cable-loss"},
+    /*surroundings=*/reads_antenna_types, /*secret=*/false};
 
 }  // namespace libvalidator

@@ -7,6 +7,7 @@
 
 #include "libvalidator/strings.h"
 #include "types/address_forms.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 namespace {
@@ -171,5 +172,39 @@ bool validate_netmask(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* /*roo
   }
   return true;
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kIpAddressType;
+TypeRecord const kIpAddressType = {
+    {"inet:ip-address", validate_ip_address, nullptr, "IP address"},
+    /*surroundings=*/0, /*secret=*/false};
+extern TypeRecord const kDomainNameType;
+TypeRecord const kDomainNameType = {
+    {"inet:domain-name", validate_domain_name, nullptr, "domain name"},
+    /*surroundings=*/0, /*secret=*/false};
+extern TypeRecord const kHostType;
+TypeRecord const kHostType = {
+    {"inet:host", validate_host, nullptr, "IP address or domain name"},
+    /*surroundings=*/0, /*secret=*/false};
+extern TypeRecord const kHostnameType;
+TypeRecord const kHostnameType = {
+    {"hostname", validate_hostname, nullptr, "hostname"},
+    /*surroundings=*/0, /*secret=*/false};
+extern TypeRecord const kNetmaskType;
+TypeRecord const kNetmaskType = {
+    {"netmask", validate_netmask, nullptr, "netmask"},
+    /*surroundings=*/0, /*secret=*/false};
+extern TypeRecord const kIpv6AddressType;
+TypeRecord const kIpv6AddressType = {
+    {"inet:ipv6-address", validate_ipv6_address, nullptr, "IPv6 address"},
+    /*surroundings=*/0, /*secret=*/false};
+extern TypeRecord const kIpv6AddressNoZoneType;
+TypeRecord const kIpv6AddressNoZoneType = {
+    {"inet:ipv6-address-no-zone", validate_ipv6_address_no_zone, nullptr, "IPv6 address without zone"},
+    /*surroundings=*/0, /*secret=*/false};
+extern TypeRecord const kIpv6PrefixType;
+TypeRecord const kIpv6PrefixType = {
+    {"inet:ipv6-prefix", validate_ipv6_prefix, nullptr, "IPv6 prefix"},
+    /*surroundings=*/0, /*secret=*/false};
 
 }  // namespace libvalidator

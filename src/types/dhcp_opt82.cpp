@@ -1,4 +1,5 @@
 #include "libvalidator/dhcp_opt82.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 
@@ -102,5 +103,15 @@ bool validate_dhcp_opt_82_custom_rid(lcw_data_t* value, lcw_data_t* /*spec*/, lc
   return validate_dhcp_opt_82_custom(text ? text : "", any_delimiter, percent_only, cause,
                                      kRidLimit);
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kDhcpOpt82CidType;
+TypeRecord const kDhcpOpt82CidType = {
+    {"dhcp-opt-82-custom-cid", validate_dhcp_opt_82_custom_cid, nullptr, "dhcp-option-82-custom-CID"},
+    /*surroundings=*/0, /*secret=*/false};
+extern TypeRecord const kDhcpOpt82RidType;
+TypeRecord const kDhcpOpt82RidType = {
+    {"dhcp-opt-82-custom-rid", validate_dhcp_opt_82_custom_rid, nullptr, "dhcp-option-82-custom-RID"},
+    /*surroundings=*/0, /*secret=*/false};
 
 }  // namespace libvalidator

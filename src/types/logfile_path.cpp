@@ -2,6 +2,7 @@
 
 #include "libvalidator/helpers.h"
 #include "libvalidator/service_params.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 
@@ -40,5 +41,11 @@ bool validate_logfile_path(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* 
   }
   return true;
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kLogfilePathType;
+TypeRecord const kLogfilePathType = {
+    {"logfile_path", validate_logfile_path, nullptr, "file path"},
+    /*surroundings=*/0, /*secret=*/false};
 
 }  // namespace libvalidator

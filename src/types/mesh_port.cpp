@@ -1,4 +1,5 @@
 #include "libvalidator/service_params.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 
@@ -7,5 +8,11 @@ bool validate_mesh_port(lcw_data_t* /*value*/, lcw_data_t* /*spec*/, lcw_data_t*
                         Cause& /*cause*/) {
   return true;
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kMeshPortType;
+TypeRecord const kMeshPortType = {
+    {"mesh-port", validate_mesh_port, nullptr, "mesh port"},
+    /*surroundings=*/0, /*secret=*/false};
 
 }  // namespace libvalidator

@@ -2,6 +2,7 @@
 
 #include "engine/check_index.h"
 #include "libvalidator/ports.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 
@@ -28,5 +29,11 @@ bool validate_ntp_key_id(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* /*
   cause.ntp_key_ids.push_back(id);
   return true;
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kNtpKeyIdType;
+TypeRecord const kNtpKeyIdType = {
+    {"ntp-key-id", validate_ntp_key_id, nullptr, "ntp-key-id"},
+    /*surroundings=*/0, /*secret=*/false};
 
 }  // namespace libvalidator

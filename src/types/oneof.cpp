@@ -1,5 +1,6 @@
 #include "libvalidator/service_params.h"
 #include "libvalidator/walk.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 
@@ -16,5 +17,11 @@ bool validate_oneof(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, lcw_d
                         }) != 0;
   return accepted || context.failures == 0;
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kOneOfType;
+TypeRecord const kOneOfType = {
+    {"oneOf", validate_oneof, nullptr, "oneOf"},
+    /*surroundings=*/0, /*secret=*/false};
 
 }  // namespace libvalidator

@@ -7,6 +7,7 @@
 #include "libvalidator/crypto.h"
 #include "libvalidator/service_params.h"
 #include "libvalidator/strings.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 
@@ -102,5 +103,11 @@ bool validate_password(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root,
   secret::wipe_free(plain);
   return valid;
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kStrongPasswordType;
+TypeRecord const kStrongPasswordType = {
+    {"strong-password", validate_password, nullptr, "password"},
+    /*surroundings=*/opens_stored_secrets, /*secret=*/true};
 
 }  // namespace libvalidator

@@ -5,6 +5,7 @@
 
 #include "engine/check_index.h"
 #include "libvalidator/scalar_types.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 
@@ -98,5 +99,23 @@ bool validate_https_port(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* /*
                          Cause& cause) {
   return validate_web_port(value, 443, cause);
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kTcpPortType;
+TypeRecord const kTcpPortType = {
+    {"tcp-port", validate_port_tcp, nullptr, "TCP port, [1025..65535]"},
+    /*surroundings=*/reads_limits_file, /*secret=*/false};
+extern TypeRecord const kUdpPortType;
+TypeRecord const kUdpPortType = {
+    {"udp-port", validate_port_udp, nullptr, "UDP port, [1025..65535]"},
+    /*surroundings=*/reads_limits_file, /*secret=*/false};
+extern TypeRecord const kHttpPortType;
+TypeRecord const kHttpPortType = {
+    {"http-port", validate_http_port, nullptr, "HTTP port, [1025..65535]"},
+    /*surroundings=*/reads_limits_file, /*secret=*/false};
+extern TypeRecord const kHttpsPortType;
+TypeRecord const kHttpsPortType = {
+    {"https-port", validate_https_port, nullptr, "HTTPS port, [1025..65535]"},
+    /*surroundings=*/reads_limits_file, /*secret=*/false};
 
 }  // namespace libvalidator

@@ -2,6 +2,7 @@
 
 #include "libvalidator/scalar_types.h"
 #include "libvalidator/service_params.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 
@@ -51,5 +52,11 @@ bool validate_priority_order(lcw_data_t* /*value*/, lcw_data_t* spec, lcw_data_t
   }
   return true;
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kPriorityOrderType;
+TypeRecord const kPriorityOrderType = {
+    {"priority_order", validate_priority_order, nullptr, "priority order"},
+    /*surroundings=*/0, /*secret=*/false};
 
 }  // namespace libvalidator

@@ -8,6 +8,7 @@
 
 #include "libvalidator/spec.h"
 #include "types/address_forms.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 namespace {
@@ -149,5 +150,11 @@ bool validate_redirect_url(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* 
     return false;
   }
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kRedirectUrlType;
+TypeRecord const kRedirectUrlType = {
+    {"redirect-url", validate_redirect_url, nullptr, "redirect-url"},
+    /*surroundings=*/0, /*secret=*/false};
 
 }  // namespace libvalidator

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "libvalidator/route_table.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 
@@ -28,5 +29,11 @@ bool validate_route_table(lcw_data_t* value, lcw_data_t* /*spec*/, lcw_data_t* /
   cause.set_reason_fmt("Invalid route table '%s' specified", text);
   return false;
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kRouteTableType;
+TypeRecord const kRouteTableType = {
+    {"route-table", validate_route_table, nullptr, "route table"},
+    /*surroundings=*/reads_route_tables, /*secret=*/false};
 
 }  // namespace libvalidator

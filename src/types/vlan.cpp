@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include "engine/type_record.h"
 
 
 namespace libvalidator {
@@ -119,5 +120,11 @@ bool validate_vlan_group(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, 
                          char const* name, bool /*strong*/, Cause& cause) {
   return __validate_vlan_group(value, spec, root, parent, name, cause);
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kVlanGroupType;
+TypeRecord const kVlanGroupType = {
+    {"vlan-group", validate_vlan_group, nullptr, "VID or range of VIDs [1..4094]"},
+    /*surroundings=*/0, /*secret=*/false};
 
 }  // namespace libvalidator

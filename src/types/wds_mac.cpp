@@ -5,6 +5,7 @@
 #include "engine/check_index.h"
 #include "libvalidator/service_params.h"
 #include "libvalidator/strings.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 
@@ -47,5 +48,11 @@ bool validate_wds_mac_addr(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root
   cause.keep_reason = true;
   return false;
 }
+
+// The registry's records of this file's types.
+extern TypeRecord const kWdsMacAddrType;
+TypeRecord const kWdsMacAddrType = {
+    {"wds-mac-addr", validate_wds_mac_addr, nullptr, "WDS MAC address (XX:XX:XX:XX:XX:XX)"},
+    /*surroundings=*/0, /*secret=*/false};
 
 }  // namespace libvalidator

@@ -40,7 +40,8 @@ std::map<std::string, std::string> const kPublicHeaders = {
     {"mcs.h", "radio"},              {"owe.h", "radio"},
     {"services.h", "services"},      {"validator.h", "session"},
     {"type_reference.h", "lint"},
-    {"diagnostic.h", "lint"}, {"libvalidator.h", "front"},
+    {"diagnostic.h", "lint"},
+    {"type_info.h", "engine"}, {"libvalidator.h", "front"},
 };
 
 // The includes that go up, each for a reason the README gives.

@@ -1,0 +1,88 @@
+#ifndef LIBVALIDATOR_SRC_ENGINE_TYPE_RECORD_H_
+#define LIBVALIDATOR_SRC_ENGINE_TYPE_RECORD_H_
+
+// One record per registered type: everything the program knows about the
+// type, defined beside the type's code and listed once in the registry
+// (src/engine/registry.cpp). The session, the lint, the reference and the
+// tools ask the record; no other list of types exists.
+//
+// A record's compile step turns one parameter specification into a
+// CompiledRule, read once; a session then checks every value of that
+// parameter with it. A compiled rule only ever says that a value passes when
+// the type's validator would pass it too, with the same effect on the check
+// (ports and key ids taken); where it cannot say so, the validator decides
+// and writes the failure text. So texts are built only for values that fail,
+// and a rule that is unsure costs time, never an answer. Internal: not
+// exported.
+
+#include <cstddef>
+#include <memory>
+
+#include "engine/surroundings.h"
+#include "libvalidator/cause.h"
+#include "libvalidator/config_tree.h"
+#include "libvalidator/spec.h"
+#include "libvalidator/type_info.h"
+
+namespace libvalidator {
+
+// What one value's check may ask, beside the value: the same as a
+// validator's arguments.
+struct ValueContext {
+  lcw_data_t* spec;    // the effective specification, as the validator reads it
+  lcw_data_t* root;    // the configuration
+  lcw_data_t* parent;  // the object or list holding the value
+  char const* name;    // the member's name; null for a value-list element
+  bool strong;
+  Cause& cause;        // the path stack and the ports and key ids taken
+};
+
+class CompiledRule {
+ public:
+  virtual ~CompiledRule() = default;
+  // True only when the type's validator passes `value` too (and has done
+  // what it does when it passes). False: the validator decides.
+  virtual bool passes(lcw_data_t* value, ValueContext const& context) const = 0;
+};
+
+// What a compile step reads: the parameter's effective specification (board
+// fragment merged, not derived), and the session's surroundings.
+struct CompileInput {
+  lcw_data_t* spec;
+  surroundings::Set const& set;
+};
+
+// Null: nothing to compile for this specification (the validator checks
+// every value).
+using CompileFn = std::unique_ptr<CompiledRule const> (*)(CompileInput const& input);
+// Fills the reference of the type: summary, accepts, attributes, failures
+// and example (the name and the facts below come from the record).
+using DescribeFn = void (*)(TypeInfo& info);
+
+struct TypeRecord {
+  TypeEntry entry;              // name, validator, valid values, description
+  unsigned surroundings = 0;    // TypeSurroundings bits
+  bool secret = false;          // its values are secrets
+  CompileFn compile = nullptr;  // null: the validator checks every value
+  DescribeFn describe = nullptr;
+};
+
+// The 40 records, in registry order.
+TypeRecord const* const* type_records(size_t* count);
+// The record of the type named `type` exactly; null for none and for null.
+TypeRecord const* find_type_record(char const* type);
+// The record a public registry row belongs to.
+TypeRecord const& record_of(TypeEntry const& row);
+
+// A value checked as a session checks it: by the compiled rule when it
+// passes the value, else by the record's validator, which writes the reason.
+inline bool check_value(TypeRecord const& record, CompiledRule const* rule, lcw_data_t* value,
+                        ValueContext const& context) {
+  if (rule != nullptr && rule->passes(value, context)) return true;
+  return record.entry.validator(value, context.spec, context.root, context.parent, context.name,
+                                context.strong, context.cause);
+}
+
+}  // namespace libvalidator
+
+#endif  // LIBVALIDATOR_SRC_ENGINE_TYPE_RECORD_H_

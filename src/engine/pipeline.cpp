@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/derived_spec.h"
+#include "engine/value_rules.h"
 #include "libvalidator/json_text.h"
 #include "libvalidator/pipeline.h"
 #include "libvalidator/spec.h"
@@ -138,31 +139,32 @@ bool __validate_param(lcw_data_t* value, lcw_data_t* previous, lcw_data_t* spec,
   }
   lcw_data_t* current = effective.get();
 
-  // A rule whose value is not a text still applies, with a generic reason,
-  // so a changed value is never accepted silently.
-  if (cfg_contain_param(current, "immutable")) {
-    char const* text = cfg_get_param(current, "immutable");
-    if (!validate_immutable(value, previous, text ? text : "parameter is immutable", cause)) return false;
-  }
-  if (cfg_contain_param(current, "forbidden")) {
-    char const* text = cfg_get_param(current, "forbidden");
-    if (!validate_forbidden(value, previous, text ? text : "parameter is forbidden", cause)) return false;
-  }
-  if (char const* correction = cfg_get_param(current, "validate-correction"))
-    if (!validate_correction(value, correction, cause)) return false;
-  if (char const* dependent = cfg_get_param(current, "not-empty-when-true"))
-    if (!validate_not_empty_when_true(value, dependent, parent, root, cause)) return false;
-
-  TypeEntry const* row = find_type_validator(type);
-  if (!row) {
-    cause.reason = "invalid parameter type into spec.json";
-    return false;
-  }
-  if (row->validator(value, current, root, parent, name, strong, cause)) return true;
-  if (lcw_data_t* alternative = cfg_get_subtree(current, "alternative-type"))
-    return __validate_param(value, previous, alternative, root, parent, name, cause);
-  overwrite_error_description_if_needed(value, current, root, parent, name, cause);
-  return false;
+  // The rules of the value read from its specification, in the one order.
+  struct Checks {
+    lcw_data_t* value;
+    lcw_data_t* previous;
+    lcw_data_t* spec;
+    lcw_data_t* root;
+    lcw_data_t* parent;
+    char const* name;
+    bool strong;
+    Cause& cause;
+    bool unchanged(char const* text, bool new_passes) {
+      return new_passes ? validate_immutable(value, previous, text, cause)
+                        : validate_forbidden(value, previous, text, cause);
+    }
+    bool type(TypeEntry const& row) {
+      return row.validator(value, spec, root, parent, name, strong, cause);
+    }
+    bool has_alternative() { return cfg_get_subtree(spec, "alternative-type") != nullptr; }
+    bool alternative(RuleFailure&) {
+      return __validate_param(value, previous, cfg_get_subtree(spec, "alternative-type"), root,
+                              parent, name, cause);
+    }
+  } checks{value, previous, current, root, parent, name, strong, cause};
+  RuleFailure failed;
+  return apply_value_rules(read_value_rules_from(current), value, parent, root, cause, checks,
+                           failed);
 }
 
 bool validate_param(char const* name, char const* text, char const* previous, lcw_data_t* parent,

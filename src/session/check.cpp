@@ -12,6 +12,7 @@
 #include "engine/check_index.h"
 #include "engine/pattern.h"
 #include "engine/registry.h"
+#include "engine/value_rules.h"
 #include "libvalidator/pipeline.h"
 #include "libvalidator/services.h"
 #include "libvalidator/spec.h"
@@ -445,38 +446,62 @@ class Checker {
     }
     outcome.secret = current->secret;
 
-    if (current->immutable && !unchanged(value, previous, current->immutable_text, true))
-      return fail_with(outcome, "immutable");
-    if (current->forbidden && !unchanged(value, previous, current->forbidden_text, false))
-      return fail_with(outcome, "forbidden");
-    if (current->correction.present && !validate_correction(value, current->correction.c_str(), cause_))
-      return fail_with(outcome, "validate-correction");
-    if (current->not_empty_when_true.present &&
-        !validate_not_empty_when_true(value, current->not_empty_when_true.c_str(), parent, root_,
-                                      cause_))
-      return fail_with(outcome, "not-empty-when-true");
-
-    if (current->row == nullptr) {
-      cause_.reason = "invalid parameter type into spec.json";
-      return fail_with(outcome, "specification");
-    }
-    if (validator(*current, value, spec, parent, name, strong)) {
-      if (strict_) outcome.missing_ref = missing_reference(*current, spec, value);
-      return true;
-    }
-    if (compiled) {
-      if (current->alternative) {
-        outcome = Outcome();
-        return parameter(value, previous, current->alternative, parent, name, outcome);
+    // The engine's order of rules, over the compiled ones.
+    struct Checks {
+      Checker& checker;
+      Node const& node;
+      lcw_data_t* value;
+      lcw_data_t const* previous;
+      lcw_data_t* spec;
+      lcw_data_t* parent;
+      char const* name;
+      bool strong;
+      bool compiled;
+      Outcome& outcome;
+      bool unchanged(char const* text, bool new_passes) {
+        return checker.unchanged(value, previous, text, new_passes);
       }
-    } else if (lcw_data_t* alternative = cfg_get_subtree(spec, "alternative-type")) {
-      outcome = Outcome();
-      return raw_parameter(value, previous, alternative, parent, name, outcome);
+      bool type(TypeEntry const&) {
+        if (!checker.validator(node, value, spec, parent, name, strong)) return false;
+        if (checker.strict_) outcome.missing_ref = checker.missing_reference(node, spec, value);
+        return true;
+      }
+      bool has_alternative() {
+        return compiled ? node.alternative != nullptr
+                        : cfg_get_subtree(spec, "alternative-type") != nullptr;
+      }
+      bool alternative(RuleFailure&) {
+        outcome = Outcome();
+        return compiled ? checker.parameter(value, previous, node.alternative, parent, name, outcome)
+                        : checker.raw_parameter(value, previous, cfg_get_subtree(spec, "alternative-type"),
+                                                parent, name, outcome);
+      }
+    } checks{*this, *current, value, previous, spec, parent, name, strong, compiled, outcome};
+    RuleFailure failed;
+    if (apply_value_rules(rules_of(*current), value, parent, root_, cause_, checks, failed)) return true;
+    switch (failed) {
+      case RuleFailure::none: break;  // the alternative's own outcome
+      case RuleFailure::immutable: outcome.rule = "immutable"; break;
+      case RuleFailure::forbidden: outcome.rule = "forbidden"; break;
+      case RuleFailure::correction: outcome.rule = "validate-correction"; break;
+      case RuleFailure::not_empty_when_true: outcome.rule = "not-empty-when-true"; break;
+      case RuleFailure::specification: outcome.rule = "specification"; break;
+      case RuleFailure::type: outcome.rule = current->type.value; break;
     }
-    if (current->error_description.present && !cause_.keep_reason)
-      cause_.reason = current->error_description.value;
-    outcome.rule = current->type.value;
     return false;
+  }
+
+  static ValueRules rules_of(Node const& node) {
+    ValueRules rules;
+    rules.immutable = node.immutable;
+    rules.immutable_text = node.immutable_text.c_str();
+    rules.forbidden = node.forbidden;
+    rules.forbidden_text = node.forbidden_text.c_str();
+    rules.correction = node.correction.c_str();
+    rules.not_empty_when_true = node.not_empty_when_true.c_str();
+    rules.error_description = node.error_description.c_str();
+    rules.row = node.row;
+    return rules;
   }
 
   // The registered validator, or the same check with the limits read once.

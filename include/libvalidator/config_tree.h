@@ -12,6 +12,7 @@
 // Every query accepts a null node and then answers null, 0 or false.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -104,6 +105,27 @@ LIBVALIDATOR_EXPORT char const* cfg_object_to_string(lcw_data_t* node);
 // optional "-" followed by decimal digits whose value is in that range.
 // Doubles, booleans, blanks, "+" and overflow fail.
 LIBVALIDATOR_EXPORT int cfg_object_to_int(lcw_data_t* node, int* out);
+
+// Simple values read without printing: cfg_object_to_string renders numbers
+// and booleans into the node itself, these never write, so a tree read only
+// through them (and the other reading queries) may be shared by threads.
+enum cfg_value_kind {
+  CFG_VALUE_NONE = 0,  // an object, an array, a JSON null or no node
+  CFG_VALUE_STRING,
+  CFG_VALUE_INTEGER,   // a JSON integer (64-bit)
+  CFG_VALUE_DOUBLE,    // a JSON number with a fraction or an exponent
+  CFG_VALUE_BOOLEAN,
+};
+LIBVALIDATOR_EXPORT enum cfg_value_kind cfg_value_kind_of(lcw_data_t const* node);
+// A string node's own text (it may hold no NUL) and its length in bytes
+// (`length` may be null); null for any other kind.
+LIBVALIDATOR_EXPORT char const* cfg_string_of(lcw_data_t const* node, size_t* length);
+// A JSON integer: nonzero with *out set; 0 for any other kind, texts of
+// digits included.
+LIBVALIDATOR_EXPORT int cfg_integer_of(lcw_data_t const* node, int64_t* out);
+// A JSON boolean: nonzero with *out 1 for true, 0 for false; 0 for any other
+// kind.
+LIBVALIDATOR_EXPORT int cfg_boolean_of(lcw_data_t const* node, int* out);
 
 // Arrays. Length 0 for anything that is not an array.
 LIBVALIDATOR_EXPORT int cfg_get_array_length(lcw_data_t const* node);

@@ -187,6 +187,37 @@ char const* cfg_object_to_string(lcw_data_t* node) {
   }
 }
 
+cfg_value_kind cfg_value_kind_of(lcw_data_t const* node) {
+  switch (json_object_get_type(to_json(node))) {
+    case json_type_string: return CFG_VALUE_STRING;
+    case json_type_int: return CFG_VALUE_INTEGER;
+    case json_type_double: return CFG_VALUE_DOUBLE;
+    case json_type_boolean: return CFG_VALUE_BOOLEAN;
+    default: return CFG_VALUE_NONE;
+  }
+}
+
+char const* cfg_string_of(lcw_data_t const* node, size_t* length) {
+  json_object* object = to_json(node);
+  if (!json_object_is_type(object, json_type_string)) return nullptr;
+  if (length) *length = static_cast<size_t>(json_object_get_string_len(object));
+  return json_object_get_string(object);
+}
+
+int cfg_integer_of(lcw_data_t const* node, int64_t* out) {
+  json_object* object = to_json(node);
+  if (!json_object_is_type(object, json_type_int)) return 0;
+  if (out) *out = json_object_get_int64(object);
+  return 1;
+}
+
+int cfg_boolean_of(lcw_data_t const* node, int* out) {
+  json_object* object = to_json(node);
+  if (!json_object_is_type(object, json_type_boolean)) return 0;
+  if (out) *out = json_object_get_boolean(object) ? 1 : 0;
+  return 1;
+}
+
 int cfg_object_to_int(lcw_data_t* node, int* out) {
   json_object* object = to_json(node);
   int value = 0;

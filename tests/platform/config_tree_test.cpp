@@ -347,6 +347,52 @@ TEST(ConfigTreeValue, ReadsBooleansAndDoubles) {
   }
 }
 
+// The readings that never print: every kind answered by exactly one of them.
+TEST(ConfigTreeValue, ReadsKindsWithoutPrinting) {
+  Tree tree = Json(R"({"s": "a\u00e9b", "e": "", "i": -7, "big": 9007199254740993, "d": 2.50,
+                       "t": true, "f": false, "digits": "12", "n": null, "o": {}, "a": []})");
+  struct Case {
+    char const* key;
+    cfg_value_kind kind;
+    char const* text;  // of a string
+    int64_t integer;
+    int boolean;
+  };
+  Case const cases[] = {
+      {"s", CFG_VALUE_STRING, "a\xc3\xa9" "b", 0, -1},
+      {"e", CFG_VALUE_STRING, "", 0, -1},
+      {"digits", CFG_VALUE_STRING, "12", 0, -1},
+      {"i", CFG_VALUE_INTEGER, nullptr, -7, -1},
+      {"big", CFG_VALUE_INTEGER, nullptr, 9007199254740993LL, -1},
+      {"d", CFG_VALUE_DOUBLE, nullptr, 0, -1},
+      {"t", CFG_VALUE_BOOLEAN, nullptr, 0, 1},
+      {"f", CFG_VALUE_BOOLEAN, nullptr, 0, 0},
+      {"n", CFG_VALUE_NONE, nullptr, 0, -1},
+      {"o", CFG_VALUE_NONE, nullptr, 0, -1},
+      {"a", CFG_VALUE_NONE, nullptr, 0, -1},
+      {"missing", CFG_VALUE_NONE, nullptr, 0, -1},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.key);
+    lcw_data_t* node = cfg_get_child(tree.get(), c.key);
+    EXPECT_EQ(cfg_value_kind_of(node), c.kind);
+    size_t length = 99;
+    char const* text = cfg_string_of(node, &length);
+    if (c.text) {
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(std::string(text, length), c.text);
+    } else {
+      EXPECT_EQ(text, nullptr);
+    }
+    int64_t integer = 0;
+    EXPECT_EQ(cfg_integer_of(node, &integer) != 0, c.kind == CFG_VALUE_INTEGER);
+    EXPECT_EQ(integer, c.integer);
+    int boolean = -1;
+    EXPECT_EQ(cfg_boolean_of(node, &boolean) != 0, c.kind == CFG_VALUE_BOOLEAN);
+    EXPECT_EQ(boolean, c.boolean);
+  }
+}
+
 // Changes
 
 TEST(ConfigTreeChange, ReplacingKeepsPositionAndNewMembersGoLast) {

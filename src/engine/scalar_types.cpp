@@ -1,7 +1,13 @@
 // "integer", "boolean" and "enum", and the digit tests other types share.
 // Values are checked through their text form, so 5 and "5" are alike.
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string_view>
+#include <unordered_set>
 
 #include "engine/check_index.h"
 #include "engine/type_limits.h"
@@ -186,18 +192,113 @@ lcw_data_t* get_valid_values_for_spec_enum(lcw_data_t*, lcw_data_t*, lcw_data_t*
   return answer;
 }
 
+namespace {
+
+// Compiled rules: the limits read once; numbers and booleans read without
+// printing them into the configuration's nodes.
+
+class IntegerRule final : public CompiledRule {
+ public:
+  explicit IntegerRule(lcw_data_t* spec) : limits_(type_limits::read_integer(spec)) {}
+  Verdict check(lcw_data_t* value, ValueContext const& context) const override {
+    int64_t number = 0;
+    if (cfg_integer_of(value, &number) && number >= INT32_MIN && number <= INT32_MAX &&
+        (!limits_.range ||
+         (limits_.readable && limits_.minimum <= number && number <= limits_.maximum)))
+      return Verdict::passes;
+    return type_limits::check_integer(value, limits_, context.cause) ? Verdict::passes
+                                                                     : Verdict::fails;
+  }
+
+ private:
+  type_limits::Integer limits_;
+};
+
+std::unique_ptr<CompiledRule const> compile_integer(CompileInput const& input) {
+  return std::make_unique<IntegerRule>(input.spec);
+}
+
+class BooleanRule final : public CompiledRule {
+ public:
+  Verdict check(lcw_data_t* value, ValueContext const&) const override {
+    // The validator's conversions run only for callers that ask for them,
+    // and a session never does: its own answer is the whole check.
+    if (cfg_boolean_of(value, nullptr)) return Verdict::passes;
+    char const* text = cfg_string_of(value, nullptr);
+    if (text && (!std::strcmp(text, "true") || !std::strcmp(text, "false"))) return Verdict::passes;
+    return Verdict::unsure;
+  }
+};
+
+std::unique_ptr<CompiledRule const> compile_boolean(CompileInput const&) {
+  return std::make_unique<BooleanRule>();
+}
+
+// Whether `text` is how json-c prints some 64-bit integer.
+bool integer_text(char const* text, int64_t* value) {
+  char const* digits = text[0] == '-' ? text + 1 : text;
+  if (digits[0] < '0' || digits[0] > '9' || (digits[0] == '0' && digits[1] != '\0')) return false;
+  if (text[0] == '-' && digits[0] == '0') return false;
+  char* end = nullptr;
+  errno = 0;
+  long long const number = std::strtoll(text, &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  *value = number;
+  return true;
+}
+
+class EnumRule final : public CompiledRule {
+ public:
+  explicit EnumRule(lcw_data_t* spec) : limits_(type_limits::read_enum(spec)) {
+    for (char const* allowed : limits_.allowed) {
+      texts_.emplace(allowed);
+      int64_t number = 0;
+      if (integer_text(allowed, &number)) integers_.insert(number);
+      if (!std::strcmp(allowed, "true")) true_allowed_ = true;
+      if (!std::strcmp(allowed, "false")) false_allowed_ = true;
+    }
+  }
+  Verdict check(lcw_data_t* value, ValueContext const& context) const override {
+    if (!limits_.ref && limits_.range) {
+      size_t length = 0;
+      if (char const* text = cfg_string_of(value, &length)) {
+        if (texts_.count(std::string_view(text, length))) return Verdict::passes;
+      } else if (int64_t number = 0; cfg_integer_of(value, &number)) {
+        if (integers_.count(number)) return Verdict::passes;
+      } else if (int truth = 0; cfg_boolean_of(value, &truth)) {
+        if (truth ? true_allowed_ : false_allowed_) return Verdict::passes;
+      }
+    }
+    return type_limits::check_enum(value, context.root, limits_, context.cause) ? Verdict::passes
+                                                                               : Verdict::fails;
+  }
+
+ private:
+  type_limits::Enum limits_;
+  std::unordered_set<std::string_view> texts_;
+  std::unordered_set<int64_t> integers_;
+  bool true_allowed_ = false;
+  bool false_allowed_ = false;
+};
+
+std::unique_ptr<CompiledRule const> compile_enum(CompileInput const& input) {
+  return std::make_unique<EnumRule>(input.spec);
+}
+
+}  // namespace
+
 // The registry's records of this file's types.
 extern TypeRecord const kIntegerType;
 TypeRecord const kIntegerType = {
     {"integer", validate_integer, get_valid_values_for_spec_integer, nullptr},
-    /*surroundings=*/0, /*secret=*/false};
+    /*surroundings=*/0, /*secret=*/false, compile_integer, /*path_free=*/true};
 extern TypeRecord const kBooleanType;
 TypeRecord const kBooleanType = {
     {"boolean", validate_boolean, get_valid_values_for_spec_bool, nullptr},
-    /*surroundings=*/0, /*secret=*/false};
+    /*surroundings=*/0, /*secret=*/false, compile_boolean, /*path_free=*/true};
 extern TypeRecord const kEnumType;
 TypeRecord const kEnumType = {
     {"enum", validate_enum, get_valid_values_for_spec_enum, nullptr},
-    /*surroundings=*/0, /*secret=*/false};
+    /*surroundings=*/0, /*secret=*/false, compile_enum, /*path_free=*/true};
 
 }  // namespace libvalidator

@@ -180,10 +180,42 @@ bool validate_decimal64_string(char const* text, lcw_data_t* spec, Cause& cause)
   return false;
 }
 
+namespace {
+
+// The limits read once and the pattern compiled by the session: the same
+// check as the validator's, without reading the specification again.
+class StringRule final : public CompiledRule {
+ public:
+  StringRule(lcw_data_t* spec, surroundings::Set const& set) : limits_(type_limits::read_string(spec)) {
+    if (limits_.pattern && set.patterns) {
+      auto found = set.patterns->find(limits_.pattern);
+      if (found != set.patterns->end()) {
+        limits_.compiled = true;
+        limits_.pattern_utf8 = true;
+        limits_.regexp = found->second;
+      }
+    }
+  }
+  Verdict check(lcw_data_t* value, ValueContext const& context) const override {
+    return type_limits::check_string(value, context.spec, context.root, limits_, context.cause)
+               ? Verdict::passes
+               : Verdict::fails;
+  }
+
+ private:
+  type_limits::String limits_;
+};
+
+std::unique_ptr<CompiledRule const> compile_string(CompileInput const& input) {
+  return std::make_unique<StringRule>(input.spec, input.set);
+}
+
+}  // namespace
+
 // The registry's records of this file's types.
 extern TypeRecord const kStringType;
 TypeRecord const kStringType = {
     {"string", validate_string, nullptr, "string"},
-    /*surroundings=*/opens_stored_secrets, /*secret=*/false};
+    /*surroundings=*/opens_stored_secrets, /*secret=*/false, compile_string, /*path_free=*/true};
 
 }  // namespace libvalidator

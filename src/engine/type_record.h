@@ -8,12 +8,11 @@
 //
 // A record's compile step turns one parameter specification into a
 // CompiledRule, read once; a session then checks every value of that
-// parameter with it. A compiled rule only ever says that a value passes when
-// the type's validator would pass it too, with the same effect on the check
-// (ports and key ids taken); where it cannot say so, the validator decides
-// and writes the failure text. So texts are built only for values that fail,
-// and a rule that is unsure costs time, never an answer. Internal: not
-// exported.
+// parameter with it. A compiled rule answers only what the type's validator
+// would answer, with the same effect on the check (ports and key ids taken)
+// and, for a refusal, the same text; where it is unsure, the validator
+// decides. So texts are built only for values that fail, and a rule that is
+// unsure costs time, never an answer. Internal: not exported.
 
 #include <cstddef>
 #include <memory>
@@ -37,12 +36,17 @@ struct ValueContext {
   Cause& cause;        // the path stack and the ports and key ids taken
 };
 
+// What a compiled rule says of a value.
+enum class Verdict {
+  passes,  // the validator would pass it, and what it does then is done
+  fails,   // the validator would refuse it: cause.reason holds its text
+  unsure,  // the validator decides
+};
+
 class CompiledRule {
  public:
   virtual ~CompiledRule() = default;
-  // True only when the type's validator passes `value` too (and has done
-  // what it does when it passes). False: the validator decides.
-  virtual bool passes(lcw_data_t* value, ValueContext const& context) const = 0;
+  virtual Verdict check(lcw_data_t* value, ValueContext const& context) const = 0;
 };
 
 // What a compile step reads: the parameter's effective specification (board
@@ -64,6 +68,9 @@ struct TypeRecord {
   unsigned surroundings = 0;    // TypeSurroundings bits
   bool secret = false;          // its values are secrets
   CompileFn compile = nullptr;  // null: the validator checks every value
+  // Neither the validator nor the compiled rule reads the path stack
+  // (Cause::path): a session pushes a value's key only to report it.
+  bool path_free = false;
   DescribeFn describe = nullptr;
 };
 
@@ -74,11 +81,14 @@ TypeRecord const* find_type_record(char const* type);
 // The record a public registry row belongs to.
 TypeRecord const& record_of(TypeEntry const& row);
 
-// A value checked as a session checks it: by the compiled rule when it
-// passes the value, else by the record's validator, which writes the reason.
+// A value checked as a session checks it: by the compiled rule where it
+// decides, else by the record's validator, which writes the reason.
 inline bool check_value(TypeRecord const& record, CompiledRule const* rule, lcw_data_t* value,
                         ValueContext const& context) {
-  if (rule != nullptr && rule->passes(value, context)) return true;
+  if (rule != nullptr) {
+    Verdict const verdict = rule->check(value, context);
+    if (verdict != Verdict::unsure) return verdict == Verdict::passes;
+  }
   return record.entry.validator(value, context.spec, context.root, context.parent, context.name,
                                 context.strong, context.cause);
 }

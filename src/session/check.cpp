@@ -504,20 +504,11 @@ class Checker {
     return rules;
   }
 
-  // The registered validator, or the same check with the limits read once.
+  // The type's check: its compiled rule where it decides, else its validator.
   bool validator(Node const& node, lcw_data_t* value, lcw_data_t* spec, lcw_data_t* parent,
                  char const* name, bool strong) {
-    switch (node.limits) {
-      case Limits::integer:
-        return type_limits::check_integer(value, node.integer, cause_);
-      case Limits::enumeration:
-        return type_limits::check_enum(value, root_, node.enumeration, cause_);
-      case Limits::string:
-        return type_limits::check_string(value, spec, root_, node.string, cause_);
-      case Limits::none:
-        break;
-    }
-    return node.row->validator(value, spec, root_, parent, name, strong, cause_);
+    return check_value(*node.record, node.rule.get(), value,
+                       ValueContext{spec, root_, parent, name, strong, cause_});
   }
 
   // A parameter whose fragment this check has not merged yet.

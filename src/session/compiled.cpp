@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "engine/surroundings.h"
-#include "libvalidator/scalar_types.h"
-#include "libvalidator/strings.h"
 #include "session/members.h"
 
 namespace libvalidator {
@@ -121,23 +119,12 @@ void read_value_rules(lcw_data_t* spec, Node& node) {
   node.has_ref = cfg_contain_param(spec, "$ref") != 0;
   node.ref = text_of(spec, "$ref");
 
-  // These validators check with the limits they read, so the limits read
-  // once check alike.
   if (node.row == nullptr) return;
-  if (node.row->validator == validate_integer) {
-    node.limits = Limits::integer;
-    node.integer = type_limits::read_integer(spec);
-  } else if (node.row->validator == validate_enum) {
-    node.limits = Limits::enumeration;
-    node.enumeration = type_limits::read_enum(spec);
-  } else if (node.row->validator == validate_string) {
-    node.limits = Limits::string;
-    node.string = type_limits::read_string(spec);
-    if (node.string.pattern &&
-        surroundings::find_pattern(node.string.pattern, &node.string.regexp)) {
-      node.string.compiled = true;
-      node.string.pattern_utf8 = true;
-    }
+  node.record = &record_of(*node.row);
+  if (node.record->compile) {
+    static surroundings::Set const kNone;
+    surroundings::Set const* set = surroundings::current();
+    node.rule = node.record->compile(CompileInput{spec, set ? *set : kNone});
   }
 }
 
@@ -240,8 +227,8 @@ Node* CompiledSpec::element(lcw_data_t* spec, lcw_data_t* pristine, std::vector<
                               cfg_get_subtree(pristine, "alternative-type"), {"alternative-type"});
   if (node->mode == spec_mode_value)
     node->path_free = !node->do_not_validate && !node->derived && node->alternative == nullptr &&
-                      !node->not_empty_when_true.present && node->limits != Limits::none &&
-                      !node->fragment;
+                      !node->not_empty_when_true.present && node->record != nullptr &&
+                      node->record->path_free && !node->fragment;
   return node;
 }
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/registry.h"
-#include "engine/type_limits.h"
+#include "engine/type_record.h"
 #include "libvalidator/config_tree.h"
 #include "libvalidator/spec.h"
 
@@ -36,9 +36,6 @@ struct Node;
 
 // Member specifications by name.
 using Members = std::unordered_map<std::string_view, Node const*>;
-
-// The types whose limits are read once, and checked without the tree.
-enum class Limits : uint8_t { none, integer, enumeration, string };
 
 struct Node {
   uint32_t index = 0;           // of the tree node in a check's copy (Lease::nodes)
@@ -70,11 +67,9 @@ struct Node {
 
   // Values.
   Text type;
-  TypeEntry const* row = nullptr;  // the registered validator of `type`, or null
-  Limits limits = Limits::none;    // for these, the limits below stand for the validator
-  type_limits::Integer integer;
-  type_limits::Enum enumeration;
-  type_limits::String string;
+  TypeEntry const* row = nullptr;       // the registered validator of `type`, or null
+  TypeRecord const* record = nullptr;   // its record
+  std::unique_ptr<CompiledRule const> rule;  // its compiled rule, if the type has one
   // "conditions" or "switch-type": the effective specification is derived in
   // every check, and the rules below are read from it.
   bool derived = false;
@@ -144,10 +139,10 @@ class CompiledSpec {
 };
 
 // Reads the value rules of `spec` into `node` (its type, derivation, rules,
-// marks and type limits; not its members), as the pipeline and the types
-// read them from the tree. For nodes compiled once and for specifications
-// derived during a check; patterns come compiled from the surroundings
-// installed then.
+// marks and the type's compiled rule; not its members), as the pipeline and
+// the types read them from the tree. For nodes compiled once and for
+// specifications derived during a check, with the surroundings installed
+// then (their compiled patterns). `spec` must outlive the node.
 void read_value_rules(lcw_data_t* spec, Node& node);
 
 // Merges the board's fragment into every parameter specification below

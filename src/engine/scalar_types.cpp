@@ -16,6 +16,19 @@
 
 namespace libvalidator {
 
+namespace {
+
+// The failure texts, written once for the checks and their reference.
+constexpr char kBadInteger[] = "invalid integer parameter value";
+constexpr char kBadIntegerRange[] = "invalid integer parameter range specification";
+constexpr char kIntegerOutOfRange[] = "invalid integer parameter value - out of range [%d..%d]";
+constexpr char kBadBoolean[] = "invalid boolean parameter value";
+constexpr char kBadEnumRange[] = "invalid enum parameter range specification";
+constexpr char kBadEnumSpec[] = "invalid enum parameter specification";
+constexpr char kBadEnum[] = "invalid enum parameter value";
+
+}  // namespace
+
 bool is_digit_string(char const* text, int) {
   if (!text) return false;
   for (char const* p = text; *p; ++p)
@@ -63,17 +76,16 @@ bool check_integer(lcw_data_t* value, Integer const& limits, Cause& cause) {
   int number = 0;
   bool const readable = cfg_object_to_int(value, &number) != 0;
   if (!readable && !is_sig_integer_val(value)) {
-    cause.reason = "invalid integer parameter value";
+    cause.reason = kBadInteger;
     return false;
   }
   if (!limits.range) return true;
   if (!readable || !limits.readable) {
-    cause.reason = "invalid integer parameter range specification";
+    cause.reason = kBadIntegerRange;
     return false;
   }
   if (limits.minimum <= number && number <= limits.maximum) return true;
-  cause.set_reason_fmt("invalid integer parameter value - out of range [%d..%d]", limits.minimum,
-                       limits.maximum);
+  cause.set_reason_fmt(kIntegerOutOfRange, limits.minimum, limits.maximum);
   return false;
 }
 
@@ -105,19 +117,18 @@ bool check_enum(lcw_data_t* value, lcw_data_t* root, Enum const& limits, Cause& 
     if (!target) return true;
     // By hash: a VAP's VLAN would otherwise be sought among every VLAN.
     if (check_index::has_member(target, text)) return true;
-    cause.reason = "invalid enum parameter value";
+    cause.reason = kBadEnum;
     return false;
   }
   if (!limits.range) {
-    cause.reason = "invalid enum parameter range specification";
+    cause.reason = kBadEnumRange;
     return false;
   }
   if (text) {
     for (char const* allowed : limits.allowed)
       if (!std::strcmp(allowed, text)) return true;
   }
-  cause.reason = limits.unreadable_element ? "invalid enum parameter specification"
-                                           : "invalid enum parameter value";
+  cause.reason = limits.unreadable_element ? kBadEnumSpec : kBadEnum;
   return false;
 }
 
@@ -131,7 +142,7 @@ bool validate_integer(lcw_data_t* value, lcw_data_t* spec, lcw_data_t*, lcw_data
 bool __validate_boolean(lcw_data_t* value, lcw_data_t*, lcw_data_t*, Cause& cause) {
   char const* text = cfg_object_to_string(value);
   if (text && (!std::strcmp(text, "true") || !std::strcmp(text, "false"))) return true;
-  cause.reason = "invalid boolean parameter value";
+  cause.reason = kBadBoolean;
   return false;
 }
 
@@ -285,20 +296,80 @@ std::unique_ptr<CompiledRule const> compile_enum(CompileInput const& input) {
   return std::make_unique<EnumRule>(input.spec);
 }
 
+// The reference of each type.
+
+void describe_integer(TypeInfo& info) {
+  using K = AttributeKind;
+  info.summary = "a decimal integer, optionally within a range";
+  info.accepts =
+      "An optional minus sign followed by decimal digits, as a JSON number or a text (no plus "
+      "sign, blanks or fraction; leading zeros are allowed). Without \"range\" any number of "
+      "digits passes; with it the value must convert to a 32-bit integer within both bounds.";
+  info.attributes = {{"range", K::array,
+        "[minimum, maximum], both included, both 32-bit integers. A failed check's description "
+        "names the two bounds."}};
+  info.failures = {kBadInteger, kBadIntegerRange, kIntegerOutOfRange};
+  info.example = {R"json({"vlan": {"mode": "value", "type": "integer", "range": [1, 4094]}})json",
+       R"json([{"vlan": 10}, {"vlan": "4094"}])json",
+       R"json([
+  {"configuration": {"vlan": 5000}, "path": "vlan",
+   "reason": "invalid integer parameter value - out of range [1..4094]"},
+  {"configuration": {"vlan": "+5"}, "path": "vlan", "reason": "invalid integer parameter value"}
+])json"};
+}
+
+void describe_boolean(TypeInfo& info) {
+  info.summary = "true or false";
+  info.accepts =
+      "The JSON booleans or the texts \"true\" and \"false\", exactly (letter case counts). The "
+      "boolean conversions rewrite such members as JSON booleans or as texts.";
+  info.attributes = {};
+  info.failures = {kBadBoolean};
+  info.example = {R"json({"enabled": {"mode": "value", "type": "boolean"}})json",
+       R"json([{"enabled": true}, {"enabled": "false"}])json",
+       R"json([
+  {"configuration": {"enabled": "yes"}, "path": "enabled", "reason": "invalid boolean parameter value"}
+])json"};
+}
+
+void describe_enum(TypeInfo& info) {
+  using K = AttributeKind;
+  info.summary = "one of a list of values, or the name of a member of a configuration node";
+  info.accepts =
+      "With \"range\": one of its elements, compared as text, exactly (the number 5 in the list "
+      "matches the value 5 or \"5\", not \"05\"); an empty value passes only when the list holds "
+      "\"\". With \"$ref\": the name of a member of the configuration node at that path; every "
+      "value passes when that node does not exist. A failed check's description lists the "
+      "values.";
+  info.attributes = {{"range", K::array, "The allowed values, each a text or a number."},
+       {"$ref", K::text,
+        "Absolute configuration path of an object or object list whose member names are the "
+        "allowed values; \"range\" is then not read."},
+       {"can-be-empty", K::integer,
+        "With \"$ref\": a non-zero integer lets the empty value pass. Not read without "
+        "\"$ref\"."}};
+  info.failures = {kBadEnumRange, kBadEnumSpec, kBadEnum};
+  info.example = {R"json({"led-mode": {"mode": "value", "type": "enum", "range": ["on", "off", "blink"]}})json",
+       R"json([{"led-mode": "blink"}])json",
+       R"json([
+  {"configuration": {"led-mode": "ON"}, "path": "led-mode", "reason": "invalid enum parameter value"}
+])json"};
+}
+
 }  // namespace
 
 // The registry's records of this file's types.
 extern TypeRecord const kIntegerType;
 TypeRecord const kIntegerType = {
     {"integer", validate_integer, get_valid_values_for_spec_integer, nullptr},
-    /*surroundings=*/0, /*secret=*/false, compile_integer, /*path_free=*/true};
+    /*surroundings=*/0, /*secret=*/false, compile_integer, /*path_free=*/true, describe_integer};
 extern TypeRecord const kBooleanType;
 TypeRecord const kBooleanType = {
     {"boolean", validate_boolean, get_valid_values_for_spec_bool, nullptr},
-    /*surroundings=*/0, /*secret=*/false, compile_boolean, /*path_free=*/true};
+    /*surroundings=*/0, /*secret=*/false, compile_boolean, /*path_free=*/true, describe_boolean};
 extern TypeRecord const kEnumType;
 TypeRecord const kEnumType = {
     {"enum", validate_enum, get_valid_values_for_spec_enum, nullptr},
-    /*surroundings=*/0, /*secret=*/false, compile_enum, /*path_free=*/true};
+    /*surroundings=*/0, /*secret=*/false, compile_enum, /*path_free=*/true, describe_enum};
 
 }  // namespace libvalidator

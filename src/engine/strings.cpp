@@ -15,6 +15,18 @@
 namespace libvalidator {
 namespace {
 
+// The failure texts, written once for the checks and their reference.
+constexpr char kBadString[] = "invalid string parameter value";
+constexpr char kSecretUnopened[] = "decryption failed (cannot open board dev)";
+constexpr char kTooShort[] = "invalid string length, minimal-length is %zu%s";
+constexpr char kTooLong[] = "invalid string length, maximal-length is %zu";
+constexpr char kBadPattern[] = "can't compile regular expression";
+constexpr char kNotMatching[] = "invalid string parameter value (pattern not matching)";
+constexpr char kNotDecimal[] = "must be a decimal number";
+constexpr char kTooManyDecimals[] = "too many decimal places, maximum is %d";
+constexpr char kBadDecimalRange[] = "invalid decimal parameter range specification";
+constexpr char kDecimalOutOfRange[] = "invalid decimal parameter value - out of range [%d..%d]";
+
 // Limits from the specification are signed; they are compared with byte
 // counts as unsigned sizes, so a negative minimum rejects every text that is
 // not accepted as empty, and a negative maximum never rejects.
@@ -61,7 +73,7 @@ bool check_string(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, String 
     lcw_data_t* node = limits.ref_path ? cfg_get_subtree_from_path(root, limits.ref_path) : nullptr;
     if (node == nullptr) return true;
     if (check_index::has_member(node, text)) return true;
-    cause.reason = "invalid string parameter value";
+    cause.reason = kBadString;
     return false;
   }
 
@@ -76,7 +88,7 @@ bool check_string(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, String 
   int32_t opened = crypto->decrypt_value(text, &plain, mode, crypt_force_encrypted);
   if (opened < 0 || plain == nullptr) {
     secret::wipe_free(plain);
-    cause.reason = "decryption failed (cannot open board dev)";
+    cause.reason = kSecretUnopened;
     return false;
   }
   bool valid = check_with_pattern(plain, limits, cause);
@@ -93,12 +105,12 @@ bool check_with_pattern(char const* text, String const& limits, Cause& cause) {
   if (minimum == 0 && length == 0) return true;
 
   if (length < minimum) {
-    cause.set_reason_fmt("invalid string length, minimal-length is %zu%s", minimum,
+    cause.set_reason_fmt(kTooShort, minimum,
                          limits.can_be_empty ? " or 0" : "");
     return false;
   }
   if (maximum != 0 && length > maximum) {
-    cause.set_reason_fmt("invalid string length, maximal-length is %zu", maximum);
+    cause.set_reason_fmt(kTooLong, maximum);
     return false;
   }
 
@@ -111,13 +123,13 @@ bool check_with_pattern(char const* text, String const& limits, Cause& cause) {
     case pattern::Match::yes:
       return true;
     case pattern::Match::bad_pattern:
-      cause.reason = "can't compile regular expression";
+      cause.reason = kBadPattern;
       return false;
     case pattern::Match::no:
     case pattern::Match::undecided:
       break;
   }
-  cause.reason = "invalid string parameter value (pattern not matching)";
+  cause.reason = kNotMatching;
   return false;
 }
 
@@ -150,7 +162,7 @@ bool validate_decimal64_string(char const* text, lcw_data_t* spec, Cause& cause)
     number = strtod(text, &end);
   }
   if (text == nullptr || end == text || *end != '\0') {
-    cause.reason = "must be a decimal number";
+    cause.reason = kNotDecimal;
     return false;
   }
 
@@ -160,7 +172,7 @@ bool validate_decimal64_string(char const* text, lcw_data_t* spec, Cause& cause)
         cfg_contain_param(spec, "fraction-digits") ? cfg_get_int_param(spec, "fraction-digits") : 1;
     long long digits = static_cast<long long>(strlen(point + 1));
     if (digits > allowed) {
-      cause.set_reason_fmt("too many decimal places, maximum is %d", static_cast<int>(allowed));
+      cause.set_reason_fmt(kTooManyDecimals, static_cast<int>(allowed));
       return false;
     }
   }
@@ -172,11 +184,11 @@ bool validate_decimal64_string(char const* text, lcw_data_t* spec, Cause& cause)
   int maximum = 0;
   if (!cfg_object_to_int(cfg_get_array_element(range, 0), &minimum) ||
       !cfg_object_to_int(cfg_get_array_element(range, 1), &maximum)) {
-    cause.reason = "invalid decimal parameter range specification";
+    cause.reason = kBadDecimalRange;
     return false;
   }
   if (minimum <= number && number <= maximum) return true;
-  cause.set_reason_fmt("invalid decimal parameter value - out of range [%d..%d]", minimum, maximum);
+  cause.set_reason_fmt(kDecimalOutOfRange, minimum, maximum);
   return false;
 }
 
@@ -210,12 +222,53 @@ std::unique_ptr<CompiledRule const> compile_string(CompileInput const& input) {
   return std::make_unique<StringRule>(input.spec, input.set);
 }
 
+void describe_string(TypeInfo& info) {
+  using K = AttributeKind;
+  info.summary = "a text, with optional lengths and pattern, a decimal number, or a member name";
+  info.accepts =
+      "The rules are tried in this order: with \"can-be-empty\" the empty text passes; with "
+      "\"fraction-digits\" the text must be a decimal number (C `strtod` forms, no trailing "
+      "blank) with at most that many characters after the point, within \"range\" when given, "
+      "and nothing else is checked; with \"$ref\" the text must name a member of the "
+      "configuration node at that path (every text passes when it does not exist); without "
+      "\"pattern\" every text passes, **the lengths included**; otherwise the lengths and then "
+      "the pattern are checked. A stored secret (\"encrypted:\" or \"force_encrypted:\") is "
+      "opened with the session's cipher first, and its plain text is checked.";
+  info.attributes = {{"can-be-empty", K::presence, "Present (whatever its value): the empty text passes."},
+       {"minimal-length", K::integer,
+        "Fewest bytes the text may have; 0 or absent: no minimum. An empty text passes a minimum "
+        "of 0."},
+       {"maximal-length", K::integer, "Most bytes the text may have; 0 or absent: no maximum."},
+       {"pattern", K::text,
+        "Regular expression (XML Schema dialect) that the whole text must match; \"\" checks the "
+        "lengths alone."},
+       {"fraction-digits", K::integer,
+        "The text is a decimal number with at most this many characters after the point (1 when "
+        "absent but a point is written)."},
+       {"range", K::array,
+        "With \"fraction-digits\": [minimum, maximum] as 32-bit integers, both included."},
+       {"$ref", K::text,
+        "Absolute configuration path of an object or object list whose member names are the "
+        "allowed texts."}};
+  info.failures = {kBadString,   kSecretUnopened, kTooShort,        kTooLong,         kBadPattern,
+                   kNotMatching, kNotDecimal,     kTooManyDecimals, kBadDecimalRange, kDecimalOutOfRange};
+  info.example = {R"json({"name": {"mode": "value", "type": "string", "minimal-length": 1,
+          "maximal-length": 8, "pattern": "[a-z][a-z0-9\\-]*"}})json",
+       R"json([{"name": "ap-1"}])json",
+       R"json([
+  {"configuration": {"name": "AP-1"}, "path": "name",
+   "reason": "invalid string parameter value (pattern not matching)"},
+  {"configuration": {"name": "access-point"}, "path": "name",
+   "reason": "invalid string length, maximal-length is 8"}
+])json"};
+}
+
 }  // namespace
 
 // The registry's records of this file's types.
 extern TypeRecord const kStringType;
 TypeRecord const kStringType = {
     {"string", validate_string, nullptr, "string"},
-    /*surroundings=*/opens_stored_secrets, /*secret=*/false, compile_string, /*path_free=*/true};
+    /*surroundings=*/opens_stored_secrets, /*secret=*/false, compile_string, /*path_free=*/true, describe_string};
 
 }  // namespace libvalidator

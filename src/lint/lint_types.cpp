@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/type_record.h"
 #include "libvalidator/spec.h"
 #include "lint/lint_names.h"
 #include "lint/lint_types.h"
@@ -97,21 +98,33 @@ struct Index {
 
   Index() {
     std::vector<TypeInfo> rows;
-    add_scalar_type_info(rows);
     add_network_type_info(rows);
     add_radio_type_info(rows);
-    // The registry's order; a row the registry does not know is left out
-    // (the reference test compares the two).
+    // Each record's own reference, in the registry's order; a record without
+    // one takes the row of this folder's tables.
     size_t count = 0;
-    TypeEntry const* registry = type_registry(&count);
+    TypeRecord const* const* records = type_records(&count);
     for (size_t i = 0; i < count; ++i) {
-      for (TypeInfo& row : rows) {
-        if (std::string_view(row.name) != registry[i].name) continue;
-        by_name.emplace(row.name, types.size());
-        names.emplace_back(row.name);
-        types.push_back(row);
-        break;
+      TypeRecord const& record = *records[i];
+      TypeInfo info{};
+      info.name = record.entry.name;
+      if (record.describe) {
+        record.describe(info);
+      } else {
+        bool found = false;
+        for (TypeInfo& row : rows) {
+          if (std::string_view(row.name) != record.entry.name) continue;
+          info = row;
+          found = true;
+          break;
+        }
+        if (!found) continue;  // the reference test names it
       }
+      info.surroundings = record.surroundings;
+      info.secret = record.secret;
+      by_name.emplace(info.name, types.size());
+      names.emplace_back(info.name);
+      types.push_back(std::move(info));
     }
     std::unordered_map<std::string, bool> seen;
     auto add = [&](char const* name) {

@@ -1,8 +1,9 @@
 #ifndef LIBVALIDATOR_SRC_LINT_LINT_TYPES_H_
 #define LIBVALIDATOR_SRC_LINT_LINT_TYPES_H_
 
-// The type reference's rows, one file per family, and what the lint asks of
-// them. Internal: not exported.
+// What the lint asks of the type reference (each type's record holds its
+// entry; the rows of this folder's tables serve the records without one).
+// Internal: not exported.
 
 #include <string>
 #include <string_view>
@@ -14,7 +15,6 @@ namespace libvalidator {
 namespace lint {
 
 // Each appends its family's rows, in any order.
-void add_scalar_type_info(std::vector<TypeInfo>& out);   // integer, boolean, enum, string
 void add_network_type_info(std::vector<TypeInfo>& out);  // addresses, ports, services
 void add_radio_type_info(std::vector<TypeInfo>& out);    // channels, power, rates, MCS, OWE
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "libvalidator/scalar_types.h"
 #include "libvalidator/spec.h"
 #include "support/test_support.h"
@@ -171,6 +174,48 @@ TEST(ValidValues, DescribeIntegerBooleanAndEnum) {
   EXPECT_STREQ(cfg_serialize_compact(c.get()), R"({"range":["true","false"]})");
   EXPECT_STREQ(cfg_serialize_compact(d.get()), R"({"range":["wpa2","wpa3"]})");
   EXPECT_STREQ(cfg_serialize_compact(e.get()), R"({"range":[]})");
+}
+
+// A session checks these types by their compiled rules (numbers and
+// booleans read without printing); its answers are the validators', for each
+// value alone and for each element of a list.
+TEST(ScalarTypes, CompiledChecksAnswerAsTheValidators) {
+  struct Family {
+    char const* spec;
+    std::vector<char const*> values;
+  };
+  std::vector<char const*> const kAnything = {
+      "0", "1", "-1", "5", "6", "-5", "-6", "4094", "4095", "\"4095\"", "\"5\"", "\"05\"",
+      "\"+5\"", "\"-\"", "\"\"", "\" 5\"", "1.5", "5.0", "-0", "2147483647", "2147483648",
+      "-2147483648", "-2147483649", "99999999999999999999", "true", "false", "\"true\"",
+      "\"TRUE\"", "\"on\"", "\"x\"", "\"a b\""};
+  Family const families[] = {
+      {R"({"mode": "value", "type": "integer", "range": [1, 4094]})", kAnything},
+      {R"({"mode": "value", "type": "integer", "range": [-5, 5]})", kAnything},
+      {R"({"mode": "value", "type": "integer"})", kAnything},
+      {R"({"mode": "value", "type": "integer", "range": ["a", 2]})", kAnything},
+      {R"({"mode": "value", "type": "integer", "range": {"a": 1}})", kAnything},
+      {R"({"mode": "value", "type": "boolean"})", kAnything},
+      {R"({"mode": "value", "type": "enum", "range": ["on", 5, true, "05", 1.5, "-0", 0]})", kAnything},
+      {R"({"mode": "value", "type": "enum", "range": ["a", {}, "x"]})", kAnything},
+      {R"({"mode": "value", "type": "enum"})", kAnything},
+      {R"({"mode": "value", "type": "enum", "$ref": "/names"})", kAnything},
+      {R"({"mode": "value", "type": "enum", "$ref": "/names", "can-be-empty": 1})", kAnything},
+      {R"({"mode": "value", "type": "enum", "$ref": "/nothing"})", kAnything},
+  };
+  for (Family const& family : families) {
+    std::string const spec = std::string(R"({"names": {"mode": "object", "do_not_validate": 1},)") +
+                             R"("v": )" + family.spec +
+                             R"(, "l": {"mode": "value-list", "$item": )" + family.spec + "}}";
+    std::vector<std::string> configs;
+    std::string list;
+    for (char const* value : family.values) {
+      configs.push_back(std::string(R"({"names": {"on": 1, "x": 2, "5": 3}, "v": )") + value + "}");
+      list += (list.empty() ? "" : ", ") + std::string(value);
+      configs.push_back(std::string(R"({"names": {"on": 1}, "l": [)") + list + "]}");
+    }
+    testing::ExpectSessionAgreesWithWalk(spec, configs);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstdlib>
 #include <string>
 
@@ -300,6 +302,39 @@ TEST_F(StringSecrets, RefusesWhenTheBoardDeviceIsMissing) {
                 "decryption failed (cannot open board dev)"});
   // a plain value needs no device
   ExpectString({R"({"pattern": "[a-z]+"})", "encrypted", true, ""});
+}
+
+// A session checks strings by its compiled rule; its answers are the
+// validator's, for values alone and for list elements.
+TEST(StringType, CompiledChecksAnswerAsTheValidator) {
+  std::vector<char const*> const values = {
+      "\"\"", "\"a\"", "\"ab\"", "\"abcd\"", "\"abcde\"", "\"AB\"", "\"a-1\"", "5", "-5", "1.5",
+      "true", "\"1.25\"", "\"1.2\"", "\"x1\"", "\"on\"", "\"n\\u00e9\"", "\"encrypted:00\""};
+  char const* const specs[] = {
+      R"({"mode": "value", "type": "string"})",
+      R"({"mode": "value", "type": "string", "minimal-length": 2, "maximal-length": 4})",
+      R"({"mode": "value", "type": "string", "pattern": "", "minimal-length": 2, "maximal-length": 4})",
+      R"({"mode": "value", "type": "string", "pattern": "[a-z]+", "maximal-length": 4})",
+      R"({"mode": "value", "type": "string", "pattern": "[a-z]+", "minimal-length": 2,
+          "can-be-empty": 0})",
+      R"({"mode": "value", "type": "string", "pattern": "[", "minimal-length": 1})",
+      R"({"mode": "value", "type": "string", "fraction-digits": 1, "range": [0, 10]})",
+      R"({"mode": "value", "type": "string", "$ref": "/names"})",
+      R"({"mode": "value", "type": "string", "$ref": "/names", "can-be-empty": 1})",
+  };
+  for (char const* item : specs) {
+    std::string const spec = std::string(R"({"names": {"mode": "object", "do_not_validate": 1},)") +
+                             R"("v": )" + item + R"(, "l": {"mode": "value-list", "$item": )" +
+                             item + "}}";
+    std::vector<std::string> configs;
+    std::string list;
+    for (char const* value : values) {
+      configs.push_back(std::string(R"({"names": {"on": 1, "ab": 2}, "v": )") + value + "}");
+      list += (list.empty() ? "" : ", ") + std::string(value);
+      configs.push_back(std::string(R"({"names": {"on": 1}, "l": [)") + list + "]}");
+    }
+    testing::ExpectSessionAgreesWithWalk(spec, configs);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "libvalidator/walk.h"
+
 namespace libvalidator {
 namespace testing {
 
@@ -21,6 +23,35 @@ Tree Json(char const* text) {
 std::string Compact(lcw_data_t* node) {
   char const* text = cfg_serialize_compact(node);
   return text ? text : "";
+}
+
+void ExpectSessionAgreesWithWalk(std::string const& spec, std::vector<std::string> const& configs,
+                                 Options const& options, std::string const& previous) {
+  Validator const session = Validator::compile_text(spec, options);
+  ASSERT_TRUE(session.usable()) << spec;
+  Tree earlier(previous.empty() ? nullptr : cfg_parse_buffer(previous.c_str()));
+  for (std::string const& text : configs) {
+    SCOPED_TRACE(text);
+    Tree walked_spec(cfg_parse_buffer(spec.c_str()));
+    Tree walked(cfg_parse_buffer(text.c_str()));
+    ASSERT_TRUE(walked_spec && walked) << "fixture does not parse";
+    Tree walked_previous(earlier ? cfg_deep_copy(earlier.get()) : nullptr);
+    Cause cause;
+    bool const valid = validate_config_json(walked.get(), walked_previous.get(), walked_spec.get(), cause);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "first check" : "second check");
+      Tree checked(cfg_parse_buffer(text.c_str()));
+      Report const report = session.check(checked.get(), earlier.get());
+      ASSERT_EQ(report.valid, valid) << (valid ? report.findings.at(0).path + ": " + report.findings.at(0).reason
+                                               : cause.path_string + ": " + cause.reason);
+      EXPECT_EQ(Compact(checked.get()), Compact(walked.get())) << "the repair differs";
+      if (valid) continue;
+      ASSERT_EQ(report.findings.size(), 1u);
+      EXPECT_EQ(report.findings[0].path, cause.path_string);
+      EXPECT_EQ(report.findings[0].reason, cause.reason);
+      EXPECT_EQ(report.findings[0].description, Compact(cause.description));
+    }
+  }
 }
 
 bool CheckMember(ValidatorFn validator, lcw_data_t* parent, char const* name, Cause& cause,

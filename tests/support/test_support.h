@@ -7,10 +7,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "libvalidator/cause.h"
 #include "libvalidator/config_tree.h"
 #include "libvalidator/spec.h"
+#include "libvalidator/validator.h"
 
 namespace libvalidator {
 namespace testing {
@@ -32,6 +34,18 @@ bool CheckMember(ValidatorFn validator, lcw_data_t* parent, char const* name, Ca
 // The same for a text: the parent is a new object holding `text` as `name`.
 bool CheckText(ValidatorFn validator, char const* name, std::string const& text, Cause& cause,
                lcw_data_t* spec = nullptr, lcw_data_t* root = nullptr, bool strong = true);
+
+// Checks every configuration with validate_config_json (on a fresh copy of
+// `spec`, with `previous` as the previous configuration when given) and with
+// one session of `spec` compiled with `options` in first-failure mode, and
+// expects the same: verdict, path, reason, description and the configuration
+// the repair leaves. Each configuration is checked twice by the session, so
+// that nothing one check leaves behind shows in the next. The surroundings
+// must be the same for both (a DeviceRoot, or the options' files and
+// LIMIT_FILE alike). Fails the current test otherwise.
+void ExpectSessionAgreesWithWalk(std::string const& spec, std::vector<std::string> const& configs,
+                                 Options const& options = Options(),
+                                 std::string const& previous = std::string());
 
 // Path of a file under tests/data.
 std::string DataPath(std::string const& relative);

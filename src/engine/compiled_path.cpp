@@ -1,0 +1,115 @@
+#include "engine/compiled_path.h"
+
+#include <charconv>
+#include <cstring>
+#include <system_error>
+
+namespace libvalidator {
+
+namespace {
+
+constexpr size_t kMostComponents = 64;
+
+void split(char const* text, std::vector<std::string>& out) {
+  for (char const* p = text; *p;) {
+    if (*p == '/') {
+      ++p;
+      continue;
+    }
+    char const* end = std::strchr(p, '/');
+    if (end == nullptr) end = p + std::strlen(p);
+    out.emplace_back(p, end);
+    p = end;
+  }
+}
+
+}  // namespace
+
+lcw_data_t* path_step(lcw_data_t* node, std::string const& component) {
+  switch (cfg_get_type(node)) {
+    case ELEMENT_OBJECT:
+      return cfg_get_child(node, component.c_str());
+    case ELEMENT_ARRAY: {
+      size_t index = 0;
+      char const* end = component.data() + component.size();
+      auto const result = std::from_chars(component.data(), end, index);
+      if (result.ec != std::errc() || result.ptr != end) return nullptr;
+      if (index >= static_cast<size_t>(cfg_get_array_length(node))) return nullptr;
+      return cfg_get_array_element(node, static_cast<int>(index));
+    }
+    default:
+      return nullptr;
+  }
+}
+
+CompiledPath::CompiledPath(char const* text) {
+  if (text == nullptr) return;
+  if (text[0] != '/' && text[0] != '.') {
+    base_ = Base::parent;
+    member_ = text;
+    return;
+  }
+  placeholder_ = std::strstr(text, "${") != nullptr;
+  split(text, steps_);
+  if (text[0] == '/') {
+    base_ = Base::root;
+    return;
+  }
+  base_ = Base::element;
+  std::vector<std::string> kept;
+  for (std::string& step : steps_)
+    if (step != ".") kept.push_back(std::move(step));
+  steps_ = std::move(kept);
+}
+
+lcw_data_t* CompiledPath::find(lcw_data_t* root, lcw_data_t* parent, Cause const& cause,
+                               bool* exact) const {
+  *exact = true;
+  switch (base_) {
+    case Base::none:
+      return nullptr;
+    case Base::parent:
+      return cfg_get_child(parent, member_.c_str());
+    case Base::root:
+    case Base::element:
+      break;
+  }
+  if (placeholder_) {
+    *exact = false;
+    return nullptr;
+  }
+  lcw_data_t* node = root;
+  if (base_ == Base::root) {
+    for (std::string const& step : steps_)
+      if ((node = path_step(node, step)) == nullptr) return nullptr;
+    return node;
+  }
+  // The components of "/" + the path stack + "/../" + the path, normalised
+  // as the helper normalises that text.
+  std::string const* components[kMostComponents];
+  size_t count = 0;
+  for (std::string const& key : cause.path) {
+    if (key.empty() || key == ".") continue;
+    if (key == ".." || key.find('/') != std::string::npos || count == kMostComponents) {
+      *exact = false;
+      return nullptr;
+    }
+    components[count++] = &key;
+  }
+  if (count > 0) --count;
+  for (std::string const& step : steps_) {
+    if (step == "..") {
+      if (count > 0) --count;
+    } else if (count == kMostComponents) {
+      *exact = false;
+      return nullptr;
+    } else {
+      components[count++] = &step;
+    }
+  }
+  for (size_t i = 0; i < count; ++i)
+    if ((node = path_step(node, *components[i])) == nullptr) return nullptr;
+  return node;
+}
+
+}  // namespace libvalidator

@@ -128,13 +128,17 @@ struct Finding {
   std::string rule;
   std::string reason;       // as Cause::reason
   std::string description;  // compact JSON of the structured description, or ""
-  // The offending value's text ("" for objects and lists); stored secrets and
-  // values of parameters marked "encrypted" read "***".
+  // The offending value's text ("" for objects and lists); stored secrets,
+  // values of parameters marked "encrypted" and values of types that hold
+  // secrets ("strong-password") read "***".
   std::string value;
   // The registered type of the value's specification as it applied (board
   // fragment, conditions and switch-type cases resolved); "" when the
   // finding is about no typed value.
   std::string type;
+  // surroundings: the value's type reads a file the session could not read
+  // (its surroundings() name it), or the value is a stored secret that the
+  // cipher cannot open; specification: rule "specification".
   Fault fault = Fault::configuration;
   // What the reason leaves out, for people: "" when nothing. The reason stays
   // the existing text; this never repeats it.

@@ -12,6 +12,7 @@
 #include "engine/check_index.h"
 #include "engine/pattern.h"
 #include "engine/registry.h"
+#include "engine/type_record.h"
 #include "engine/value_rules.h"
 #include "libvalidator/pipeline.h"
 #include "libvalidator/services.h"
@@ -53,6 +54,7 @@ struct Outcome {
   // Strict: the "$ref" that the accepting check looked for in vain.
   std::optional<std::string> missing_ref;
   std::string detail;     // of a failure, for Finding::detail
+  std::string type;       // the registered type of the specification that applied
 };
 
 class Checker {
@@ -91,9 +93,11 @@ class Checker {
   // Records a failure at the current path with cause_.reason; false when the
   // check ends here (first failure, or enough findings).
   bool fail(std::string const& rule, lcw_data_t* value = nullptr, bool secret = false,
-            std::string detail = std::string()) {
+            std::string detail = std::string(), std::string type = std::string()) {
     Finding finding;
     finding.detail = std::move(detail);
+    finding.fault = fault_of(rule, type, value);
+    finding.type = std::move(type);
     finding.segments.assign(cause_.path.begin(), cause_.path.end());
     finding.path = stack_print(cause_.path);
     finding.rule = rule;
@@ -118,6 +122,35 @@ class Checker {
     if (max_ == 0 || report_.findings.size() < max_) return true;
     report_.truncated = true;
     return false;
+  }
+
+  // Whom a finding faults: the specification for its own rule; the
+  // surroundings where the value's type reads a file the session could not
+  // read, or the value is a stored secret and the cipher cannot open it.
+  Fault fault_of(std::string const& rule, std::string const& type, lcw_data_t* value) const {
+    if (rule == "specification") return Fault::specification;
+    Validator::Impl::Unusable const& unusable = session_.unusable_surroundings;
+    if (TypeRecord const* record = find_type_record(type.c_str())) {
+      unsigned const reads = record->surroundings;
+      if (((reads & reads_limits_file) && unusable.limits_file) ||
+          ((reads & reads_antenna_types) && unusable.antenna_types) ||
+          ((reads & reads_route_tables) && unusable.route_tables))
+        return Fault::surroundings;
+    }
+    if (unusable.cipher && (rule == "secret" || holds_stored_secret(value))) return Fault::surroundings;
+    return Fault::configuration;
+  }
+
+  bool holds_stored_secret(lcw_data_t* value) const {
+    crypto_provider const* cipher = session_.master.set.cipher;
+    if (cfg_get_type(value) == ELEMENT_ARRAY) {
+      int const count = cfg_get_array_length(value);
+      for (int i = 0; i < count; ++i)
+        if (holds_stored_secret(cfg_get_array_element(value, i))) return true;
+      return false;
+    }
+    char const* text = cfg_get_type(value) == ELEMENT_SIMPLE ? cfg_object_to_string(value) : nullptr;
+    return text && cipher->get_encrypted_value_mode(text) != crypt_none;
   }
 
   std::string value_text(lcw_data_t* value, bool secret) const {
@@ -219,7 +252,7 @@ class Checker {
     bool go;
     if (!valid) {
       if (name == nullptr) cause_.reason = "invalid parameter into value list";
-      go = fail(outcome.rule, value, outcome.secret, std::move(outcome.detail));
+      go = fail(outcome.rule, value, outcome.secret, std::move(outcome.detail), std::move(outcome.type));
     } else {
       go = strict_findings(value, outcome);
     }
@@ -445,6 +478,7 @@ class Checker {
       compiled = false;
     }
     outcome.secret = current->secret;
+    outcome.type = current->type.value;
 
     // The engine's order of rules, over the compiled ones.
     struct Checks {

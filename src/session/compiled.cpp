@@ -121,6 +121,7 @@ void read_value_rules(lcw_data_t* spec, Node& node) {
 
   if (node.row == nullptr) return;
   node.record = &record_of(*node.row);
+  node.secret = node.secret || node.record->secret;
   if (node.record->compile) {
     static surroundings::Set const kNone;
     surroundings::Set const* set = surroundings::current();

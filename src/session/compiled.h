@@ -82,7 +82,7 @@ struct Node {
   Text not_empty_when_true;
   Node const* alternative = nullptr;  // "alternative-type"
   Text error_description;
-  bool secret = false;          // "encrypted" marks a secret
+  bool secret = false;          // "encrypted" marks a secret, or its type's values are
   // The value's checks never read the path stack (no derivation, no
   // alternative, no dependent parameter, a type checked by its limits): the
   // walk pushes its key only when it has something to report.

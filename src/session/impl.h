@@ -21,6 +21,14 @@ struct Validator::Impl {
   std::string unusable_reason;  // the finding a check reports when not usable
   std::vector<Diagnostic> diagnostics;
   std::vector<Diagnostic> surroundings;
+  // What of the surroundings the specification needs but cannot have, as
+  // surroundings() says it: findings on types that read these fault them.
+  struct Unusable {
+    bool limits_file = false;
+    bool antenna_types = false;
+    bool route_tables = false;
+    bool cipher = false;  // stored secrets cannot be opened
+  } unusable_surroundings;
 
   session::CompiledPatterns patterns;
   session::Master master;

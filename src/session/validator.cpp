@@ -12,6 +12,7 @@
 #include "device_paths.h"
 #include "engine/shared_tree.h"
 #include "engine/surroundings.h"
+#include "engine/type_record.h"
 #include "libvalidator/board.h"
 #include "libvalidator/input.h"
 #include "session/impl.h"
@@ -80,34 +81,52 @@ bool board_device_opens() {
 // What the specification needs of the surroundings that they cannot give.
 void diagnose_surroundings(Validator::Impl& impl, lcw_data_t* spec) {
   std::set<std::string> const types = types_named(spec);
-  auto uses = [&types](std::initializer_list<char const*> names) {
+  // The named types whose records read `what`, for the message.
+  auto users = [&types](unsigned what) {
     std::string used;
-    for (char const* name : names)
-      if (types.count(name)) used += (used.empty() ? "" : ", ") + std::string(name);
+    size_t count = 0;
+    TypeRecord const* const* records = type_records(&count);
+    for (size_t i = 0; i < count; ++i)
+      if ((records[i]->surroundings & what) && types.count(records[i]->entry.name))
+        used += (used.empty() ? "" : ", ") + std::string(records[i]->entry.name);
     return used;
   };
   Options const& options = impl.options;
   Master const& master = impl.master;
-  std::string used = uses({"channel-list", "limit-channels", "tx-power", "tcp-port", "udp-port",
-                           "http-port", "https-port"});
-  if (!master.set.limits && !used.empty())
+  Validator::Impl::Unusable& unusable = impl.unusable_surroundings;
+  std::string used = users(reads_limits_file);
+  if (!master.set.limits && !used.empty()) {
+    unusable.limits_file = true;
     impl.surroundings.push_back(problem(
         "limits-file", "cannot read the limits file " + options.limits_file + " (" + used + " need it)"));
-  used = uses({"cable-loss"});
-  if (!master.set.antenna_types && !used.empty())
+  }
+  used = users(reads_antenna_types);
+  if (!master.set.antenna_types && !used.empty()) {
+    unusable.antenna_types = true;
     impl.surroundings.push_back(problem(
         "antenna-types", "cannot read the antenna types " + options.antenna_types_file + " (" + used +
                              " needs them)"));
-  used = uses({"route-table"});
-  if (master.route_tables.empty() && !used.empty())
+  }
+  used = users(reads_route_tables);
+  if (master.route_tables.empty() && !used.empty()) {
+    unusable.route_tables = true;
     impl.surroundings.push_back(problem("route-tables", "no route table names in " +
                                                             options.route_tables_file + " (" +
                                                             used + " needs them)"));
-  if (options.cipher == &crypto_basic && (types.count("encrypted") || types.count("strong-password")) &&
-      !board_device_opens())
+  }
+  // The board's cipher serves parameters marked "encrypted" and types whose
+  // values are secrets.
+  bool secrets = types.count("encrypted") != 0;
+  size_t count = 0;
+  TypeRecord const* const* records = type_records(&count);
+  for (size_t i = 0; i < count; ++i)
+    secrets = secrets || (records[i]->secret && types.count(records[i]->entry.name));
+  if (options.cipher == &crypto_basic && secrets && !board_device_opens()) {
+    unusable.cipher = true;
     impl.surroundings.push_back(problem(
         "board-device", "cannot open the board device " + device::path(device::kBoardDevice) +
                             ": stored secrets cannot be opened"));
+  }
 }
 
 // Whether `tree` holds objects or arrays nested more than `most` deep; a work

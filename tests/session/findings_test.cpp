@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,48 @@ TEST(Findings, SayWhenThePatternMatcherGaveUp) {
   // A refusal the matcher decided has no such detail.
   EXPECT_EQ(report.findings[1].path, "t");
   EXPECT_EQ(report.findings[1].detail, "");
+}
+
+// A finding names the type that applied and whom it faults, as data.
+TEST(Findings, NameTheirTypeAndWhomTheyFault) {
+  testing::DeviceRoot root;  // no limits file, no board device
+  char const spec[] = R"({
+      "vlan": {"mode": "value", "type": "integer", "range": [1, 10]},
+      "channel": {"mode": "value", "type": "channel-list"},
+      "odd": {"mode": "value", "type": "no-such-type"},
+      "key": {"mode": "value", "type": "strong-password", "minimal-length": 8},
+      "note": {"mode": "value", "type": "string", "pattern": "[a-z]+"},
+      "mode": {"mode": "value", "type": "switch-type", "switch-type-param": "kind",
+               "switch-type-cases": {"$DEFAULT": {"type": "enum", "range": ["a"]}}}})";
+  Options options = Example(true);
+  options.limits_file = root.Path("/defaults/limits.json");
+  options.cipher = &crypto_basic;
+  Validator const validator = Validator::compile_text(spec, options);
+  Report const report = Check(validator, R"({"vlan": 11, "channel": "36", "odd": 1, "key": "weak",
+                                             "note": "encrypted:0011", "kind": "x", "mode": "b"})");
+  struct Expected {
+    char const* path;
+    char const* type;
+    Fault fault;
+  };
+  Expected const expected[] = {
+      {"vlan", "integer", Fault::configuration},
+      {"channel", "channel-list", Fault::surroundings},   // it reads the missing limits file
+      {"odd", "no-such-type", Fault::specification},
+      {"key", "strong-password", Fault::configuration},
+      {"note", "string", Fault::surroundings},            // a stored secret, no board device
+      {"mode", "enum", Fault::configuration},             // the case that applied
+  };
+  ASSERT_EQ(report.findings.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].path);
+    EXPECT_EQ(report.findings[i].path, expected[i].path);
+    EXPECT_EQ(report.findings[i].type, expected[i].type);
+    EXPECT_EQ(report.findings[i].fault, expected[i].fault);
+  }
+  // A password is a secret by its type, marked or not.
+  EXPECT_EQ(report.findings[3].value, "***");
+  EXPECT_EQ(report.findings[4].value, "***");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/check_index.h"
+#include "engine/check_scope.h"
 #include "engine/registry.h"
 #include "libvalidator/pipeline.h"
 #include "libvalidator/services.h"
@@ -30,8 +30,7 @@ bool validate_config_json(lcw_data_t* config, lcw_data_t* previous, lcw_data_t* 
                           Cause& cause) {
   // Lookups that every parameter would repeat are answered from tables made
   // once for this check.
-  CheckIndex index(check_index::checks_mode());
-  CheckIndexScope scope(index, config, cause);
+  CheckScope scope(config, cause);
   cause.init_attrs();
   bool valid = __make_config_consistence(config, spec, cause) == 0 &&
                __validate_config(config, previous, spec, config, cause);

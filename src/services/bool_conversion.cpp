@@ -2,7 +2,7 @@
 // ordinary validation walk does the work: the boolean validator converts each
 // valid member it reaches according to Cause::bool_conversion.
 
-#include "engine/check_index.h"
+#include "engine/check_scope.h"
 #include "libvalidator/services.h"
 #include "libvalidator/walk.h"
 
@@ -12,8 +12,7 @@ namespace {
 
 void convert_booleans(lcw_data_t* config, lcw_data_t* spec, int32_t mode) {
   Cause cause;
-  CheckIndex index(check_index::checks_mode());
-  CheckIndexScope scope(index, config, cause);
+  CheckScope scope(config, cause);
   cause.init_attrs();
   cause.bool_conversion = mode;
   __validate_config(config, nullptr, spec, config, cause);

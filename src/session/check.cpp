@@ -10,6 +10,7 @@
 
 #include "crypto/wipe.h"
 #include "engine/check_index.h"
+#include "engine/check_scope.h"
 #include "engine/pattern.h"
 #include "engine/registry.h"
 #include "engine/type_record.h"
@@ -77,11 +78,10 @@ class Checker {
       Lease& lease;
       ~Restore() { lease.restore(); }
     } restore{lease_};
-    pattern::QuietScope quiet;
-    // Lookups across the configuration (the VAP of a security object, busy
-    // ports, key ids) through tables made once per check.
-    CheckIndex index(check_index::checks_mode());
-    CheckIndexScope scope(index, root_, cause_);
+    // The session's surroundings, and lookups across the configuration (the
+    // VAP of a security object, busy ports, key ids) through tables made once
+    // per check.
+    CheckScope scope(root_, cause_, &lease_.set);
     cause_.init_attrs();
     if (!repair()) return;
     members(session_.master.compiled->root(), root_, previous_);

@@ -313,7 +313,6 @@ Report Validator::check(lcw_data_t* config, lcw_data_t const* previous) const {
     if (cfg_get_type(config) != ELEMENT_OBJECT) return failed("mode", "invalid object type");
     session::LeaseHolder lease(*impl_->pool);
     if (!lease.get()) return failed("specification", "not enough memory");
-    surroundings::Scope scope(lease.get()->set);
     return session::run_check(*impl_, *lease.get(), config, previous);
   } catch (std::bad_alloc const&) {
     return failed("specification", "not enough memory");

@@ -114,11 +114,24 @@ std::string allowed(lcw_data_t* spec) {
   return out;
 }
 
-// A fragment merged over its parameter, as the check would see it.
+// The parameter without what selects its variants: what every fragment is
+// merged over. Made once per parameter, so a case costs its own size and
+// that of the parameter, not that of all the other cases.
+libvalidator::Tree without_variants(lcw_data_t* spec) {
+  libvalidator::Tree base(cfg_get_empty());
+  Lcw::cfg_iterate_objects(spec, [&](char const* key, lcw_data_t* member) {
+    for (char const* skipped : {"switch-board", "conditions", "switch-type-param", "switch-type-cases"})
+      if (std::strcmp(key, skipped) == 0) return Lcw::Continue;
+    cfg_insert_child(base.get(), key, member);
+    return Lcw::Continue;
+  });
+  return base;
+}
+
+// A fragment merged over its parameter (`base`, from without_variants), as
+// the check would see it.
 libvalidator::Tree merged(lcw_data_t* base, lcw_data_t* fragment) {
   libvalidator::Tree copy(cfg_deep_copy(base));
-  for (char const* key : {"switch-board", "conditions", "switch-type-param", "switch-type-cases"})
-    cfg_del_child(copy.get(), key);
   int error = 0;
   if (cfg_get_type(fragment) == ELEMENT_OBJECT) cfg_merge(copy.get(), fragment, &error);
   return copy;
@@ -142,10 +155,11 @@ std::string fragment_line(lcw_data_t* base, lcw_data_t* fragment) {
 // Board variants, conditions and switch-type cases, one line each.
 std::vector<std::string> variants(lcw_data_t* spec) {
   std::vector<std::string> out;
+  libvalidator::Tree const base = without_variants(spec);
   lcw_data_t* boards = cfg_get_subtree(spec, "switch-board");
   Lcw::cfg_iterate_objects(boards, [&](char const* board, lcw_data_t* fragment) {
     std::string const who = std::strcmp(board, "$DEFAULT") == 0 ? "on other boards" : "on board " + code(board);
-    out.push_back(who + ": " + fragment_line(spec, fragment));
+    out.push_back(who + ": " + fragment_line(base.get(), fragment));
     return Lcw::Continue;
   });
   lcw_data_t* conditions = cfg_get_subtree(spec, "conditions");
@@ -159,7 +173,7 @@ std::vector<std::string> variants(lcw_data_t* spec) {
                                std::string values;
                                for (char const* c = name; *c; ++c) values += *c == ',' ? std::string(", ") : std::string(1, *c);
                                out.push_back("when " + subject + " is " + code(values) + ": " +
-                                             fragment_line(spec, fragment));
+                                             fragment_line(base.get(), fragment));
                                return Lcw::Continue;
                              });
   }
@@ -169,7 +183,7 @@ std::vector<std::string> variants(lcw_data_t* spec) {
       std::string const who = std::strcmp(name, "$DEFAULT") == 0 ? "when " + code(by) + " has any other value"
                                                                  : "when " + code(by) + " is " + code(name);
       std::string const type = param(fragment, "type");
-      out.push_back(who + ": " + (type.empty() ? "" : code(type) + ", ") + fragment_line(spec, fragment));
+      out.push_back(who + ": " + (type.empty() ? "" : code(type) + ", ") + fragment_line(base.get(), fragment));
       return Lcw::Continue;
     });
   }

@@ -21,7 +21,6 @@ namespace {
 
 using testing::DeviceRoot;
 using testing::RunTool;
-using testing::ToolInput;
 using testing::ToolRun;
 
 constexpr char kLimit[] = "64";

@@ -199,8 +199,9 @@ TEST_F(ToolBatch, EachFilesLinesAreOutOnceTheyAndThoseBeforeAreKnown) {
     SCOPED_TRACE(json);
     std::vector<std::string> run_args = args;
     if (json) run_args.push_back("--json");
-    std::string const out = root_.Path("/work/out.txt");
-    std::string const err = root_.Path("/work/err.txt");
+    // Files of each run's own: the next run must not find the last one's lines.
+    std::string const out = root_.Path(json ? "/work/out.jsonl" : "/work/out.txt");
+    std::string const err = root_.Path(json ? "/work/err-json.txt" : "/work/err.txt");
     pid_t const pid = testing::StartTool(run_args, out, err);
     auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (Lines(testing::ReadFile(out)).size() < files_.size() && std::chrono::steady_clock::now() < deadline)

@@ -20,11 +20,6 @@ std::string fs_path(py::handle value) {
   return std::string(PyBytes_AS_STRING(encoded.ptr()), PyBytes_GET_SIZE(encoded.ptr()));
 }
 
-std::string optional_path(py::handle value) {
-  if (value.is_none()) return std::string();
-  return fs_path(value);
-}
-
 std::string utf8(py::handle text) {
   Py_ssize_t size = 0;
   char const* data = PyUnicode_AsUTF8AndSize(text.ptr(), &size);

@@ -44,8 +44,6 @@ Input take(py::handle value, char const* what, Route route = Route::direct);
 
 // The path of a str or os.PathLike argument (needs the GIL).
 std::string fs_path(py::handle value);
-// The same for an argument that may be None; "" for None.
-std::string optional_path(py::handle value);
 
 // The UTF-8 of a str (needs the GIL); lone surrogates that stand for bytes
 // (surrogateescape) become those bytes again. UnicodeEncodeError, a

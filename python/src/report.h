@@ -15,6 +15,7 @@ struct PyReport {
   bool valid = true;
   py::list findings;                 // of Finding
   py::object error = py::none();     // None, or the exception
+  bool truncated = false;            // max_findings ended the check
 };
 
 // Need the GIL.

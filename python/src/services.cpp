@@ -2,8 +2,11 @@
 
 #include <pybind11/stl.h>
 
+#include <climits>
+
 #include "libvalidator/channel_plan.h"
 #include "libvalidator/crypto.h"
+#include "python/src/arguments.h"
 #include "python/src/convert.h"
 #include "python/src/inputs.h"
 #include "python/src/session_options.h"
@@ -33,8 +36,8 @@ Tree configuration_tree(py::handle config) {
   raise_environment(0, "the board device cannot be opened (is the board driver loaded?)", "");
 }
 
-py::object encrypt(py::handle config, py::handle spec, std::string const& cipher) {
-  crypto_provider const* chosen = provider(cipher);
+py::object encrypt(py::handle config, py::handle spec, py::handle cipher) {
+  crypto_provider const* chosen = provider(cipher_argument(cipher));
   Tree tree = configuration_tree(config);
   Tree spec_tree = specification_tree(spec);
   int result;
@@ -47,8 +50,9 @@ py::object encrypt(py::handle config, py::handle spec, std::string const& cipher
   return from_tree(tree.get());
 }
 
-py::object decrypt(py::handle config, std::string const& cipher, bool force) {
-  crypto_provider const* chosen = provider(cipher);
+py::object decrypt(py::handle config, py::handle cipher, py::handle force_argument) {
+  crypto_provider const* chosen = provider(cipher_argument(cipher));
+  bool const force = flag_argument(force_argument, "force");
   Tree tree = configuration_tree(config);
   int result;
   {
@@ -59,21 +63,21 @@ py::object decrypt(py::handle config, std::string const& cipher, bool force) {
   return from_tree(tree.get());
 }
 
-py::list channels(std::string const& country, int band, int bandwidth, py::handle limits,
-                  std::string const& sideband, bool center_frequency, bool dfs,
-                  bool extended_channels) {
-  if (band != 2 && band != 5 && band != 6) throw py::value_error("band must be 2, 5 or 6");
-  if (sideband != "lower" && sideband != "upper")
-    throw py::value_error("sideband must be \"lower\" or \"upper\"");
+py::list channels(py::handle country, py::handle band, py::handle bandwidth, py::handle limits,
+                  py::handle sideband, py::handle center_frequency, py::handle dfs,
+                  py::handle extended_channels) {
   PlanRequest request;
-  request.country = country;
-  request.band = band;
-  request.bandwidth = bandwidth;
-  request.sideband = sideband;
-  request.center_frequency = center_frequency;
-  request.dfs = dfs;
-  request.extended_channels = extended_channels;
-  std::string const path = optional_path(limits);
+  request.country = text_argument(country, "country");
+  request.band = int_argument(band, "band", INT_MIN, INT_MAX);
+  if (request.band != 2 && request.band != 5 && request.band != 6)
+    throw py::value_error("band must be 2, 5 or 6");
+  // The plan says which widths it has; the library's text names the others.
+  request.bandwidth = int_argument(bandwidth, "bandwidth", INT_MIN, INT_MAX);
+  request.sideband = choice_argument(sideband, "sideband", {"lower", "upper"});
+  request.center_frequency = flag_argument(center_frequency, "center_frequency");
+  request.dfs = flag_argument(dfs, "dfs");
+  request.extended_channels = flag_argument(extended_channels, "extended_channels");
+  std::string const path = path_argument(limits, "limits", true);
   ChannelPlan plan;
   {
     py::gil_scoped_release unlocked;
@@ -98,16 +102,19 @@ py::list channels(std::string const& country, int band, int bandwidth, py::handl
   return out;
 }
 
-std::vector<std::string> countries(py::handle limits) {
-  std::string const path = optional_path(limits);
-  std::vector<std::string> out;
+py::list countries(py::handle limits) {
+  std::string const path = path_argument(limits, "limits", true);
+  std::vector<std::string> codes;
   bool ok;
   {
     py::gil_scoped_release unlocked;
-    ok = plan_countries(path, out);
+    ok = plan_countries(path, codes);
   }
   if (!ok)
     raise_environment(0, "cannot read limits file " + (path.empty() ? "(the device's)" : path), "");
+  // As every text the module gives: any bytes come back, and go in again.
+  py::list out;
+  for (std::string const& code : codes) out.append(text(code));
   return out;
 }
 
@@ -115,7 +122,7 @@ std::vector<std::string> countries(py::handle limits) {
 
 void bind_services(py::module_& module) {
   module.def("encrypt_config", &encrypt, py::arg("config"), py::arg("spec"),
-             py::arg("cipher") = "aes",
+             py::arg("cipher") = py::str("aes"),
              R"(encrypt_config(config, spec, cipher="aes") -> dict
 
 A copy of `config` with every value that `spec` marks "encrypted"
@@ -130,8 +137,8 @@ encrypt` lists them).
 
 Raises EnvironmentError when the board device cannot be opened (cipher
 "basic"), SpecificationError for a spec that is not a JSON object.)");
-  module.def("decrypt_config", &decrypt, py::arg("config"), py::arg("cipher") = "aes",
-             py::kw_only(), py::arg("force") = false,
+  module.def("decrypt_config", &decrypt, py::arg("config"), py::arg("cipher") = py::str("aes"),
+             py::kw_only(), py::arg("force") = py::bool_(false),
              R"(decrypt_config(config, cipher="aes", *, force=False) -> dict
 
 A copy of `config` with every "encrypted:" value opened, and with
@@ -141,9 +148,9 @@ the cipher cannot open stays as it was.
 
 Raises EnvironmentError when the board device cannot be opened.)");
   module.def("channels", &channels, py::arg("country"), py::arg("band"), py::arg("bandwidth"),
-             py::kw_only(), py::arg("limits") = py::none(), py::arg("sideband") = "lower",
-             py::arg("center_frequency") = false, py::arg("dfs") = false,
-             py::arg("extended_channels") = false,
+             py::kw_only(), py::arg("limits") = py::none(), py::arg("sideband") = py::str("lower"),
+             py::arg("center_frequency") = py::bool_(false), py::arg("dfs") = py::bool_(false),
+             py::arg("extended_channels") = py::bool_(false),
              R"(channels(country, band, bandwidth, *, limits=None, sideband="lower",
          center_frequency=False, dfs=False, extended_channels=False) -> list[dict]
 

@@ -1,12 +1,13 @@
 #include "python/src/session_options.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include <pybind11/stl.h>
 
+#include "python/src/arguments.h"
 #include "python/src/inputs.h"
 
 namespace libvalidator {
@@ -39,13 +40,14 @@ void check_named_file(std::string const& path, char const* what, bool json) {
 
 // Surroundings problems that concern what the caller named are errors of
 // the call; the device's own ones stay in Validator.surroundings.
-void check_surroundings(Validator const& session, SessionArguments const& arguments) {
+void check_surroundings(Validator const& session, SessionArguments const& arguments,
+                        std::string const& cipher) {
   for (Diagnostic const& d : session.surroundings()) {
     if (d.severity != Severity::error) continue;
     bool const named = (d.rule == "limits-file" && !arguments.limits.is_none()) ||
                        (d.rule == "antenna-types" && !arguments.antenna_types.is_none()) ||
                        (d.rule == "route-tables" && !arguments.route_tables.is_none()) ||
-                       (d.rule == "board-device" && arguments.cipher == "basic");
+                       (d.rule == "board-device" && cipher == "basic");
     if (named) raise_environment(0, d.message, "");
   }
 }
@@ -101,11 +103,14 @@ bool take_specification(py::handle spec, Tree& tree, std::string& content, size_
 
 }  // namespace
 
+std::string cipher_argument(py::handle cipher) {
+  return choice_argument(cipher, "cipher", {"default", "aes", "basic"});
+}
+
 crypto_provider const* provider(std::string const& name) {
-  if (name == "default") return get_crypto();
   if (name == "aes") return &crypto_aes;
   if (name == "basic") return &crypto_basic;
-  throw py::value_error("cipher must be \"default\", \"aes\" or \"basic\", not '" + name + "'");
+  return get_crypto();
 }
 
 void raise_environment(int error_number, std::string const& message, std::string const& path) {
@@ -120,28 +125,20 @@ void raise_environment(int error_number, std::string const& message, std::string
 
 Validator compile_session(py::handle spec, SessionArguments const& arguments) {
   Options options;
-  options.limits_file = optional_path(arguments.limits);
-  options.antenna_types_file = optional_path(arguments.antenna_types);
-  options.route_tables_file = optional_path(arguments.route_tables);
-  if (!arguments.board_type.is_none()) {
-    if (!PyUnicode_Check(arguments.board_type.ptr()))
-      throw py::type_error("board_type must be a str or None");
-    options.board_type = utf8(arguments.board_type);
-  }
-  if (arguments.cipher != "default") options.cipher = provider(arguments.cipher);
-  if (arguments.max_findings < 0) throw py::value_error("max_findings must not be negative");
-  options.all_findings = arguments.all_findings;
-  options.max_findings = static_cast<size_t>(arguments.max_findings);
-  options.strict = arguments.strict;
-  if (!arguments.max_input_size.is_none()) {
-    if (!PyLong_Check(arguments.max_input_size.ptr()) || PyBool_Check(arguments.max_input_size.ptr()))
-      throw py::type_error("max_input_size must be an int or None");
-    int overflow = 0;
-    long long const asked = PyLong_AsLongLongAndOverflow(arguments.max_input_size.ptr(), &overflow);
-    if (overflow < 0 || (overflow == 0 && asked < 1))
-      throw py::value_error("max_input_size must be at least 1");
-    options.max_input_size = overflow > 0 ? SIZE_MAX : static_cast<size_t>(asked);
-  }
+  options.limits_file = path_argument(arguments.limits, "limits", true);
+  options.antenna_types_file = path_argument(arguments.antenna_types, "antenna_types", true);
+  options.route_tables_file = path_argument(arguments.route_tables, "route_tables", true);
+  if (!arguments.board_type.is_none())
+    options.board_type = text_argument(arguments.board_type, "board_type");
+  std::string const cipher = cipher_argument(arguments.cipher);
+  if (cipher != "default") options.cipher = provider(cipher);
+  options.all_findings = flag_argument(arguments.all_findings, "all_findings");
+  options.max_findings =
+      count_argument(arguments.max_findings, "max_findings", 0, std::numeric_limits<size_t>::max());
+  options.strict = flag_argument(arguments.strict, "strict");
+  options.max_input_size =
+      optional_count_argument(arguments.max_input_size, "max_input_size", 1,
+                              std::numeric_limits<size_t>::max(), Beyond::clamp, kDefaultMaxInputSize);
 
   if (!options.limits_file.empty()) check_named_file(options.limits_file, "limits file", true);
   if (!options.antenna_types_file.empty())
@@ -159,7 +156,7 @@ Validator compile_session(py::handle spec, SessionArguments const& arguments) {
                          : Validator::compile_text(content, options));
   }
   if (!session->usable()) raise_specification(*session, was_text, content);
-  check_surroundings(*session, arguments);
+  check_surroundings(*session, arguments, cipher);
   return std::move(*session);
 }
 

@@ -13,16 +13,17 @@
 namespace libvalidator {
 namespace python {
 
-// The keyword arguments of Validator(); None where not given.
+// The keyword arguments of Validator(), as the caller gave them (each is
+// checked by compile_session).
 struct SessionArguments {
-  py::handle limits;
-  py::handle antenna_types;
-  py::handle route_tables;
-  py::handle board_type;
-  std::string cipher = "default";
-  bool all_findings = false;
-  long max_findings = 0;
-  bool strict = false;
+  py::handle limits;          // a path or None
+  py::handle antenna_types;   // a path or None
+  py::handle route_tables;    // a path or None
+  py::handle board_type;      // a str or None
+  py::handle cipher;          // "default", "aes" or "basic"
+  py::handle all_findings;    // True or False
+  py::handle max_findings;    // an int from 0
+  py::handle strict;          // True or False
   py::handle max_input_size;  // an int of at least 1, or None
 };
 
@@ -32,8 +33,12 @@ struct SessionArguments {
 // compiling).
 Validator compile_session(py::handle spec, SessionArguments const& arguments);
 
+// A cipher argument: "default", "aes" or "basic"; TypeError or ValueError
+// for anything else.
+std::string cipher_argument(py::handle cipher);
+
 // The provider a cipher name stands for: "default" the active one, "aes",
-// "basic"; ValueError for other names.
+// "basic".
 crypto_provider const* provider(std::string const& name);
 
 // Raises libvalidator.EnvironmentError; with an errno (not 0) it reads

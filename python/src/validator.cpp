@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "libvalidator/validator.h"
+#include "python/src/arguments.h"
 #include "python/src/convert.h"
 #include "python/src/inputs.h"
 #include "python/src/report.h"
@@ -77,22 +78,22 @@ class PyValidator {
     return make_report(std::move(report));
   }
 
-  std::vector<PyReport> check_many(py::handle configs, py::object jobs_argument) const {
+  std::vector<PyReport> check_many(py::handle configs, py::handle jobs_argument) const {
+    // A text or one configuration is iterable too, but checking each of its
+    // characters or keys is never what was meant.
+    PyObject* const object = configs.ptr();
+    if (PyUnicode_Check(object) || PyBytes_Check(object) || PyByteArray_Check(object) ||
+        PyDict_Check(object))
+      throw py::type_error(std::string("configs must be an iterable of configurations, not a ") +
+                           Py_TYPE(object)->tp_name + " (check() takes one configuration)");
     py::object items = py::reinterpret_steal<py::object>(
-        PySequence_Fast(configs.ptr(), "configs must be an iterable of configurations"));
+        PySequence_Fast(object, "configs must be an iterable of configurations"));
     if (!items) throw py::error_already_set();
     size_t const count = static_cast<size_t>(PySequence_Fast_GET_SIZE(items.ptr()));
-    size_t jobs = std::max(1u, std::thread::hardware_concurrency());
-    if (!jobs_argument.is_none()) {
-      // A cast would turn a wrong type into RuntimeError; more jobs than
-      // configurations come to one per configuration below.
-      if (!PyLong_Check(jobs_argument.ptr())) throw py::type_error("jobs must be an int or None");
-      int overflow = 0;
-      long const asked = PyLong_AsLongAndOverflow(jobs_argument.ptr(), &overflow);
-      if (overflow < 0 || (overflow == 0 && asked < 1))
-        throw py::value_error("jobs must be at least 1");
-      jobs = overflow > 0 ? std::numeric_limits<size_t>::max() : static_cast<size_t>(asked);
-    }
+    // More jobs than configurations come to one per configuration below.
+    size_t jobs = optional_count_argument(jobs_argument, "jobs", 1, std::numeric_limits<size_t>::max(),
+                                          Beyond::clamp,
+                                          std::max(1u, std::thread::hardware_concurrency()));
     jobs = std::min(jobs, std::max<size_t>(count, 1));
 
     std::vector<Slot> slots(count);
@@ -144,11 +145,13 @@ class PyValidator {
     return std::chrono::duration<double>(total).count() / repeat;
   }
 
-  py::object valid_values(std::string const& path, py::handle config) const {
+  py::object valid_values(py::handle path_argument, py::handle config) const {
+    std::string const path = text_argument(path_argument, "path");
     return ask(config, [&](lcw_data_t const* tree) { return session_.valid_values(path, tree); });
   }
 
-  py::object description(std::string const& path, py::handle config) const {
+  py::object description(py::handle path_argument, py::handle config) const {
+    std::string const path = text_argument(path_argument, "path");
     return ask(config, [&](lcw_data_t const* tree) { return session_.description(path, tree); });
   }
 
@@ -313,19 +316,21 @@ Keyword arguments (each defaults to the device's own):
 Raises SpecificationError when the specification cannot serve (not JSON, not
 an object), OSError when its file cannot be read, EnvironmentError when a
 file named by limits, antenna_types or route_tables cannot be read (or the
-board device, for cipher="basic"), TypeError and ValueError for arguments of
-the wrong kind.
+board device, for cipher="basic"), TypeError for an argument of the wrong
+kind (all_findings and strict take True or False only) and ValueError for
+one out of range, each naming the argument.
 
 A Validator never changes once made, and its methods may run on any number
-of threads at once; each check releases the GIL while it runs.)";
+of threads at once; each check releases the GIL while it runs. copy.copy()
+and copy.deepcopy() give the Validator itself.)";
 
 }  // namespace
 
 void bind_validator(py::module_& module) {
   py::class_<PyValidator>(module, "Validator", kValidatorDoc)
       .def(py::init([](py::handle spec, py::handle limits, py::handle antenna_types,
-                       py::handle route_tables, py::handle board_type, std::string const& cipher,
-                       bool all_findings, long max_findings, bool strict,
+                       py::handle route_tables, py::handle board_type, py::handle cipher,
+                       py::handle all_findings, py::handle max_findings, py::handle strict,
                        py::handle max_input_size) {
              SessionArguments arguments;
              arguments.limits = limits;
@@ -341,9 +346,9 @@ void bind_validator(py::module_& module) {
            }),
            py::arg("spec"), py::kw_only(), py::arg("limits") = py::none(),
            py::arg("antenna_types") = py::none(), py::arg("route_tables") = py::none(),
-           py::arg("board_type") = py::none(), py::arg("cipher") = "default",
-           py::arg("all_findings") = false, py::arg("max_findings") = 0,
-           py::arg("strict") = false, py::arg("max_input_size") = py::none(),
+           py::arg("board_type") = py::none(), py::arg("cipher") = py::str("default"),
+           py::arg("all_findings") = py::bool_(false), py::arg("max_findings") = py::int_(0),
+           py::arg("strict") = py::bool_(false), py::arg("max_input_size") = py::none(),
            "__init__(self, spec, *, limits=None, antenna_types=None, route_tables=None, "
            "board_type=None, cipher=\"default\", all_findings=False, max_findings=0, "
            "strict=False, max_input_size=None)\n\nCompiles `spec`; see the class's "
@@ -394,6 +399,9 @@ None: none). None when there are none to list.)")
 
 The structured description of the parameter at `path` (as a failed
 check would give it) as Python data, or None when it has none.)")
+      // Immutable, so a copy is the session itself.
+      .def("__copy__", [](py::object self) { return self; })
+      .def("__deepcopy__", [](py::object self, py::handle) { return self; }, py::arg("memo"))
       .def("_cpp_check_seconds", &PyValidator::cpp_check_seconds, py::arg("config"),
            py::arg("repeat"));
 }

@@ -60,6 +60,8 @@ std::set<std::pair<std::string, std::string>> const kInternalForFront = {
     // The fuzz target compares the built-in forms with libxml2 on their
     // patterns.
     {"fuzz/text_fuzzer.cpp", "src/types/address_patterns.h"},
+    // The benchmark of the reference page links the tool's page code.
+    {"bench/doc_bench.cpp", "tools/validator/doc_page.h"},
 };
 
 fs::path const kSource = LIBVALIDATOR_SOURCE_DIR;

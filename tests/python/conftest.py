@@ -59,12 +59,14 @@ def load(path):
         return json.load(file)
 
 
-def cpp_reports(spec, configs, *, all_findings=False, strict=False, limits=None):
+def cpp_reports(spec, configs, *, all_findings=False, max_findings=0, strict=False, limits=None):
     """The reports of the C++ session for configuration files, as dicts of
     Report.to_dict() without "error"."""
     command = [os.environ["LIBVALIDATOR_REPORT_DUMP"], os.fspath(spec)]
     if all_findings:
         command.append("--all")
+    if max_findings:
+        command += ["--max", str(max_findings)]
     if strict:
         command.append("--strict")
     if limits is not None:

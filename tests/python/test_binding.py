@@ -2,6 +2,7 @@
 way its arguments can be refused."""
 
 import ast
+import copy
 import errno
 import os
 import json
@@ -62,6 +63,16 @@ def test_report_reads_as_python(example_validator):
     }
     assert "vlans/guest/id" in repr(broken) and "out of range" in repr(finding)
     assert json.loads(json.dumps(broken.to_dict()))["findings"][0]["path"] == "vlans/guest/id"
+    # What the library adds to a finding, as Python gives "none": None.
+    assert isinstance(finding.type, str)
+    assert finding.fault == "configuration"
+    assert finding.detail is None and finding.line is None and finding.column is None
+    assert broken.truncated is False
+    as_dict = broken.to_dict()
+    assert as_dict["truncated"] is False
+    assert {k: as_dict["findings"][0][k] for k in ("type", "fault", "detail", "line", "column")} == {
+        "type": finding.type, "fault": "configuration", "detail": None, "line": None, "column": None}
+    assert "fault='configuration'" in repr(finding) and "detail=None" in repr(finding)
 
     good = example_validator.check(EXAMPLES / "config.json")
     assert good and good.findings == [] and repr(good) == "<Report valid>"
@@ -77,6 +88,25 @@ def test_results_survive_pickling(example_validator):
     assert isinstance(again[2].error, FileNotFoundError)
     diagnostic = libvalidator.Validator('{"a": {"mode": "value", "type": "no-such-type"}}').diagnostics
     assert pickle.loads(pickle.dumps(diagnostic)) is not None
+    truncated = libvalidator.Validator({"a": {"mode": "value", "type": "integer", "range": [1, 2]},
+                                        "b": {"mode": "value", "type": "integer", "range": [1, 2]}},
+                                       all_findings=True, max_findings=1).check({"a": 3, "b": 4})
+    assert pickle.loads(pickle.dumps(truncated)).truncated is True
+
+
+def test_results_pickled_before_the_new_fields_still_load(example_validator):
+    report = example_validator.check(EXAMPLES / "config-broken.json")
+    [finding] = report.findings
+    old = libvalidator.Finding.__new__(libvalidator.Finding)
+    old.__setstate__(finding.__getstate__()[:6])
+    assert (old.path, old.reason, old.value) == (finding.path, finding.reason, finding.value)
+    assert (old.type, old.fault, old.detail, old.line) == ("", "configuration", None, None)
+    old_report = libvalidator.Report.__new__(libvalidator.Report)
+    old_report.__setstate__(report.__getstate__()[:3])
+    assert old_report.truncated is False and old_report.findings == report.findings
+    for broken in [finding.__getstate__()[:7], finding.__getstate__()[:7] + ("nobody",) + (None,) * 3]:
+        with pytest.raises(ValueError, match="not a pickled Finding"):
+            libvalidator.Finding.__new__(libvalidator.Finding).__setstate__(broken)
 
 
 def test_all_findings_and_their_limit():
@@ -90,6 +120,22 @@ def test_all_findings_and_their_limit():
     assert [f.path for f in limited.findings] == ["a"]
     assert [(f.path, f.rule, f.value) for f in every.findings] == [
         ("a", "integer", "10"), ("b", "integer", "11")]
+    # Cut short at the limit, and said so; below it nothing is cut.
+    assert (limited.truncated, every.truncated, first.truncated) == (True, False, False)
+    assert "(truncated)" in repr(limited)
+    assert not libvalidator.Validator(spec, all_findings=True, max_findings=3).check(config).truncated
+
+
+def test_truncated_reports_agree_with_cpp(tmp_path):
+    spec = tmp_path / "spec.json"
+    spec.write_text(json.dumps({k: {"mode": "value", "type": "integer", "range": [1, 9]} for k in "abc"}))
+    config = tmp_path / "config.json"
+    config.write_text('{"a": 10, "b": 11, "c": 12}')
+    for limit in (1, 2, 3, 4):
+        expected = cpp_reports(spec, [config], all_findings=True, max_findings=limit)[0]
+        report = libvalidator.Validator(spec, all_findings=True, max_findings=limit).check(config)
+        assert without_error(report) == expected
+        assert report.truncated == (limit <= 3)
 
 
 def test_checks_leave_the_callers_data_alone(example_validator):
@@ -171,21 +217,55 @@ def test_named_files_that_cannot_be_used(tmp_path):
 
 
 @pytest.mark.parametrize("options,error", [
+    # out of range
     (dict(cipher="rot13"), ValueError),
     (dict(max_findings=-1), ValueError),
-    (dict(board_type=5), TypeError),
+    (dict(max_findings=2**64), ValueError),
+    (dict(max_findings=-2**70), ValueError),
+    (dict(all_findings=2), ValueError),
     (dict(board_type="\ud800"), ValueError),
+    # of the wrong kind
+    (dict(cipher=5), TypeError),
+    (dict(cipher=None), TypeError),
+    (dict(max_findings=True), TypeError),
+    (dict(max_findings=1.0), TypeError),
+    (dict(max_findings="3"), TypeError),
+    (dict(all_findings="yes"), TypeError),
+    (dict(all_findings=None), TypeError),
+    (dict(strict=1.5), TypeError),
+    (dict(strict=[]), TypeError),
+    (dict(board_type=5), TypeError),
     (dict(limits=5), TypeError),
-    (dict(unknown=True), TypeError),
+    (dict(antenna_types=[]), TypeError),
+    (dict(route_tables=3.0), TypeError),
 ])
-def test_options_refused(options, error):
-    with pytest.raises(error):
+def test_options_refused_naming_the_option(options, error):
+    [name] = options
+    with pytest.raises(error, match=name):
         libvalidator.Validator({}, **options)
 
 
-def test_board_type_and_cipher_are_accepted():
+def test_unknown_options_refused():
+    with pytest.raises(TypeError):
+        libvalidator.Validator({}, unknown=True)
+
+
+def test_options_accepted():
     for cipher in ("default", "aes"):
         libvalidator.Validator({}, cipher=cipher, board_type="ap-4x4")
+    spec = {"a": {"mode": "value", "type": "integer", "range": [1, 2]},
+            "b": {"mode": "value", "type": "integer", "range": [1, 2]}}
+    # 0 and 1 read as flags; the largest limit is no limit.
+    every = libvalidator.Validator(spec, all_findings=1, strict=0, max_findings=2**64 - 1)
+    assert len(every.check({"a": 3, "b": 4}).findings) == 2
+    assert len(libvalidator.Validator(spec, all_findings=0).check({"a": 3, "b": 4}).findings) == 1
+
+
+def test_a_validator_is_its_own_copy(example_validator):
+    assert copy.copy(example_validator) is example_validator
+    assert copy.deepcopy(example_validator) is example_validator
+    holder = copy.deepcopy({"validator": example_validator, "n": [1]})
+    assert holder["validator"] is example_validator
 
 
 def test_a_board_device_that_cannot_be_opened():
@@ -279,8 +359,16 @@ def test_check_many_keeps_going_and_keeps_order(example_validator):
         with pytest.raises(TypeError, match="jobs must be an int or None"):
             example_validator.check_many(configs, jobs=jobs)
     assert example_validator.check_many(configs[:2], jobs=2**70) == reports[:2]
+    with pytest.raises(TypeError, match="jobs must be an int or None"):
+        example_validator.check_many(configs, jobs=True)
     with pytest.raises(TypeError):
         example_validator.check_many(17)
+
+
+@pytest.mark.parametrize("configs", ["{}", "", b"{}", bytearray(b"{}"), {"vlans": {}}])
+def test_check_many_refuses_one_text_or_configuration(configs, example_validator):
+    with pytest.raises(TypeError, match="configs must be an iterable of configurations"):
+        example_validator.check_many(configs)
 
 
 def test_texts_that_are_not_utf8_come_back_as_their_bytes(tmp_path):
@@ -303,6 +391,34 @@ def test_texts_that_are_not_utf8_come_back_as_their_bytes(tmp_path):
     assert from_text.check(path) == from_file.check(path)
     with pytest.raises(UnicodeEncodeError):
         validator.check('{"name": "\ud800"}')
+
+
+def test_texts_handed_out_are_taken_back_unchanged(tmp_path):
+    # A key of bytes that are not UTF-8: its finding's path, segments and
+    # value come back with lone surrogates, and go in again as they are.
+    spec = {"vlans": {"mode": "object-list", "$item": {"mode": "object", "key": "name", "attributes": {
+        "name": {"mode": "value", "type": "string", "pattern": "[a-z]+"},
+        "id": {"mode": "value", "type": "integer", "range": [1, 4094]}}}}}
+    validator = libvalidator.Validator(spec, all_findings=True)
+    path = tmp_path / "latin1.json"
+    path.write_bytes(b'{"vlans": {"caf\xe9": {"name": "caf\xe9", "id": 5000}}}')
+    name, number = validator.check(path).findings
+    assert name.segments == ["vlans", "caf\udce9", "name"] and name.value == "caf\udce9"
+    assert number.path == "vlans/caf\udce9/id"
+    assert validator.description(number.path, path) == number.description
+    assert validator.valid_values(number.path, path) == validator.valid_values("vlans/x/id") is not None
+    assert validator.valid_values("/".join(name.segments), path) == {"description": "string"}
+    assert validator.check({"vlans": {name.segments[1]: {"name": name.value, "id": 5000}}}) == \
+        validator.check(path)
+    # Country codes of a limits file alike.
+    limits = load(EXAMPLES / "limits.json")
+    odd = tmp_path / "limits.json"
+    odd.write_bytes(json.dumps(limits).encode().replace(b'"DE"', b'"D\xc9"'))
+    assert "D\udcc9" in libvalidator.countries(odd)
+    assert libvalidator.channels("D\udcc9", 5, 20, limits=odd) == \
+        libvalidator.channels("DE", 5, 20, limits=EXAMPLES / "limits.json")
+    with pytest.raises(TypeError, match="path must be a str"):
+        validator.valid_values(b"vlans/x/id")
 
 
 def test_help_reads_well():

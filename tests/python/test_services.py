@@ -135,6 +135,30 @@ def test_plan_errors():
             libvalidator.channels(**arguments)
 
 
+@pytest.mark.parametrize("call,name,error", [
+    (lambda: libvalidator.encrypt_config({}, {}, cipher=5), "cipher", TypeError),
+    (lambda: libvalidator.decrypt_config({}, cipher=b"aes"), "cipher", TypeError),
+    (lambda: libvalidator.decrypt_config({}, force="yes"), "force", TypeError),
+    (lambda: libvalidator.decrypt_config({}, force=2), "force", ValueError),
+    (lambda: libvalidator.channels(5, 5, 40, limits=LIMITS), "country", TypeError),
+    (lambda: libvalidator.channels("DE", "5", 40, limits=LIMITS), "band", TypeError),
+    (lambda: libvalidator.channels("DE", True, 40, limits=LIMITS), "band", TypeError),
+    (lambda: libvalidator.channels("DE", 5, 40.0, limits=LIMITS), "bandwidth", TypeError),
+    (lambda: libvalidator.channels("DE", 5, 2**40, limits=LIMITS), "bandwidth", ValueError),
+    (lambda: libvalidator.channels("DE", 5, 40, limits=5), "limits", TypeError),
+    (lambda: libvalidator.channels("DE", 5, 40, limits=LIMITS, sideband=None), "sideband", TypeError),
+    (lambda: libvalidator.channels("DE", 5, 40, limits=LIMITS, dfs="on"), "dfs", TypeError),
+    (lambda: libvalidator.channels("DE", 5, 40, limits=LIMITS, center_frequency=0.0),
+     "center_frequency", TypeError),
+    (lambda: libvalidator.channels("DE", 5, 40, limits=LIMITS, extended_channels=[]),
+     "extended_channels", TypeError),
+    (lambda: libvalidator.countries(limits=3), "limits", TypeError),
+])
+def test_service_arguments_refused_naming_them(call, name, error):
+    with pytest.raises(error, match=name):
+        call()
+
+
 def test_countries_in_file_order():
     assert libvalidator.countries(LIMITS) == list(load(LIMITS)["locales"])
     # The device's limits file (below the test root) is the examples'.

@@ -34,6 +34,8 @@ expect "channels check" validator help ch
 expect "--spec --strict" validator check --s
 expect "aes basic default" validator check x.json --algo ""
 expect "10 160" validator channels --bandwidth 1
+expect "--max --max-input-size" validator check --max
+expect "256M" validator lint spec.json --max-input-size 2
 expect "lower upper" validator channels --sideband ""
 expect "config-a.json config-b.json" validator check conf
 expect "spec.json" validator check config-a.json --spec sp

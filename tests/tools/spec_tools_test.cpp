@@ -191,6 +191,75 @@ TEST_F(SpecTools, DocWritesOneStaticPageWithEveryElement) {
   EXPECT_EQ(missing.status, 2);
 }
 
+
+// The lines of a parameter's "varies" row on the page.
+std::vector<std::string> VariantLines(std::string const& page, std::string const& path) {
+  size_t const at = page.find("<code>" + path + "</code></a></h3>");
+  if (at == std::string::npos) return {"no element " + path};
+  size_t const row = page.find("<dt>varies</dt><dd><ul>", at);
+  size_t const end = page.find("</ul></dd>", row);
+  if (row == std::string::npos || page.find("</article>", at) < row) return {};
+  std::vector<std::string> lines;
+  for (size_t item = page.find("<li>", row); item < end; item = page.find("<li>", item + 1))
+    lines.push_back(page.substr(item + 4, page.find("</li>", item) - item - 4));
+  return lines;
+}
+
+// Each variant as the check sees it: the fragment merged over the parameter
+// without its own variants.
+TEST_F(SpecTools, DocShowsEveryVariantMergedOverItsParameter) {
+  std::string const spec = Temp("variants.json", R"({
+    "band": {"mode": "value", "type": "enum", "range": ["2", "5", "6"]},
+    "width": {"mode": "value", "type": "integer", "range": [20, 160],
+      "switch-board": {"ap-4x4": {"range": [20, 320], "error-description": "wide"}, "$DEFAULT": {"do_not_validate": 1}},
+      "conditions": [
+        {"condition-param-path": "band", "condition-param-cases": {"2,5": {"range": [20, 40]}, "6": {"type": "enum", "range": [80, 160]}}},
+        {"condition-file-exists": "/run/wide", "condition-param-cases": {"true": {"range": [20, 80]}, "false": {}, "1": {}}},
+        {"condition-param-path": "band", "condition-param-cases": {"7": 5}}]},
+    "channel": {"mode": "value", "type": "switch-type", "switch-type-param": "band",
+      "switch-type-cases": {
+        "2": {"type": "integer", "range": [1, 13]},
+        "5": {"type": "string", "pattern": "[0-9]+", "minimal-length": 1, "maximal-length": 3},
+        "6": {"range": [1, 233]},
+        "$DEFAULT": {"type": "oneOf", "oneOf": [{"type": "integer", "range": [1, 2]}, {"type": "enum", "range": ["auto"]}]}},
+      "alternative-type": {"type": "enum", "range": ["off"]}}})");
+  std::string const dir = root_.Path("/work/variants");
+  ToolRun const run = Run({"doc", spec, "-o", dir});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string const page = ReadFile(dir + "/index.html");
+
+  auto const sets = [](char const* keys) { return std::string(" <span class=\"sets\">(sets ") + keys + ")</span>"; };
+  std::vector<std::string> const width = {
+      "on board <code>ap-4x4</code>: integers from <code>20</code> to <code>320</code>" +
+          sets("<code>range</code>, <code>error-description</code>") + "; on failure: &quot;wide&quot;",
+      "on other boards: integers from <code>20</code> to <code>160</code>" + sets("<code>do_not_validate</code>"),
+      "when <code>band</code> is <code>2, 5</code>: integers from <code>20</code> to <code>40</code>" +
+          sets("<code>range</code>"),
+      "when <code>band</code> is <code>6</code>: one of <code>80</code>, <code>160</code>" +
+          sets("<code>type</code>, <code>range</code>"),
+      "when the file <code>/run/wide</code> exists: integers from <code>20</code> to <code>80</code>" +
+          sets("<code>range</code>"),
+      "when the file <code>/run/wide</code> does not exist: integers from <code>20</code> to <code>160</code>",
+      "<span class=\"bad\">never</span> (the case of the file <code>/run/wide</code> is <code>true</code> or "
+      "<code>false</code>, not <code>1</code>): integers from <code>20</code> to <code>160</code>",
+      "when <code>band</code> is <code>7</code>: <span class=\"bad\">not an object</span>",
+  };
+  EXPECT_EQ(VariantLines(page, "width"), width);
+  std::vector<std::string> const channel = {
+      "when <code>band</code> is <code>2</code>: <code>integer</code>, integers from <code>1</code> to <code>13</code>" +
+          sets("<code>type</code>, <code>range</code>"),
+      "when <code>band</code> is <code>5</code>: <code>string</code>, a text of at least <code>1</code>, at most "
+      "<code>3</code> bytes matching <code>[0-9]+</code>" +
+          sets("<code>type</code>, <code>pattern</code>, <code>minimal-length</code>, <code>maximal-length</code>"),
+      "when <code>band</code> is <code>6</code>: <span class=\"bad\">no <code>type</code> of its own</span>",
+      "when <code>band</code> has any other value: <code>oneOf</code>, integers from <code>1</code> to <code>2</code> "
+      "or one of <code>auto</code>" +
+          sets("<code>type</code>, <code>oneOf</code>"),
+      "when the type's check fails, as <code>enum</code>: one of <code>off</code>",
+  };
+  EXPECT_EQ(VariantLines(page, "channel"), channel);
+}
+
 }  // namespace
 }  // namespace testing
 }  // namespace libvalidator

@@ -1,10 +1,16 @@
 // Many configurations in one run: input order, JSON Lines, the summary, the
-// worst outcome as exit status, and the progress bar on a terminal only.
+// worst outcome as exit status, files of a list that cannot be read, lines
+// out as soon as they are known, and the progress bar on a terminal only.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "libvalidator/config_tree.h"
@@ -127,6 +133,96 @@ TEST_F(ToolBatch, ReadsTheListFromAFileOrStandardInput) {
     ToolRun const run = RunTool(root_, c.args, ToolInput{files_[1], {}, false});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
+  }
+}
+
+TEST_F(ToolBatch, ListedFilesThatAreNoRegularFilesAreResultsOfTheirOwn) {
+  // Among 200 files of a list: a FIFO without a writer, a link to an endless
+  // device, a directory and a link to nothing. None blocks the run or ends
+  // it; each is a line of its own, and every other file is checked.
+  std::string const fifo = root_.Path("/work/fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string const zero = root_.Path("/work/zero");
+  ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+  std::string const dir = root_.Path("/work/dir");
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  std::string const dangling = root_.Path("/work/dangling");
+  ASSERT_EQ(::symlink(root_.Path("/work/nothing").c_str(), dangling.c_str()), 0);
+  std::vector<std::string> listed;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 200; ++i) {
+    if (i == 50) {
+      for (auto const& [file, why] : {std::make_pair(fifo, "not a regular file"),
+                                      std::make_pair(zero, "not a regular file"),
+                                      std::make_pair(dir, "Is a directory"),
+                                      std::make_pair(dangling, "No such file or directory")}) {
+        listed.push_back(file);
+        expected.push_back(file + ": " + why);
+      }
+    }
+    std::string const name = "/work/l" + std::to_string(i) + ".json";
+    listed.push_back(root_.Write(name, "{\"id\": " + std::to_string(i % 10 == 0 ? 100 : 1 + i % 99) + "}"));
+    expected.push_back(listed.back() + (i % 10 == 0 ? ": id: invalid integer parameter value - out of range [1..99]"
+                                                    : ": valid"));
+  }
+  std::string list;
+  for (std::string const& file : listed) list += file + "\n";
+  std::string const list_file = root_.Write("/work/list.txt", list);
+
+  ToolRun const run = RunTool(root_, {"check", "--batch", list_file, "--spec", spec_, "--jobs", "4"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(Lines(run.out), expected);
+  EXPECT_EQ(run.err.rfind("checked 204 files: 180 valid, 20 invalid, 4 errors, ", 0), 0u) << run.err;
+
+  ToolRun const json = RunTool(root_, {"check", "--batch", list_file, "--spec", spec_, "--json"});
+  std::vector<std::string> const objects = Lines(json.out);
+  ASSERT_EQ(objects.size(), listed.size());
+  for (size_t i = 50; i < 54; ++i) {
+    SCOPED_TRACE(objects[i]);
+    libvalidator::Tree object(cfg_parse_buffer(objects[i].c_str()));
+    EXPECT_STREQ(cfg_get_param(object.get(), "file"), listed[i].c_str());
+    EXPECT_STREQ(cfg_get_param_from_path(object.get(), "/error/kind"), "input");
+    EXPECT_STREQ(cfg_get_param_from_path(object.get(), "/error/file"), listed[i].c_str());
+  }
+}
+
+TEST_F(ToolBatch, EachFilesLinesAreOutOnceTheyAndThoseBeforeAreKnown) {
+  // The named FIFO is read, as the user asked, so the run waits there; the
+  // lines of the 40 files before it are out meanwhile, whole, and stay when
+  // the run is ended.
+  std::string const fifo = root_.Path("/work/fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::string> args = Args({"--jobs", "4"});
+  args.insert(args.begin() + 1 + static_cast<long>(files_.size()), fifo);
+  args.insert(args.begin() + 1 + static_cast<long>(files_.size()) + 1, files_[1]);
+  for (bool json : {false, true}) {
+    SCOPED_TRACE(json);
+    std::vector<std::string> run_args = args;
+    if (json) run_args.push_back("--json");
+    // Files of each run's own: the next run must not find the last one's lines.
+    std::string const out = root_.Path(json ? "/work/out.jsonl" : "/work/out.txt");
+    std::string const err = root_.Path(json ? "/work/err-json.txt" : "/work/err.txt");
+    pid_t const pid = testing::StartTool(run_args, out, err);
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (Lines(testing::ReadFile(out)).size() < files_.size() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // nothing more comes
+    ::kill(pid, SIGTERM);
+    ToolRun const run = testing::FinishTool(pid, out, err);
+    EXPECT_EQ(run.status, 128 + SIGTERM);
+    ASSERT_FALSE(run.out.empty());
+    EXPECT_EQ(run.out.back(), '\n');
+    std::vector<std::string> const lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), files_.size()) << run.out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(lines[i]);
+      if (json) {
+        libvalidator::Tree object(cfg_parse_buffer(lines[i].c_str()));
+        EXPECT_STREQ(cfg_get_param(object.get(), "file"), files_[i].c_str());
+      } else {
+        EXPECT_EQ(lines[i].rfind(files_[i] + ": ", 0), 0u);
+      }
+    }
   }
 }
 

@@ -5,7 +5,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "outcome.h"
@@ -48,58 +50,92 @@ class Results {
   std::vector<Slot> slots_;
 };
 
-Slot check_one(BatchRun const& run, std::string const& file, std::mutex& spec_lock) {
+// A file that could not be checked.
+Slot failed(BatchRun const& run, std::string const& file, ToolError const& error) {
+  Slot slot;
+  slot.status = exit_status(error.kind);
+  slot.text = run.json ? batch_error_json(file, error) : batch_error_text(error);
+  return slot;
+}
+
+Slot check_one(BatchRun const& run, BatchInput const& file, std::mutex& spec_lock) {
   Slot slot;
   ToolError error;
-  Tree config = read_json_object(file, "configuration", error);
-  if (config == nullptr) {
-    slot.status = exit_status(error.kind);
-    slot.text = run.json ? batch_error_json(file, error) : batch_error_text(error);
-    return slot;
-  }
+  Tree config =
+      read_json_object(file.path, "configuration", run.max_input_size, error, file.origin);
+  if (config == nullptr) return failed(run, file.path, error);
   libvalidator::Report report = run.session->check(config.get(), run.previous);
   complete_findings(report, run.spec, config.get(), &spec_lock);
   Outcome outcome = judge(report, *run.session, *run.setup, run.spec, config.get(), &spec_lock);
   slot.status = outcome.status;
-  slot.text = run.json ? batch_json(file, report, outcome) : batch_text(file, report);
+  slot.text = run.json ? batch_json(file.path, report, outcome) : batch_text(file.path, report);
   slot.notes = std::move(outcome.notes);
   return slot;
 }
 
-}  // namespace
-
-bool read_file_list(std::string const& path, std::vector<std::string>& files, ToolError& error) {
-  if (path == "-" && !claim_stdin()) {
-    error.kind = ErrorKind::input;
-    error.file = "<stdin>";
-    error.message = "standard input can be read only once";
-    return false;
-  }
-  FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "r");
-  if (in == nullptr) {
-    error.kind = ErrorKind::input;
-    error.file = path;
-    error.message = "cannot read the list of files";
-    return false;
-  }
-  std::string line;
-  for (int c = std::fgetc(in);; c = std::fgetc(in)) {
-    if (c == EOF || c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) files.push_back(line);
-      line.clear();
-      if (c == EOF) break;
-    } else {
-      line += static_cast<char>(c);
+// check_one, with running out of memory on one file a result of that file.
+Slot check_or_fail(BatchRun const& run, BatchInput const& file, std::mutex& spec_lock) {
+  try {
+    return check_one(run, file, spec_lock);
+  } catch (std::bad_alloc const&) {
+    ToolError error;
+    error.file = file.path;
+    error.message = "not enough memory to check it";
+    try {
+      return failed(run, file.path, error);
+    } catch (std::bad_alloc const&) {
+      Slot slot;
+      slot.status = kExitUsage;
+      return slot;
     }
   }
-  bool const failed = std::ferror(in) != 0;
-  if (in != stdin) std::fclose(in);
-  if (failed) {
-    error.kind = ErrorKind::input;
-    error.file = path == "-" ? "<stdin>" : path;
-    error.message = "cannot read the list of files";
+}
+
+// The checking threads; whatever ends the run, they stop taking files and
+// are joined before the results they write to go away.
+class Workers {
+ public:
+  Workers(std::atomic<size_t>& next, size_t count) : next_(next), count_(count) {}
+  ~Workers() {
+    next_ = count_;
+    for (std::thread& thread : threads_) thread.join();
+  }
+  Workers(Workers const&) = delete;
+  Workers& operator=(Workers const&) = delete;
+
+  // Starts up to `jobs` threads running `work`; as many as the system gives.
+  template <class Work>
+  void start(unsigned jobs, Work const& work) {
+    try {
+      for (unsigned i = 0; i < jobs; ++i) threads_.emplace_back(work);
+    } catch (std::system_error const&) {
+    }
+  }
+  bool none() const { return threads_.empty(); }
+
+ private:
+  std::atomic<size_t>& next_;
+  size_t count_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+bool read_file_list(std::string const& path, size_t max_size, std::vector<BatchInput>& files,
+                    ToolError& error) {
+  std::string text;
+  if (!read_input_text(path, max_size, text, error)) {
+    if (error.message != "standard input can be read only once")
+      error.message = "cannot read the list of files: " + error.message;
     return false;
+  }
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    size_t length = end - start;
+    if (length > 0 && text[start + length - 1] == '\r') --length;
+    if (length > 0) files.push_back({text.substr(start, length), InputOrigin::listed});
+    start = end + 1;
   }
   return true;
 }
@@ -115,37 +151,39 @@ int run_batch(BatchRun const& run) {
   std::mutex spec_lock;
   unsigned const jobs =
       run.jobs < 1 ? 1 : (run.jobs > count ? static_cast<unsigned>(count) : run.jobs);
-  std::vector<std::thread> workers;
-  for (unsigned i = 0; i < jobs; ++i) {
-    workers.emplace_back([&] {
-      for (size_t index = next++; index < count; index = next++)
-        results.put(index, check_one(run, run.files[index], spec_lock));
-    });
-  }
-
   Progress progress(count, count > 1 && stderr_is_terminal());
   std::set<std::string> noted;
   size_t valid = 0, invalid = 0, errors = 0;
   int status = kExitValid;
-  for (size_t index = 0; index < count; ++index) {
-    Slot slot = results.take(index);
-    for (ToolError const& note : slot.notes) {
-      if (!noted.insert(note.message).second) continue;
-      progress.clear();
-      print_error_text("check", note);
+  {
+    Workers workers(next, count);
+    workers.start(jobs, [&] {
+      for (size_t index = next++; index < count; index = next++)
+        results.put(index, check_or_fail(run, run.files[index], spec_lock));
+    });
+    for (size_t index = 0; index < count; ++index) {
+      // Without a thread of its own, this one checks.
+      Slot slot = workers.none() ? check_or_fail(run, run.files[index], spec_lock)
+                                 : results.take(index);
+      for (ToolError const& note : slot.notes) {
+        if (!noted.insert(note.message).second) continue;
+        progress.clear();
+        print_error_text("check", note);
+      }
+      std::fputs(slot.text.c_str(), stdout);
+      // Each file's lines whole, as soon as they are known: a run killed
+      // later keeps them.
+      std::fflush(stdout);
+      status = worse_status(status, slot.status);
+      if (slot.status == kExitValid)
+        ++valid;
+      else if (slot.status == kExitInvalid)
+        ++invalid;
+      else
+        ++errors;
+      progress.update(index + 1);
     }
-    std::fputs(slot.text.c_str(), stdout);
-    status = worse_status(status, slot.status);
-    if (slot.status == kExitValid)
-      ++valid;
-    else if (slot.status == kExitInvalid)
-      ++invalid;
-    else
-      ++errors;
-    progress.update(index + 1);
   }
-  for (std::thread& worker : workers) worker.join();
-  std::fflush(stdout);
   progress.finish();
 
   double const seconds =

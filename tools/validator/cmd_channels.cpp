@@ -26,7 +26,9 @@ constexpr char kUsage[] =
     "usage: validator channels --country CC --band 2|5|6 --bandwidth MHZ\n"
     "                          [--sideband lower|upper] [--center-frequency] [--dfs]\n"
     "                          [--extended] [--limits FILE] [--json] [--svg FILE]\n"
+    "                          [--max-input-size SIZE]\n"
     "       validator channels --countries [--limits FILE] [--json]\n"
+    "                          [--max-input-size SIZE]\n"
     "\n"
     "Prints the channels that the regulatory plan of the limits file allows for\n"
     "one radio setting, with each channel's centre channel and frequency range.\n"
@@ -46,7 +48,9 @@ constexpr char kUsage[] =
     "  --svg FILE          also draw the plan into FILE: the frequency axis, a bar\n"
     "                      per channel over its range, DFS channels hatched, the\n"
     "                      power limits on each bar\n"
-    "  --countries         list the countries of the limits file\n"
+    "  --countries         list the countries of the limits file\n";
+
+constexpr char kExitHelp[] =
     "\n"
     "Exit status: 0 plan found, 1 no plan for this setting, 2 usage errors or a\n"
     "picture that cannot be written, 4 no limits file or one that cannot be read.\n";
@@ -194,7 +198,8 @@ int cmd_channels(int argc, char** argv) {
                                       {"--json", false},
                                       {"--svg", true},
                                       {"--countries", false}},
-                                     kUsage)
+                                     std::string(kUsage) + kInputsHelp + kExitHelp)
+                             .inputs()
                              .parse(argc, argv, args);
       status >= 0)
     return status;

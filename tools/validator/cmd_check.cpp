@@ -24,7 +24,7 @@ std::string help_text() {
              "usage: validator check CONFIG... --spec SPEC [--previous PREV] [--all]\n"
              "                       [--max N] [--strict] [--jobs N] [--batch LIST]\n"
              "                       [--limits FILE] [--algo aes|basic|default] [--json]\n"
-             "                       [--trace]\n"
+             "                       [--trace] [--max-input-size SIZE]\n"
              "\n"
              "Checks each configuration CONFIG against the specification SPEC. By\n"
              "default a check stops at the first failure and prints 'PATH: REASON' and,\n"
@@ -40,18 +40,20 @@ std::string help_text() {
              "                   nulls, stored secrets that cannot be opened and\n"
              "                   references to missing nodes\n"
              "  --batch LIST     also check the files named in LIST, one a line ('-':\n"
-             "                   standard input)\n"
+             "                   standard input); of those only regular files are\n"
+             "                   read, anything else is an error of that file\n"
              "  --jobs N         threads for several configurations (default: the\n"
              "                   number of cores)\n") +
-         kSurroundingsHelp +
+         kSurroundingsHelp + kInputsHelp +
          "  --json           print JSON: one object, or with several configurations\n"
          "                   one object per file and line (JSON Lines)\n"
          "  --trace          print every element the check enters, indented by depth\n"
          "                   (to standard error with --json; one CONFIG only)\n"
          "\n"
          "Several configurations are printed one line per finding, 'FILE: PATH:\n"
-         "REASON' or 'FILE: valid', in input order; a progress bar is drawn on a\n"
-         "terminal and a summary line ends the run on standard error.\n"
+         "REASON' or 'FILE: valid', in input order, each file's lines as soon as\n"
+         "they and those of the files before it are known; a progress bar is drawn\n"
+         "on a terminal and a summary line ends the run on standard error.\n"
          "\n"
          "'-' reads a document from standard input. Exit status: 0 valid, 1 invalid,\n"
          "2 usage errors and unreadable or unparsable input, 3 the specification is\n"
@@ -81,6 +83,7 @@ int cmd_check(int argc, char** argv) {
                        {"--batch", true}},
                       help_text())
               .surroundings()
+              .inputs()
               .spec_required()
               .parse(argc, argv, args);
       status >= 0)
@@ -95,11 +98,12 @@ int cmd_check(int argc, char** argv) {
                                     args.value("--jobs") + "'");
   if (jobs == 0) jobs = 1;
 
-  std::vector<std::string> files = args.positional;
+  std::vector<BatchInput> files;
+  for (std::string const& file : args.positional) files.push_back({file, InputOrigin::named});
   bool const batch = args.has("--batch") || files.size() > 1;
   if (args.has("--batch")) {
     ToolError list_error;
-    if (!read_file_list(args.value("--batch"), files, list_error))
+    if (!read_file_list(args.value("--batch"), args.max_input_size, files, list_error))
       return report_error("check", list_error);
   }
   if (files.empty())
@@ -114,11 +118,12 @@ int cmd_check(int argc, char** argv) {
   setup.options.max_findings = max;
   setup.options.strict = args.has("--strict");
 
-  Tree spec = load_json_object(args.value("--spec"), "specification");
+  Tree spec = load_json_object(args.value("--spec"), "specification", args.max_input_size);
   if (spec == nullptr) return kExitUsage;
   Tree previous;
   if (args.has("--previous")) {
-    previous = load_json_object(args.value("--previous"), "previous configuration");
+    previous = load_json_object(args.value("--previous"), "previous configuration",
+                                args.max_input_size);
     if (previous == nullptr) return kExitUsage;
   }
   libvalidator::Validator const session =
@@ -136,10 +141,11 @@ int cmd_check(int argc, char** argv) {
     run.setup = &setup;
     run.jobs = static_cast<unsigned>(jobs);
     run.json = json;
+    run.max_input_size = args.max_input_size;
     return run_batch(run);
   }
 
-  Tree config = load_json_object(files[0], "configuration");
+  Tree config = load_json_object(files[0].path, "configuration", args.max_input_size);
   if (config == nullptr) return kExitUsage;
   if (args.has("--trace"))
     print_trace(config.get(), previous.get(), spec.get(), json ? stderr : stdout);

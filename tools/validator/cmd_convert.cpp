@@ -19,7 +19,7 @@ namespace {
 
 constexpr char kHelp[] =
     "usage: validator convert --to booleans|strings --spec SPEC CONFIG [-o OUT]\n"
-    "                         [--follow-symlinks]\n"
+    "                         [--follow-symlinks] [--max-input-size SIZE]\n"
     "\n"
     "Rewrites every \"boolean\" parameter of CONFIG as a JSON boolean\n"
     "(--to booleans) or as the text \"true\"/\"false\" (--to strings) and prints\n"
@@ -52,8 +52,9 @@ int cmd_convert(int argc, char** argv) {
           CommandLine("convert",
                       {{"--to", true}, {"--spec", true}, {"--output", true, "-o"},
                        {"--follow-symlinks", false}},
-                      std::string(kHelp) + kSurroundingsHelp + kExitHelp)
+                      std::string(kHelp) + kSurroundingsHelp + kInputsHelp + kExitHelp)
               .surroundings()
+              .inputs()
               .positionals(1, 1, "expected one CONFIG file")
               .spec_required()
               .parse(argc, argv, args);
@@ -67,7 +68,7 @@ int cmd_convert(int argc, char** argv) {
   int status = kExitUsage;
   Tree spec = prepare_setup_and_spec(args, "convert", setup, status);
   if (spec == nullptr) return status;
-  Tree config = load_json_object(args.positional[0], "configuration");
+  Tree config = load_json_object(args.positional[0], "configuration", args.max_input_size);
   if (config == nullptr) return kExitUsage;
 
   // The conversion itself does not say where it would stop; the same walk

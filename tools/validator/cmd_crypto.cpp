@@ -17,6 +17,7 @@ namespace {
 constexpr char kEncryptHelp[] =
     "usage: validator encrypt CONFIG --spec SPEC [-o OUT] [--algo aes|basic|default]\n"
     "                         [--allow-plain] [--follow-symlinks]\n"
+    "                         [--max-input-size SIZE]\n"
     "\n"
     "Encrypts every value of CONFIG that SPEC marks \"encrypted\" (1 gives\n"
     "\"encrypted:\", 2 \"force_encrypted:\") and prints the result, or writes it to\n"
@@ -33,7 +34,9 @@ constexpr char kEncryptHelp[] =
     "  --follow-symlinks  write to what OUT links to (refused otherwise)\n"
     "\n"
     "  --json             print JSON only: the configuration, or with -o\n"
-    "                     {\"written\": OUT}; errors as an error document\n"
+    "                     {\"written\": OUT}; errors as an error document\n";
+
+constexpr char kEncryptExitHelp[] =
     "\n"
     "Exit status: 0 done, 1 values left in clear (without --allow-plain), 2 usage\n"
     "errors, unreadable input or an output that cannot be written, 4 a board\n"
@@ -41,7 +44,7 @@ constexpr char kEncryptHelp[] =
 
 constexpr char kDecryptHelp[] =
     "usage: validator decrypt CONFIG [--force] [-o OUT] [--algo aes|basic|default]\n"
-    "                         [--follow-symlinks]\n"
+    "                         [--follow-symlinks] [--max-input-size SIZE]\n"
     "\n"
     "Opens every \"encrypted:\" value of CONFIG, and with --force every\n"
     "\"force_encrypted:\" value too, and prints the result, or writes it to OUT\n"
@@ -51,7 +54,9 @@ constexpr char kDecryptHelp[] =
     "\n"
     "  --algo aes|basic|default  as for 'validator encrypt'\n"
     "  --follow-symlinks         write to what OUT links to (refused otherwise)\n"
-    "  --json                    as for 'validator encrypt'\n"
+    "  --json                    as for 'validator encrypt'\n";
+
+constexpr char kDecryptExitHelp[] =
     "\n"
     "Exit status: 0 done, 2 usage errors, unreadable input or an output that\n"
     "cannot be written, 4 a board device that cannot be opened (nothing\n"
@@ -90,7 +95,8 @@ int cmd_encrypt(int argc, char** argv) {
                                       {"--output", true, "-o"},
                                       {"--allow-plain", false},
                                       {"--follow-symlinks", false}},
-                                     kEncryptHelp)
+                                     std::string(kEncryptHelp) + kInputsHelp + kEncryptExitHelp)
+                             .inputs()
                              .positionals(1, 1, "expected one CONFIG file")
                              .spec_required()
                              .parse(argc, argv, args);
@@ -99,9 +105,9 @@ int cmd_encrypt(int argc, char** argv) {
   int status = kExitValid;
   if (!choose_cipher(args, "encrypt", status)) return status;
 
-  Tree spec = load_json_object(args.value("--spec"), "specification");
+  Tree spec = load_json_object(args.value("--spec"), "specification", args.max_input_size);
   if (spec == nullptr) return kExitUsage;
-  Tree config = load_json_object(args.positional[0], "configuration");
+  Tree config = load_json_object(args.positional[0], "configuration", args.max_input_size);
   if (config == nullptr) return kExitUsage;
 
   if (libvalidator::encrypt_config(config.get(), spec.get()) < 0) return board_device_error("encrypt");
@@ -120,7 +126,8 @@ int cmd_decrypt(int argc, char** argv) {
                                       {"--algo", true},
                                       {"--output", true, "-o"},
                                       {"--follow-symlinks", false}},
-                                     kDecryptHelp)
+                                     std::string(kDecryptHelp) + kInputsHelp + kDecryptExitHelp)
+                             .inputs()
                              .positionals(1, 1, "expected one CONFIG file")
                              .parse(argc, argv, args);
       status >= 0)
@@ -128,7 +135,7 @@ int cmd_decrypt(int argc, char** argv) {
   int status = kExitValid;
   if (!choose_cipher(args, "decrypt", status)) return status;
 
-  Tree config = load_json_object(args.positional[0], "configuration");
+  Tree config = load_json_object(args.positional[0], "configuration", args.max_input_size);
   if (config == nullptr) return kExitUsage;
 
   libvalidator::CryptMode const allowed =

@@ -18,6 +18,7 @@ namespace {
 
 constexpr char kHelp[] =
     "usage: validator doc SPEC [-o DIR] [--config CONFIG] [--limits FILE]\n"
+    "                     [--max-input-size SIZE]\n"
     "\n"
     "Writes DIR/index.html and DIR/style.css (DIR: the current directory when\n"
     "not given; created when missing): one static page listing every element\n"
@@ -28,7 +29,9 @@ constexpr char kHelp[] =
     "and the ones a check refuses are highlighted with the failure text; the\n"
     "check reads the limits file of --limits, else LIMIT_FILE.\n"
     "\n"
-    "  --json  print JSON only: {\"written\": DIR}; errors as an error document\n"
+    "  --json  print JSON only: {\"written\": DIR}; errors as an error document\n";
+
+constexpr char kExitHelp[] =
     "\n"
     "Exit status: 0 written, 2 usage errors, unreadable input or a page that\n"
     "cannot be written.\n";
@@ -56,7 +59,8 @@ int cmd_doc(int argc, char** argv) {
   Args args;
   if (int const status =
           CommandLine("doc", {{"--output", true, "-o"}, {"--config", true}, {"--limits", true}},
-                      kHelp)
+                      std::string(kHelp) + kInputsHelp + kExitHelp)
+              .inputs()
               .positionals(1, 1, "expected one SPEC")
               .parse(argc, argv, args);
       status >= 0)
@@ -66,17 +70,18 @@ int cmd_doc(int argc, char** argv) {
 
   libvalidator::Options options;
   if (args.has("--limits")) {
-    if (!use_limits_file(args.value("--limits"))) return kExitUsage;
+    if (!use_limits_file(args.value("--limits"), args.max_input_size)) return kExitUsage;
     options.limits_file = args.value("--limits");
   } else if (char const* limits = std::getenv("LIMIT_FILE")) {
     options.limits_file = limits;
   }
-  Tree spec = load_json_object(args.positional[0], "specification");
+  Tree spec = load_json_object(args.positional[0], "specification", args.max_input_size);
   if (spec == nullptr) return kExitUsage;
   Tree config;
   if (!load_optional_config(args, config)) return kExitUsage;
   init_library();
   options.all_findings = true;
+  options.max_input_size = args.max_input_size;
 
   DocInput input;
   input.spec_name = base_name(args.positional[0]);

@@ -1,9 +1,8 @@
 // validator lint: the mistakes of a specification, with their places.
 
 #include <cstdio>
-#include <iostream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "libvalidator/validator.h"
@@ -15,6 +14,7 @@ namespace {
 
 constexpr char kHelp[] =
     "usage: validator lint SPEC [--json] [--werror] [--limits FILE]\n"
+    "                      [--max-input-size SIZE]\n"
     "\n"
     "Reports what in the specification SPEC makes a check fail or misbehave\n"
     "(errors) or looks unintended (warnings): unknown modes, types and\n"
@@ -25,7 +25,9 @@ constexpr char kHelp[] =
     "\n"
     "  --json     one JSON object: {\"file\", \"errors\", \"warnings\", \"diagnostics\":\n"
     "             [{\"path\", \"severity\", \"rule\", \"message\", \"line\", \"column\"}]}\n"
-    "  --werror   warnings count as errors\n"
+    "  --werror   warnings count as errors\n";
+
+constexpr char kExitHelp[] =
     "\n"
     "Exit status: 0 no errors (warnings are printed), 1 errors, 2 usage errors\n"
     "and a specification that cannot be read or is not JSON.\n";
@@ -45,7 +47,9 @@ std::string place(std::string const& file, libvalidator::Diagnostic const& d) {
 int cmd_lint(int argc, char** argv) {
   Args args;
   if (int const status =
-          CommandLine("lint", {{"--json", false}, {"--werror", false}, {"--limits", true}}, kHelp)
+          CommandLine("lint", {{"--json", false}, {"--werror", false}, {"--limits", true}},
+                      std::string(kHelp) + kInputsHelp + kExitHelp)
+              .inputs()
               .positionals(1, 1, "expected one SPEC")
               .parse(argc, argv, args);
       status >= 0)
@@ -54,23 +58,30 @@ int cmd_lint(int argc, char** argv) {
   bool const json = args.has("--json");
 
   libvalidator::Options options;
+  options.max_input_size = args.max_input_size;
   if (args.has("--limits")) {
-    if (!use_limits_file(args.value("--limits"))) return kExitUsage;
+    if (!use_limits_file(args.value("--limits"), args.max_input_size)) return kExitUsage;
     options.limits_file = args.value("--limits");
   }
   init_library();
-  libvalidator::Validator validator = [&] {
-    if (file != "-") return libvalidator::Validator::compile_file(file, options);
-    std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-    return libvalidator::Validator::compile_text(text, options);
-  }();
-
-  std::vector<libvalidator::Diagnostic> diagnostics = validator.diagnostics();
-  // Only the file the user named: the antenna types and route tables of a
-  // workstation are not the specification's business.
-  if (args.has("--limits"))
-    for (libvalidator::Diagnostic const& d : validator.surroundings())
-      if (d.rule == "limits-file") diagnostics.push_back(d);
+  std::vector<libvalidator::Diagnostic> diagnostics;
+  std::string text;
+  ToolError problem;
+  if (read_input_text(file, args.max_input_size, text, problem)) {
+    libvalidator::Validator const validator = libvalidator::Validator::compile_text(text, options);
+    diagnostics = validator.diagnostics();
+    // Only the file the user named: the antenna types and route tables of a
+    // workstation are not the specification's business.
+    if (args.has("--limits"))
+      for (libvalidator::Diagnostic const& d : validator.surroundings())
+        if (d.rule == "limits-file") diagnostics.push_back(d);
+  } else {
+    libvalidator::Diagnostic unread;
+    unread.severity = libvalidator::Severity::error;
+    unread.rule = "unreadable";
+    unread.message = "cannot read " + problem.file + ": " + problem.message;
+    diagnostics.push_back(unread);
+  }
   bool unreadable = false;
   size_t errors = 0;
   size_t warnings = 0;

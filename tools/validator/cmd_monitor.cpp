@@ -18,6 +18,7 @@ namespace {
 
 constexpr char kHelp[] =
     "usage: validator monitor DOC --spec SPEC [--path PATH] [--limits FILE] [--json]\n"
+    "                         [--max-input-size SIZE]\n"
     "\n"
     "Checks the monitoring document DOC, or its node at PATH (keys separated by\n"
     "'/'), against SPEC. Members without a specification are accepted.\n"
@@ -36,8 +37,9 @@ int cmd_monitor(int argc, char** argv) {
   Args args;
   if (int const status = CommandLine("monitor",
                                      {{"--spec", true}, {"--path", true}, {"--json", false}},
-                                     std::string(kHelp) + kSurroundingsHelp + kExitHelp)
+                                     std::string(kHelp) + kSurroundingsHelp + kInputsHelp + kExitHelp)
                              .surroundings()
+                             .inputs()
                              .positionals(1, 1, "expected one DOC file")
                              .spec_required()
                              .parse(argc, argv, args);
@@ -48,7 +50,7 @@ int cmd_monitor(int argc, char** argv) {
   int status = kExitUsage;
   Tree spec = prepare_setup_and_spec(args, "monitor", setup, status);
   if (spec == nullptr) return status;
-  Tree doc = load_json(args.positional[0]);
+  Tree doc = load_json(args.positional[0], args.max_input_size);
   if (doc == nullptr) return kExitUsage;
 
   std::string path = args.value("--path", "/");

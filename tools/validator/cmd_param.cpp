@@ -19,7 +19,8 @@ namespace {
 
 constexpr char kHelp[] =
     "usage: validator param --spec SPEC [--config CONFIG] [--previous TEXT]\n"
-    "                       [--limits FILE] [--algo CIPHER] [--json] PATH VALUE\n"
+    "                       [--limits FILE] [--algo CIPHER] [--json]\n"
+    "                       [--max-input-size SIZE] PATH VALUE\n"
     "\n"
     "Checks VALUE, given as text, as the parameter at PATH (keys separated by\n"
     "'/', object-list items by their key, e.g. wlan/vaps/guest/ssid). Sibling\n"
@@ -143,8 +144,9 @@ int cmd_param(int argc, char** argv) {
                                       {"--config", true},
                                       {"--previous", true},
                                       {"--json", false}},
-                                     std::string(kHelp) + kSurroundingsHelp + kExitHelp)
+                                     std::string(kHelp) + kSurroundingsHelp + kInputsHelp + kExitHelp)
                              .surroundings()
+                             .inputs()
                              .positionals(2, 2, "expected PATH and VALUE")
                              .spec_required()
                              .parse(argc, argv, args);

@@ -12,14 +12,16 @@ namespace validator_tool {
 namespace {
 
 constexpr char kHelp[] =
-    "usage: validator spec --spec SPEC [--json] PATH\n"
+    "usage: validator spec --spec SPEC [--json] [--max-input-size SIZE] PATH\n"
     "\n"
     "Prints as JSON the specification of the configuration element at PATH\n"
     "(keys separated by '/', object-list items by their key; '/' for the\n"
     "whole specification).\n"
     "\n"
     "  --json  print only JSON: the document null when there is no\n"
-    "          specification for PATH, an error document on errors\n"
+    "          specification for PATH, an error document on errors\n";
+
+constexpr char kExitHelp[] =
     "\n"
     "Exit status: 0 printed, 1 no specification for PATH, 2 usage errors and\n"
     "unreadable input.\n";
@@ -28,14 +30,15 @@ constexpr char kHelp[] =
 
 int cmd_spec(int argc, char** argv) {
   Args args;
-  if (int const status = CommandLine("spec", {{"--spec", true}}, kHelp)
+  if (int const status = CommandLine("spec", {{"--spec", true}}, std::string(kHelp) + kInputsHelp + kExitHelp)
+                             .inputs()
                              .positionals(1, 1, "expected one PATH")
                              .spec_required()
                              .parse(argc, argv, args);
       status >= 0)
     return status;
 
-  Tree spec = load_json_object(args.value("--spec"), "specification");
+  Tree spec = load_json_object(args.value("--spec"), "specification", args.max_input_size);
   if (spec == nullptr) return kExitUsage;
   lcw_data_t* node = libvalidator::get_spec_for_path(spec.get(), args.positional[0].c_str());
   if (node == nullptr) {

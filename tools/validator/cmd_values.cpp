@@ -15,7 +15,8 @@ namespace validator_tool {
 namespace {
 
 constexpr char kHelp[] =
-    "usage: validator values --spec SPEC [--config CONFIG] [--limits FILE] PATH\n"
+    "usage: validator values --spec SPEC [--config CONFIG] [--limits FILE]\n"
+    "                        [--max-input-size SIZE] PATH\n"
     "\n"
     "Prints as JSON the valid values of the parameter at PATH (keys separated\n"
     "by '/', object-list items by their key): a \"range\" of values, an\n"
@@ -35,8 +36,9 @@ constexpr char kExitHelp[] =
 int cmd_values(int argc, char** argv) {
   Args args;
   if (int const status = CommandLine("values", {{"--spec", true}, {"--config", true}},
-                                     std::string(kHelp) + kSurroundingsHelp + kExitHelp)
+                                     std::string(kHelp) + kSurroundingsHelp + kInputsHelp + kExitHelp)
                              .surroundings()
+                             .inputs()
                              .positionals(1, 1, "expected one PATH")
                              .spec_required()
                              .parse(argc, argv, args);

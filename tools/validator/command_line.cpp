@@ -1,6 +1,9 @@
 #include "command_line.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "errors.h"
@@ -17,6 +20,32 @@ OptionSpec const* find_option(std::vector<OptionSpec> const& options, std::strin
 }
 
 }  // namespace
+
+char const kInputsHelp[] =
+    "  --max-input-size SIZE  the largest input file read, in bytes; K, M and G\n"
+    "                   multiply by 1024, 1024^2 and 1024^3 (default 64M); a\n"
+    "                   larger one is an input error\n";
+
+bool parse_size(std::string const& text, size_t& out) {
+  size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 20) return false;
+  std::string const suffix = text.substr(digits);
+  unsigned shift = 0;
+  if (suffix == "K" || suffix == "k" || suffix == "KiB")
+    shift = 10;
+  else if (suffix == "M" || suffix == "m" || suffix == "MiB")
+    shift = 20;
+  else if (suffix == "G" || suffix == "g" || suffix == "GiB")
+    shift = 30;
+  else if (!suffix.empty())
+    return false;
+  errno = 0;
+  unsigned long long const value = std::strtoull(text.substr(0, digits).c_str(), nullptr, 10);
+  if (errno != 0 || value == 0 || value > (SIZE_MAX >> shift)) return false;
+  out = static_cast<size_t>(value) << shift;
+  return true;
+}
 
 bool Args::has(std::string const& name) const {
   if (values.count(name)) return true;
@@ -122,6 +151,12 @@ CommandLine& CommandLine::spec_required() {
   return *this;
 }
 
+CommandLine& CommandLine::inputs() {
+  inputs_ = true;
+  options_.push_back({"--max-input-size", true});
+  return *this;
+}
+
 int CommandLine::parse(int argc, char** argv, Args& args) const {
   std::string error;
   if (!parse_args(argc, argv, options_, args, error)) return usage_error(command_, error);
@@ -131,6 +166,11 @@ int CommandLine::parse(int argc, char** argv, Args& args) const {
     return usage_error(command_, positionals_error_);
   if (spec_required_ && !args.has("--spec"))
     return usage_error(command_, "--spec SPEC is required");
+  if (inputs_ && args.has("--max-input-size") &&
+      !parse_size(args.value("--max-input-size"), args.max_input_size))
+    return usage_error(command_,
+                       "--max-input-size must be a number of bytes of at least 1, with an optional "
+                       "K, M or G, not '" + args.value("--max-input-size") + "'");
   return -1;
 }
 

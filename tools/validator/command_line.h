@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "libvalidator/input.h"
+
 namespace validator_tool {
 
 // One option a subcommand accepts: "--spec" (with a value) or "--json" (a
@@ -25,6 +27,8 @@ struct Args {
   std::map<std::string, std::string> values;  // by long name, e.g. "--spec"
   std::vector<std::string> flags;             // long names of the flags given
   bool help = false;                          // --help or -h
+  // --max-input-size, for the commands that read inputs.
+  size_t max_input_size = libvalidator::kDefaultMaxInputSize;
 
   bool has(std::string const& name) const;    // a flag or an option was given
   // The option's value, or `fallback` when it was not given.
@@ -37,6 +41,14 @@ struct Args {
 // value, returns false and sets `error`.
 bool parse_args(int argc, char** argv, std::vector<OptionSpec> const& options, Args& args,
                 std::string& error);
+
+// The help of --max-input-size (CommandLine::inputs).
+extern char const kInputsHelp[];
+
+// A size in bytes, with an optional suffix K, M or G (KiB, MiB, GiB: 1024,
+// 1024^2, 1024^3): "65536", "64M". False for anything else, 0 and sizes that
+// do not fit.
+bool parse_size(std::string const& text, size_t& out);
 
 // Prints a command's help, with --json as {"help": TEXT}; returns kExitValid.
 int print_help(std::string const& text);
@@ -56,6 +68,8 @@ class CommandLine {
   CommandLine& positionals(size_t min, size_t max, char const* error);
   // "--spec SPEC is required".
   CommandLine& spec_required();
+  // Also --max-input-size SIZE, the largest input read (Args::max_input_size).
+  CommandLine& inputs();
 
   // Parses argv[1..argc) into `args`: -1 when the command goes on, else the
   // status it exits with (kExitValid after printing its help, kExitUsage
@@ -70,6 +84,7 @@ class CommandLine {
   size_t max_positionals_ = static_cast<size_t>(-1);
   char const* positionals_error_ = nullptr;
   bool spec_required_ = false;
+  bool inputs_ = false;
 };
 
 }  // namespace validator_tool

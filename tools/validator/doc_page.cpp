@@ -114,11 +114,24 @@ std::string allowed(lcw_data_t* spec) {
   return out;
 }
 
-// A fragment merged over its parameter, as the check would see it.
+// The parameter without what selects its variants: what every fragment is
+// merged over. Made once per parameter, so a case costs its own size and
+// that of the parameter, not that of all the other cases.
+libvalidator::Tree without_variants(lcw_data_t* spec) {
+  libvalidator::Tree base(cfg_get_empty());
+  Lcw::cfg_iterate_objects(spec, [&](char const* key, lcw_data_t* member) {
+    for (char const* skipped : {"switch-board", "conditions", "switch-type-param", "switch-type-cases"})
+      if (std::strcmp(key, skipped) == 0) return Lcw::Continue;
+    cfg_insert_child(base.get(), key, member);
+    return Lcw::Continue;
+  });
+  return base;
+}
+
+// A fragment merged over its parameter (`base`, from without_variants), as
+// the check would see it.
 libvalidator::Tree merged(lcw_data_t* base, lcw_data_t* fragment) {
   libvalidator::Tree copy(cfg_deep_copy(base));
-  for (char const* key : {"switch-board", "conditions", "switch-type-param", "switch-type-cases"})
-    cfg_del_child(copy.get(), key);
   int error = 0;
   if (cfg_get_type(fragment) == ELEMENT_OBJECT) cfg_merge(copy.get(), fragment, &error);
   return copy;
@@ -139,27 +152,51 @@ std::string fragment_line(lcw_data_t* base, lcw_data_t* fragment) {
   return out;
 }
 
+// When the case `name` of a condition applies, for people. A case may name
+// several values, separated by ","; a file's condition gives "true" or
+// "false".
+std::string case_applies(lcw_data_t* condition, char const* name) {
+  std::string values;
+  bool exists = false;
+  bool missing = false;
+  for (char const* start = name;;) {
+    char const* end = std::strchr(start, ',');
+    std::string const value = end ? std::string(start, end) : std::string(start);
+    values += (start == name ? "" : ", ") + value;
+    exists = exists || value == "true";
+    missing = missing || value == "false";
+    if (end == nullptr) break;
+    start = end + 1;
+  }
+  std::string const path = param(condition, "condition-param-path");
+  if (!path.empty()) return "when " + code(path) + " is " + code(values);
+  if (!cfg_contain_param(condition, "condition-file-exists"))
+    return "<span class=\"bad\">never: the condition names no parameter and no file</span>";
+  std::string const file = code(param(condition, "condition-file-exists"));
+  if (exists && missing) return "whether or not the file " + file + " exists";
+  if (exists) return "when the file " + file + " exists";
+  if (missing) return "when the file " + file + " does not exist";
+  return "<span class=\"bad\">never</span> (the case of the file " + file + " is " + code("true") + " or " +
+         code("false") + ", not " + code(values) + ")";
+}
+
 // Board variants, conditions and switch-type cases, one line each.
 std::vector<std::string> variants(lcw_data_t* spec) {
   std::vector<std::string> out;
+  libvalidator::Tree const base = without_variants(spec);
   lcw_data_t* boards = cfg_get_subtree(spec, "switch-board");
   Lcw::cfg_iterate_objects(boards, [&](char const* board, lcw_data_t* fragment) {
     std::string const who = std::strcmp(board, "$DEFAULT") == 0 ? "on other boards" : "on board " + code(board);
-    out.push_back(who + ": " + fragment_line(spec, fragment));
+    out.push_back(who + ": " + fragment_line(base.get(), fragment));
     return Lcw::Continue;
   });
   lcw_data_t* conditions = cfg_get_subtree(spec, "conditions");
   for (int i = 0; i < cfg_get_array_length(conditions); ++i) {
     lcw_data_t* condition = cfg_get_array_element(conditions, i);
-    std::string const path = param(condition, "condition-param-path");
-    std::string const subject =
-        !path.empty() ? code(path) : "the file " + code(param(condition, "condition-file-exists")) + " exists:";
     Lcw::cfg_iterate_objects(cfg_get_subtree(condition, "condition-param-cases"),
                              [&](char const* name, lcw_data_t* fragment) {
-                               std::string values;
-                               for (char const* c = name; *c; ++c) values += *c == ',' ? std::string(", ") : std::string(1, *c);
-                               out.push_back("when " + subject + " is " + code(values) + ": " +
-                                             fragment_line(spec, fragment));
+                               out.push_back(case_applies(condition, name) + ": " +
+                                             fragment_line(base.get(), fragment));
                                return Lcw::Continue;
                              });
   }
@@ -169,7 +206,11 @@ std::vector<std::string> variants(lcw_data_t* spec) {
       std::string const who = std::strcmp(name, "$DEFAULT") == 0 ? "when " + code(by) + " has any other value"
                                                                  : "when " + code(by) + " is " + code(name);
       std::string const type = param(fragment, "type");
-      out.push_back(who + ": " + (type.empty() ? "" : code(type) + ", ") + fragment_line(spec, fragment));
+      // Without a type of its own the case stays a switch-type, which a check refuses.
+      std::string const line = cfg_get_type(fragment) == ELEMENT_OBJECT && !cfg_contain_param(fragment, "type")
+                                   ? "<span class=\"bad\">no " + code("type") + " of its own</span>"
+                                   : (type.empty() ? "" : code(type) + ", ") + fragment_line(base.get(), fragment);
+      out.push_back(who + ": " + line);
       return Lcw::Continue;
     });
   }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,28 @@ int unknown_command(char const* name) {
   return kExitUsage;
 }
 
+// Runs a command; no exception ends the process unreported. Inputs are
+// bounded, so running out of memory is rare, but a huge input within the
+// limit can still exhaust a small machine.
+int run_command(Command const& command, int argc, char** argv) {
+  ToolError error;
+  error.kind = ErrorKind::input;
+  try {
+    return command.run(argc, argv);
+  } catch (std::bad_alloc const&) {
+    error.message = "not enough memory (a smaller --max-input-size refuses such inputs early)";
+  } catch (std::exception const& failure) {
+    error.message = failure.what();
+  }
+  std::fflush(stdout);
+  try {
+    return report_error(command.name, error);
+  } catch (std::bad_alloc const&) {
+    std::fputs("validator: not enough memory\n", stderr);
+    return kExitUsage;
+  }
+}
+
 }  // namespace
 
 int cmd_help(int argc, char** argv) {
@@ -186,5 +210,5 @@ int main(int argc, char** argv) {
   }
   Command const* command = find_command(first);
   if (command == nullptr) return unknown_command(first);
-  return command->run(count - start, args.data() + start);
+  return run_command(*command, count - start, args.data() + start);
 }

@@ -1,6 +1,5 @@
 #include "setup.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,14 +14,6 @@ namespace validator_tool {
 
 namespace {
 
-ToolError surroundings_error(std::string const& file, std::string const& message) {
-  ToolError error;
-  error.kind = ErrorKind::surroundings;
-  error.file = file;
-  error.message = message;
-  return error;
-}
-
 ToolError no_limits_file(std::string const& looked_for) {
   ToolError error;
   error.kind = ErrorKind::surroundings;
@@ -31,36 +22,26 @@ ToolError no_limits_file(std::string const& looked_for) {
 }
 
 // Loads the limits file; on failure `error` says why (kind surroundings).
-bool limits_loadable(std::string const& path, ToolError& error) {
+bool limits_loadable(std::string const& path, size_t max_size, ToolError& error) {
   if (::access(path.c_str(), F_OK) != 0 && errno == ENOENT) {
     error = no_limits_file(path);
     return false;
   }
   ToolError read_error;
-  if (read_json_object(path, "limits file", read_error) != nullptr) return true;
+  if (read_json_object(path, "limits file", max_size, read_error) != nullptr) return true;
   error = read_error;
   error.kind = ErrorKind::surroundings;
   return false;
 }
 
-bool readable_file(std::string const& path, bool json, ToolError& error) {
-  if (json) {
-    ToolError read_error;
-    if (read_json(path, read_error) != nullptr) return true;
-    error = read_error;
-    error.kind = ErrorKind::surroundings;
-    return false;
-  }
-  int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    char byte;
-    bool const ok = ::read(fd, &byte, 1) >= 0;
-    int const saved = errno;
-    ::close(fd);
-    if (ok) return true;
-    errno = saved;
-  }
-  error = surroundings_error(path, std::strerror(errno));
+bool readable_file(std::string const& path, bool json, size_t max_size, ToolError& error) {
+  ToolError read_error;
+  std::string text;
+  bool const ok = json ? read_json(path, max_size, read_error) != nullptr
+                       : read_input_text(path, max_size, text, read_error);
+  if (ok) return true;
+  error = read_error;
+  error.kind = ErrorKind::surroundings;
   return false;
 }
 
@@ -79,6 +60,7 @@ char const kSurroundingsHelp[] =
 bool prepare_setup(Args const& args, char const* command, Setup& setup, int& status) {
   if (!choose_cipher(args, command, status)) return false;
   setup.options.cipher = libvalidator::get_crypto();
+  setup.options.max_input_size = args.max_input_size;
 
   for (char const* name : {"--limits", "--antenna-types", "--route-tables"}) {
     if (args.has(name) && args.value(name) == "-") {
@@ -90,7 +72,7 @@ bool prepare_setup(Args const& args, char const* command, Setup& setup, int& sta
   ToolError error;
   if (args.has("--limits")) {
     setup.limits_path = args.value("--limits");
-    if (!limits_loadable(setup.limits_path, error)) {
+    if (!limits_loadable(setup.limits_path, args.max_input_size, error)) {
       status = report_error(command, error);
       return false;
     }
@@ -100,7 +82,8 @@ bool prepare_setup(Args const& args, char const* command, Setup& setup, int& sta
     setup.limits_usable = true;
   } else {
     setup.limits_path = libvalidator::get_limit_filename();
-    setup.limits_usable = !setup.limits_path.empty() && limits_loadable(setup.limits_path, error);
+    setup.limits_usable = !setup.limits_path.empty() &&
+                          limits_loadable(setup.limits_path, args.max_input_size, error);
     if (setup.limits_path.empty()) error = no_limits_file("an empty LIMIT_FILE");
     if (!setup.limits_usable) setup.problems.push_back(error);
   }
@@ -108,14 +91,14 @@ bool prepare_setup(Args const& args, char const* command, Setup& setup, int& sta
 
   if (args.has("--antenna-types")) {
     setup.options.antenna_types_file = args.value("--antenna-types");
-    if (!readable_file(setup.options.antenna_types_file, true, error)) {
+    if (!readable_file(setup.options.antenna_types_file, true, args.max_input_size, error)) {
       status = report_error(command, error);
       return false;
     }
   }
   if (args.has("--route-tables")) {
     setup.options.route_tables_file = args.value("--route-tables");
-    if (!readable_file(setup.options.route_tables_file, false, error)) {
+    if (!readable_file(setup.options.route_tables_file, false, args.max_input_size, error)) {
       status = report_error(command, error);
       return false;
     }
@@ -125,7 +108,7 @@ bool prepare_setup(Args const& args, char const* command, Setup& setup, int& sta
 
 Tree prepare_setup_and_spec(Args const& args, char const* command, Setup& setup, int& status) {
   if (!prepare_setup(args, command, setup, status)) return nullptr;
-  Tree spec = load_json_object(args.value("--spec"), "specification");
+  Tree spec = load_json_object(args.value("--spec"), "specification", args.max_input_size);
   if (spec == nullptr) status = kExitUsage;
   return spec;
 }

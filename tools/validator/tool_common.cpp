@@ -1,13 +1,7 @@
 #include "tool_common.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,38 +13,21 @@ namespace {
 
 std::atomic<bool> stdin_taken{false};
 
-// Reads a whole file (or standard input for "-") into `text`.
-bool read_all(std::string const& path, std::string& text, std::string& error) {
-  int fd = 0;
-  if (path == "-") {
-    if (!claim_stdin()) {
-      error = "standard input can be read only once";
-      return false;
-    }
-  } else {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      error = std::strerror(errno);
-      return false;
-    }
+// The reader's failure in the tool's words; the file is named beside it.
+std::string input_problem(libvalidator::InputError const& failure, size_t max_size,
+                          InputOrigin origin) {
+  switch (failure.error_number) {
+    case EFBIG:
+      return "larger than the input size limit of " + libvalidator::input_size_text(max_size) +
+             " (--max-input-size)";
+    case EINVAL:
+      if (origin == InputOrigin::listed) return "not a regular file";
+      break;
+    case ENOMEM: return "not enough memory to read it";
+    default: break;
   }
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = std::strerror(errno);
-      if (fd != 0) ::close(fd);
-      return false;
-    }
-    text.append(buffer, static_cast<size_t>(n));
-  }
-  if (fd != 0) ::close(fd);
-  return true;
+  return std::strerror(failure.error_number);
 }
-
-std::string display_name(std::string const& path) { return path == "-" ? "<stdin>" : path; }
 
 }  // namespace
 
@@ -74,12 +51,27 @@ bool choose_cipher(Args const& args, char const* command, int& status) {
   return true;
 }
 
-Tree read_json(std::string const& path, ToolError& error) {
+bool read_input_text(std::string const& path, size_t max_size, std::string& text, ToolError& error,
+                     InputOrigin origin) {
   error = ToolError();
   error.kind = ErrorKind::input;
-  error.file = display_name(path);
+  bool const standard_input = path == "-" && origin == InputOrigin::named;
+  error.file = standard_input ? "<stdin>" : path;
+  if (standard_input && !claim_stdin()) {
+    error.message = "standard input can be read only once";
+    return false;
+  }
+  libvalidator::InputError failure;
+  bool const ok = standard_input
+                      ? libvalidator::read_input_fd(0, "standard input", text, failure, max_size)
+                      : libvalidator::read_input(path, text, failure, max_size, origin);
+  if (!ok) error.message = input_problem(failure, max_size, origin);
+  return ok;
+}
+
+Tree read_json(std::string const& path, size_t max_size, ToolError& error, InputOrigin origin) {
   std::string text;
-  if (!read_all(path, text, error.message)) return nullptr;
+  if (!read_input_text(path, max_size, text, error, origin)) return nullptr;
   cfg_parse_error parse_error{};
   Tree tree(cfg_parse_buffer_ex(text.data(), text.size(), &parse_error));
   if (tree == nullptr) {
@@ -92,8 +84,9 @@ Tree read_json(std::string const& path, ToolError& error) {
   return tree;
 }
 
-Tree read_json_object(std::string const& path, char const* what, ToolError& error) {
-  Tree tree = read_json(path, error);
+Tree read_json_object(std::string const& path, char const* what, size_t max_size, ToolError& error,
+                      InputOrigin origin) {
+  Tree tree = read_json(path, max_size, error, origin);
   if (tree != nullptr && cfg_get_type(tree.get()) != ELEMENT_OBJECT) {
     error.message = std::string("the ") + what + " is not a JSON object";
     return nullptr;
@@ -101,16 +94,16 @@ Tree read_json_object(std::string const& path, char const* what, ToolError& erro
   return tree;
 }
 
-Tree load_json(std::string const& path) {
+Tree load_json(std::string const& path, size_t max_size) {
   ToolError error;
-  Tree tree = read_json(path, error);
+  Tree tree = read_json(path, max_size, error);
   if (tree == nullptr) report_error(nullptr, error);
   return tree;
 }
 
-Tree load_json_object(std::string const& path, char const* what) {
+Tree load_json_object(std::string const& path, char const* what, size_t max_size) {
   ToolError error;
-  Tree tree = read_json_object(path, what, error);
+  Tree tree = read_json_object(path, what, max_size, error);
   if (tree == nullptr) report_error(nullptr, error);
   return tree;
 }
@@ -149,7 +142,7 @@ std::string fill_description(std::string const& compact) {
   return fill_description(tree.get());
 }
 
-bool use_limits_file(std::string const& path) {
+bool use_limits_file(std::string const& path, size_t max_size) {
   if (path == "-") {
     ToolError error;
     error.kind = ErrorKind::usage;
@@ -157,14 +150,14 @@ bool use_limits_file(std::string const& path) {
     report_error(nullptr, error);
     return false;
   }
-  if (load_json_object(path, "limits file") == nullptr) return false;
+  if (load_json_object(path, "limits file", max_size) == nullptr) return false;
   ::setenv("LIMIT_FILE", path.c_str(), 1);
   return true;
 }
 
 bool load_optional_config(Args const& args, Tree& config) {
   if (!args.has("--config")) return true;
-  config = load_json_object(args.value("--config"), "configuration");
+  config = load_json_object(args.value("--config"), "configuration", args.max_input_size);
   return config != nullptr;
 }
 

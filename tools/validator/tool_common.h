@@ -16,6 +16,7 @@
 #include "errors.h"
 #include "json_out.h"
 #include "libvalidator/config_tree.h"
+#include "libvalidator/input.h"
 #include "output_file.h"  // write_output
 
 namespace validator_tool {
@@ -35,25 +36,41 @@ bool choose_cipher(Args const& args, char const* command, int& status);
 // Takes standard input for this run; false when it was taken before.
 bool claim_stdin();
 
-// Reads a JSON document from `path`, or from standard input for "-" (which
-// may be read only once per run). Null on failure, with `error` naming the
-// file and, for syntax errors, the line and column (kind input).
-Tree read_json(std::string const& path, ToolError& error);
+// Where an input was named: on the command line (pipes and devices are read,
+// as the user asked for them) or in a --batch list (only regular files; a
+// FIFO there would block the run).
+using libvalidator::InputOrigin;
+
+// The one way the tool reads an input: all of the file `path`, or standard
+// input for "-" named on the command line (which may be read only once per
+// run), through the library's bounded reader, at most `max_size` bytes. False
+// with `error` (kind input) naming the file and why: the system's reason
+// ("No such file or directory"), "larger than the input size limit of 64 MiB
+// (--max-input-size)", "not a regular file".
+bool read_input_text(std::string const& path, size_t max_size, std::string& text, ToolError& error,
+                     InputOrigin origin = InputOrigin::named);
+
+// Reads a JSON document through read_input_text. Null on failure, with
+// `error` naming the file and, for syntax errors, the line and column (kind
+// input).
+Tree read_json(std::string const& path, size_t max_size, ToolError& error,
+               InputOrigin origin = InputOrigin::named);
 // The same, also requiring a JSON object; `what` names the document in the
 // error ("configuration", "specification").
-Tree read_json_object(std::string const& path, char const* what, ToolError& error);
+Tree read_json_object(std::string const& path, char const* what, size_t max_size, ToolError& error,
+                      InputOrigin origin = InputOrigin::named);
 
 // read_json, reporting a failure (e.g. "validator: config.json:3:14:
 // unexpected character") before it returns null.
-Tree load_json(std::string const& path);
+Tree load_json(std::string const& path, size_t max_size);
 
 // The same, also requiring the document to be a JSON object; `what` names the
 // document in the error ("configuration", "specification").
-Tree load_json_object(std::string const& path, char const* what);
+Tree load_json_object(std::string const& path, char const* what, size_t max_size);
 
 // Checks that the limits file at `path` loads, then names it in LIMIT_FILE
 // for the library. False after printing the load error.
-bool use_limits_file(std::string const& path);
+bool use_limits_file(std::string const& path, size_t max_size);
 
 // The configuration of --config, or an empty tree when none is given. False
 // after an error message.

@@ -44,6 +44,7 @@ _validator() {
     --bandwidth) COMPREPLY=($(compgen -W "5 10 20 40 80 160 320" -- "$cur")); return 0 ;;
     --sideband) COMPREPLY=($(compgen -W "lower upper" -- "$cur")); return 0 ;;
     --color) COMPREPLY=($(compgen -W "auto always never" -- "$cur")); return 0 ;;
+    --max-input-size) COMPREPLY=($(compgen -W "64M 256M 1G" -- "$cur")); return 0 ;;
     --jobs|--max|--country|--path) return 0 ;;
   esac
 

@@ -121,8 +121,10 @@ void diagnose_surroundings(Validator::Impl& impl, lcw_data_t* spec) {
   TypeRecord const* const* records = type_records(&count);
   for (size_t i = 0; i < count; ++i)
     secrets = secrets || (records[i]->secret && types.count(records[i]->entry.name));
-  if (options.cipher == &crypto_basic && secrets && !board_device_opens()) {
-    unusable.cipher = true;
+  // A stored secret may stand anywhere; that the specification expects some
+  // is what makes the missing device worth a diagnostic.
+  unusable.cipher = options.cipher == &crypto_basic && !board_device_opens();
+  if (unusable.cipher && secrets) {
     impl.surroundings.push_back(problem(
         "board-device", "cannot open the board device " + device::path(device::kBoardDevice) +
                             ": stored secrets cannot be opened"));

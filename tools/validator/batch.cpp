@@ -58,15 +58,14 @@ Slot failed(BatchRun const& run, std::string const& file, ToolError const& error
   return slot;
 }
 
-Slot check_one(BatchRun const& run, BatchInput const& file, std::mutex& spec_lock) {
+Slot check_one(BatchRun const& run, BatchInput const& file) {
   Slot slot;
   ToolError error;
   Tree config =
       read_json_object(file.path, "configuration", run.max_input_size, error, file.origin);
   if (config == nullptr) return failed(run, file.path, error);
   libvalidator::Report report = run.session->check(config.get(), run.previous);
-  complete_findings(report, run.spec, config.get(), &spec_lock);
-  Outcome outcome = judge(report, *run.session, *run.setup, run.spec, config.get(), &spec_lock);
+  Outcome outcome = judge(report, *run.session, *run.setup);
   slot.status = outcome.status;
   slot.text = run.json ? batch_json(file.path, report, outcome) : batch_text(file.path, report);
   slot.notes = std::move(outcome.notes);
@@ -74,9 +73,9 @@ Slot check_one(BatchRun const& run, BatchInput const& file, std::mutex& spec_loc
 }
 
 // check_one, with running out of memory on one file a result of that file.
-Slot check_or_fail(BatchRun const& run, BatchInput const& file, std::mutex& spec_lock) {
+Slot check_or_fail(BatchRun const& run, BatchInput const& file) {
   try {
-    return check_one(run, file, spec_lock);
+    return check_one(run, file);
   } catch (std::bad_alloc const&) {
     ToolError error;
     error.file = file.path;
@@ -148,7 +147,6 @@ int run_batch(BatchRun const& run) {
 
   Results results(count);
   std::atomic<size_t> next{0};
-  std::mutex spec_lock;
   unsigned const jobs =
       run.jobs < 1 ? 1 : (run.jobs > count ? static_cast<unsigned>(count) : run.jobs);
   Progress progress(count, count > 1 && stderr_is_terminal());
@@ -159,11 +157,11 @@ int run_batch(BatchRun const& run) {
     Workers workers(next, count);
     workers.start(jobs, [&] {
       for (size_t index = next++; index < count; index = next++)
-        results.put(index, check_or_fail(run, run.files[index], spec_lock));
+        results.put(index, check_or_fail(run, run.files[index]));
     });
     for (size_t index = 0; index < count; ++index) {
       // Without a thread of its own, this one checks.
-      Slot slot = workers.none() ? check_or_fail(run, run.files[index], spec_lock)
+      Slot slot = workers.none() ? check_or_fail(run, run.files[index])
                                  : results.take(index);
       for (ToolError const& note : slot.notes) {
         if (!noted.insert(note.message).second) continue;

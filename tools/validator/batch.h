@@ -30,7 +30,6 @@ struct BatchInput {
 struct BatchRun {
   std::vector<BatchInput> files;
   libvalidator::Validator const* session = nullptr;
-  lcw_data_t* spec = nullptr;      // the tree the session was compiled from
   lcw_data_t* previous = nullptr;  // may be null; shared by every check
   Setup* setup = nullptr;
   unsigned jobs = 1;

@@ -136,7 +136,6 @@ int cmd_check(int argc, char** argv) {
     BatchRun run;
     run.files = files;
     run.session = &session;
-    run.spec = spec.get();
     run.previous = previous.get();
     run.setup = &setup;
     run.jobs = static_cast<unsigned>(jobs);
@@ -150,8 +149,7 @@ int cmd_check(int argc, char** argv) {
   if (args.has("--trace"))
     print_trace(config.get(), previous.get(), spec.get(), json ? stderr : stdout);
   libvalidator::Report report = session.check(config.get(), previous.get());
-  complete_findings(report, spec.get(), config.get());
-  Outcome const outcome = judge(report, session, setup, spec.get(), config.get());
+  Outcome const outcome = judge(report, session, setup);
   for (ToolError const& note : outcome.notes) print_error_text("check", note);
   bool const all = setup.options.all_findings;
   std::string const out = json ? report_json(report, outcome, all) : report_text(report, all);

@@ -82,7 +82,8 @@ int cmd_convert(int argc, char** argv) {
     libvalidator::Report report = report_from_cause(false, cause);
     libvalidator::Validator const session =
         libvalidator::Validator::compile(spec.get(), setup.options);
-    Outcome const outcome = judge(report, session, setup, spec.get(), probe.get());
+    describe_walk_findings(report, session, setup, spec.get(), probe.get());
+    Outcome const outcome = judge(report, session, setup);
     for (ToolError const& note : outcome.notes) print_error_text("convert", note);
     std::fprintf(stderr, "validator convert: %s: %s: %s; nothing written\n",
                  args.positional[0].c_str(),

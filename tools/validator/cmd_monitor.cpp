@@ -75,7 +75,8 @@ int cmd_monitor(int argc, char** argv) {
   if (!valid && cause.path_string.empty()) cause.path_string = lookup.substr(1);
   libvalidator::Report report = report_from_cause(valid, cause);
   libvalidator::Validator const session = libvalidator::Validator::compile(spec.get(), setup.options);
-  Outcome const outcome = judge(report, session, setup, spec.get(), doc.get());
+  describe_walk_findings(report, session, setup, spec.get(), doc.get());
+  Outcome const outcome = judge(report, session, setup);
   for (ToolError const& note : outcome.notes) print_error_text("monitor", note);
   bool const json = args.has("--json");
   std::fputs((json ? report_json(report, outcome, false) : report_text(report, false)).c_str(), stdout);

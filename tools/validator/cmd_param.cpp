@@ -192,8 +192,7 @@ int cmd_param(int argc, char** argv) {
   for (libvalidator::Finding& finding : report.findings)
     if (finding.segments == components) here.findings.push_back(std::move(finding));
   here.valid = here.findings.empty();
-  complete_findings(here, spec.get(), checked.get());
-  Outcome const outcome = judge(here, session, setup, spec.get(), checked.get());
+  Outcome const outcome = judge(here, session, setup);
   for (ToolError const& note : outcome.notes) print_error_text("param", note);
   bool const json = args.has("--json");
   std::fputs((json ? report_json(here, outcome, false) : report_text(here, false)).c_str(), stdout);

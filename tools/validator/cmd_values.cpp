@@ -70,7 +70,7 @@ int cmd_values(int argc, char** argv) {
   finding.path = path;
   finding.segments = libvalidator::split_string(path.c_str(), '/');
   none.findings.push_back(finding);
-  Outcome const outcome = judge(none, session, setup, spec.get(), config.get());
+  Outcome const outcome = judge(none, session, setup);
   if (outcome.status == kExitSurroundings) {
     for (ToolError const& note : outcome.notes) print_error_text("values", note);
     if (json_output()) std::printf("{\"error\": %s}\n", error_json(outcome.notes.front()).c_str());

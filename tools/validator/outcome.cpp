@@ -4,54 +4,13 @@
 
 #include "libvalidator/helpers.h"
 #include "libvalidator/services.h"
+#include "libvalidator/spec.h"
+#include "libvalidator/type_reference.h"
 #include "secrets.h"
 
 namespace validator_tool {
 
 namespace {
-
-// A report of the existing walk (convert, monitor) names no rule, only the
-// walk's texts; those about the specification itself (not "no specification
-// for ...", which is about an unknown member) put the fault on it.
-bool specification_fault(libvalidator::Finding const& finding) {
-  if (finding.rule == "specification") return true;
-  if (!finding.rule.empty()) return false;
-  std::string const& reason = finding.reason;
-  if (reason == "invalid parameter type into spec.json") return true;
-  return reason.find("specification") != std::string::npos &&
-         reason.compare(0, 21, "no specification for ") != 0;
-}
-
-// The types that read each surroundings file. A finding whose type is not
-// known (a report of the existing walk on a "switch-type" or conditional
-// specification) may depend on any of them.
-bool reads_file(std::string const& file_rule, std::string const& type) {
-  static char const* const limits[] = {"channel-list", "limit-channels", "tx-power",  "eirp",
-                                       "tcp-port",     "udp-port",       "http-port", "https-port"};
-  static char const* const antenna[] = {"tx-power", "eirp", "cable-loss"};
-  if (type.empty() || type == "switch-type") return true;
-  if (file_rule == "limits-file") {
-    for (char const* name : limits)
-      if (type == name) return true;
-  } else if (file_rule == "antenna-types") {
-    for (char const* name : antenna)
-      if (type == name) return true;
-  } else if (file_rule == "route-tables") {
-    return type == "route-table";
-  }
-  return false;
-}
-
-// The type a finding is about: its rule when the session names a registered
-// type, else the "type" of the parameter's specification.
-std::string finding_type(libvalidator::Finding const& finding, lcw_data_t* spec) {
-  if (!finding.rule.empty()) return finding.rule;
-  lcw_data_t* param_spec =
-      finding.segments.empty() ? nullptr : libvalidator::get_spec_for_node(spec, finding.segments);
-  if (param_spec == nullptr || cfg_contain_param(param_spec, "conditions")) return "";
-  char const* type = cfg_get_param(param_spec, "type");
-  return type ? type : "(no type)";
-}
 
 ToolError from_diagnostic(libvalidator::Diagnostic const& diagnostic, ErrorKind kind) {
   ToolError error;
@@ -62,20 +21,51 @@ ToolError from_diagnostic(libvalidator::Diagnostic const& diagnostic, ErrorKind 
   return error;
 }
 
+// The session's diagnostic of rule `rule`, if it has one.
+libvalidator::Diagnostic const* surroundings_problem(libvalidator::Validator const& session,
+                                                     char const* rule) {
+  for (libvalidator::Diagnostic const& diagnostic : session.surroundings())
+    if (diagnostic.rule == rule) return &diagnostic;
+  return nullptr;
+}
+
+void add_note(std::vector<ToolError>& notes, ToolError const& note) {
+  for (ToolError const& known : notes)
+    if (known.message == note.message) return;
+  notes.push_back(note);
+}
+
 }  // namespace
 
-void complete_findings(libvalidator::Report& report, lcw_data_t* spec, lcw_data_t* config,
-                       std::mutex* spec_lock) {
+void describe_walk_findings(libvalidator::Report& report, libvalidator::Validator const& session,
+                            Setup& setup, lcw_data_t* spec, lcw_data_t* config) {
   for (libvalidator::Finding& finding : report.findings) {
-    lcw_data_t* node = node_at(config, finding.segments);
-    char const* text = cfg_get_type(node) == ELEMENT_SIMPLE ? cfg_object_to_string(node) : nullptr;
-    std::unique_lock<std::mutex> guard;
-    if (spec_lock != nullptr) guard = std::unique_lock<std::mutex>(*spec_lock);
     lcw_data_t* param_spec = finding.segments.empty()
                                  ? nullptr
                                  : libvalidator::get_spec_for_node(spec, finding.segments);
-    bool const secret = marked_secret(param_spec) || holds_stored_secret(node) ||
-                        is_stored_secret(finding.value.c_str());
+    char const* type = cfg_get_param(param_spec, "type");
+    if (type && finding.type.empty()) finding.type = type;
+    libvalidator::TypeInfo const* info = libvalidator::find_type_info(type);
+    lcw_data_t* node = node_at(config, finding.segments);
+    int32_t const mode = libvalidator::get_spec_mode(param_spec);
+    bool const checked = param_spec && !cfg_contain_param(param_spec, "do_not_validate");
+    // As a session names it: a parameter the specification cannot serve.
+    if (checked && (mode == libvalidator::spec_mode_invalid ||
+                    (mode == libvalidator::spec_mode_value &&
+                     (!type || (!info && std::string(type) != "switch-type")))))
+      finding.fault = libvalidator::Fault::specification;
+    else if (info && (((info->surroundings & libvalidator::reads_limits_file) &&
+                       (surroundings_problem(session, "limits-file") || !setup.problems.empty())) ||
+                      ((info->surroundings & libvalidator::reads_antenna_types) &&
+                       surroundings_problem(session, "antenna-types")) ||
+                      ((info->surroundings & libvalidator::reads_route_tables) &&
+                       surroundings_problem(session, "route-tables"))))
+      finding.fault = libvalidator::Fault::surroundings;
+    else if (holds_stored_secret(node) && !cipher_usable(setup))
+      finding.fault = libvalidator::Fault::surroundings;
+    char const* text = cfg_get_type(node) == ELEMENT_SIMPLE ? cfg_object_to_string(node) : nullptr;
+    bool const secret = marked_secret(param_spec) || (info && info->secret) ||
+                        holds_stored_secret(node);
     if (secret)
       finding.value = kMasked;
     else if (finding.value.empty() && text != nullptr)
@@ -99,13 +89,13 @@ Outcome unusable_specification(libvalidator::Validator const& session) {
 }
 
 Outcome judge(libvalidator::Report const& report, libvalidator::Validator const& session,
-              Setup& setup, lcw_data_t* spec, lcw_data_t* config, std::mutex* spec_lock) {
+              Setup& setup) {
   if (!session.usable()) return unusable_specification(session);
   Outcome outcome;
   if (report.valid) return outcome;
 
   for (libvalidator::Finding const& finding : report.findings) {
-    if (!specification_fault(finding)) continue;
+    if (finding.fault != libvalidator::Fault::specification) continue;
     ToolError error;
     error.kind = ErrorKind::specification;
     error.message =
@@ -116,47 +106,35 @@ Outcome judge(libvalidator::Report const& report, libvalidator::Validator const&
     return outcome;
   }
 
-  // Files that cannot be used, for the findings whose types read them. The
-  // tool's own look at the limits file and the session's may name the same.
-  std::vector<std::pair<std::string, ToolError>> files;
-  for (ToolError const& problem : setup.problems) files.emplace_back("limits-file", problem);
-  for (libvalidator::Diagnostic const& diagnostic : session.surroundings()) {
-    if (diagnostic.rule == "limits-file" && !setup.problems.empty()) continue;
-    if (diagnostic.rule == "limits-file" || diagnostic.rule == "antenna-types" ||
-        diagnostic.rule == "route-tables")
-      files.emplace_back(diagnostic.rule, from_diagnostic(diagnostic, ErrorKind::surroundings));
-  }
-  std::unique_lock<std::mutex> guard;
-  if (spec_lock != nullptr && !files.empty()) guard = std::unique_lock<std::mutex>(*spec_lock);
-  for (auto const& [rule, problem] : files) {
-    for (libvalidator::Finding const& finding : report.findings) {
-      if (!reads_file(rule, finding_type(finding, spec))) continue;
-      outcome.notes.push_back(problem);
-      break;
-    }
-  }
-  if (guard.owns_lock()) guard.unlock();
-  if (!outcome.notes.empty()) {
-    outcome.status = kExitSurroundings;
-    return outcome;
-  }
-
-  // A cipher that cannot be used is at fault only for findings on secrets.
+  // Each finding that faults the surroundings names what its type reads
+  // that could not be read, or the cipher.
   for (libvalidator::Finding const& finding : report.findings) {
-    if (finding.rule != "secret" && !holds_stored_secret(node_at(config, finding.segments)))
-      continue;
-    for (libvalidator::Diagnostic const& diagnostic : session.surroundings()) {
-      if (diagnostic.rule != "board-device") continue;
-      outcome.notes.push_back(from_diagnostic(diagnostic, ErrorKind::surroundings));
-      break;
+    if (finding.fault != libvalidator::Fault::surroundings) continue;
+    libvalidator::TypeInfo const* info = libvalidator::find_type_info(finding.type.c_str());
+    unsigned const reads = info ? info->surroundings : 0;
+    size_t const before = outcome.notes.size();
+    if (reads & libvalidator::reads_limits_file) {
+      // The tool's own look at the limits file says how to name one.
+      if (!setup.problems.empty())
+        add_note(outcome.notes, setup.problems.front());
+      else if (auto const* problem = surroundings_problem(session, "limits-file"))
+        add_note(outcome.notes, from_diagnostic(*problem, ErrorKind::surroundings));
     }
-    if (outcome.notes.empty() && !cipher_usable(setup)) outcome.notes.push_back(cipher_problem());
-    if (!outcome.notes.empty()) {
-      outcome.status = kExitSurroundings;
-      return outcome;
+    if (reads & libvalidator::reads_antenna_types)
+      if (auto const* problem = surroundings_problem(session, "antenna-types"))
+        add_note(outcome.notes, from_diagnostic(*problem, ErrorKind::surroundings));
+    if (reads & libvalidator::reads_route_tables)
+      if (auto const* problem = surroundings_problem(session, "route-tables"))
+        add_note(outcome.notes, from_diagnostic(*problem, ErrorKind::surroundings));
+    if (outcome.notes.size() == before) {
+      // Not a file of its type: a stored secret the cipher cannot open.
+      if (auto const* problem = surroundings_problem(session, "board-device"))
+        add_note(outcome.notes, from_diagnostic(*problem, ErrorKind::surroundings));
+      else
+        add_note(outcome.notes, cipher_problem());
     }
   }
-  outcome.status = kExitInvalid;
+  outcome.status = outcome.notes.empty() ? kExitInvalid : kExitSurroundings;
   return outcome;
 }
 

@@ -1,19 +1,15 @@
 #ifndef LIBVALIDATOR_TOOLS_VALIDATOR_OUTCOME_H_
 #define LIBVALIDATOR_TOOLS_VALIDATOR_OUTCOME_H_
 
-// What a check's report means for the exit status:
-//   3  the specification cannot be used, or a finding has rule "specification";
-//   4  otherwise, the report is invalid and the surroundings are at fault:
-//      a finding's type reads a file that cannot be used (the limits file
-//      that LIMIT_FILE or the device names is missing, or the session reports
-//      its limits file, antenna types or route tables in surroundings()), or
-//      a finding lies on a stored secret (or has rule "secret") and the
-//      cipher cannot be used;
+// What a check's report means for the exit status, read from its findings:
+//   3  the specification cannot be used, or a finding faults it;
+//   4  otherwise, the report is invalid and a finding faults the
+//      surroundings (a file its type reads could not be read, or a stored
+//      secret the cipher cannot open);
 //   1  otherwise, invalid;
 //   0  valid.
 // Every message behind a 3 or 4 is a note, printed once before the findings.
 
-#include <mutex>
 #include <vector>
 
 #include "errors.h"
@@ -28,19 +24,18 @@ struct Outcome {
   std::vector<ToolError> notes;
 };
 
-// Gives every finding the offending value's text where the session left it
-// empty, and masks secrets ("***"). `spec` is the specification tree the
-// session was compiled from; `spec_lock` (may be null) guards it when
-// several threads look into it.
-void complete_findings(libvalidator::Report& report, lcw_data_t* spec, lcw_data_t* config,
-                       std::mutex* spec_lock = nullptr);
+// A report of the existing walk (convert, monitor) names no type and faults
+// nobody: its findings are given their type, whom they fault and their
+// value (secrets masked) from the specification and the configuration, as a
+// session gives them.
+void describe_walk_findings(libvalidator::Report& report, libvalidator::Validator const& session,
+                            Setup& setup, lcw_data_t* spec, lcw_data_t* config);
 
-// The exit status of `report` and its notes. `spec` and `spec_lock` as for
-// complete_findings; `config` is the checked tree. Not thread-safe on
-// `setup` (it may probe the cipher): call it from one thread, or after
+// The exit status of `report` and its notes. Not thread-safe on `setup` (it
+// may probe the cipher): call it from one thread, or after
 // cipher_usable(setup) has run.
 Outcome judge(libvalidator::Report const& report, libvalidator::Validator const& session,
-              Setup& setup, lcw_data_t* spec, lcw_data_t* config, std::mutex* spec_lock = nullptr);
+              Setup& setup);
 
 // The outcome when the specification cannot be used at all.
 Outcome unusable_specification(libvalidator::Validator const& session);

@@ -163,8 +163,8 @@ bool __validate_param(lcw_data_t* value, lcw_data_t* previous, lcw_data_t* spec,
     }
   } checks{value, previous, current, root, parent, name, strong, cause};
   RuleFailure failed;
-  return apply_value_rules(read_value_rules_from(current), value, parent, root, cause, checks,
-                           failed);
+  return apply_value_rules(read_value_rules_from(current, find_type_validator(type)), value, parent,
+                           root, cause, checks, failed);
 }
 
 bool validate_param(char const* name, char const* text, char const* previous, lcw_data_t* parent,

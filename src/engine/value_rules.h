@@ -27,6 +27,9 @@ struct ValueRules {
   char const* correction = nullptr;           // "validate-correction", or null
   char const* not_empty_when_true = nullptr;  // its path, or null
   char const* error_description = nullptr;    // or null
+  // Where "error-description" is read only once the type's check failed
+  // (the pipeline reads no key it does not need); null: the text above.
+  lcw_data_t* error_description_of = nullptr;
   TypeEntry const* row = nullptr;             // the registered type; null: none
 };
 
@@ -41,8 +44,9 @@ enum class RuleFailure {
   type,           // the type's check (and the alternative type's, if any)
 };
 
-// Reads the rules from a specification tree, as the pipeline does.
-inline ValueRules read_value_rules_from(lcw_data_t* spec) {
+// Reads the rules from a specification tree, as the pipeline does; `row` is
+// the registered type of its "type".
+inline ValueRules read_value_rules_from(lcw_data_t* spec, TypeEntry const* row) {
   ValueRules rules;
   rules.immutable = cfg_contain_param(spec, "immutable") != 0;
   if (rules.immutable) {
@@ -56,8 +60,8 @@ inline ValueRules read_value_rules_from(lcw_data_t* spec) {
   }
   rules.correction = cfg_get_param(spec, "validate-correction");
   rules.not_empty_when_true = cfg_get_param(spec, "not-empty-when-true");
-  rules.error_description = cfg_get_param(spec, "error-description");
-  rules.row = find_type_validator(cfg_get_param(spec, "type"));
+  rules.error_description_of = spec;
+  rules.row = row;
   return rules;
 }
 
@@ -98,7 +102,12 @@ bool apply_value_rules(ValueRules const& rules, lcw_data_t* value, lcw_data_t* p
   }
   if (checks.type(*rules.row)) return true;
   if (checks.has_alternative()) return checks.alternative(failed);
-  if (rules.error_description && !cause.keep_reason) cause.reason = rules.error_description;
+  if (!cause.keep_reason) {
+    char const* text = rules.error_description_of
+                           ? cfg_get_param(rules.error_description_of, "error-description")
+                           : rules.error_description;
+    if (text) cause.reason = text;
+  }
   failed = RuleFailure::type;
   return false;
 }

@@ -9,6 +9,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libjson-c-dev libxml2-dev libgtest-dev libgmock-dev
   help2man bash-completion)
 cross=0
+bench=0
 for set in "$@"; do
   case "$set" in
     # chromium: renders the HTML reference of `validator doc`; rsvg-convert
@@ -18,7 +19,9 @@ for set in "$@"; do
     # memory-growth test).
     --tests) packages+=(libssl-dev chromium librsvg2-bin man-db python3-dev python3-pybind11
       pybind11-dev python3-pytest python3-dask python3-distributed python3-psutil) ;;
-    --bench) packages+=(libbenchmark-dev libyang2-dev) ;;
+    # valgrind: callgrind's instruction counts (and its header for
+    # bench_device --callgrind); Node and npm: the JSON Schema peer's ajv.
+    --bench) packages+=(libbenchmark-dev libyang2-dev valgrind); bench=1 ;;
     --fuzz) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;  # llvm-14: the symbolizer of their reports
     --cross) cross=1 ;;
     *) echo "install-deps.sh: unknown set '$set' (--tests, --bench, --fuzz, --cross)" >&2; exit 2 ;;
@@ -31,6 +34,12 @@ if [ "$cross" = 1 ]; then
   packages+=(crossbuild-essential-arm64 qemu-user-static
     libjson-c-dev:arm64 libxml2-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libssl-dev:arm64)
 fi
+# Node may come from elsewhere than Debian; only a missing command is
+# installed.
+if [ "$bench" = 1 ]; then
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -39,4 +48,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The peer's npm packages, as the committed lock file has them.
+if [ "$bench" = 1 ]; then
+  ajv="$(dirname "$0")/../bench/ajv"
+  if [ ! -f "$ajv/node_modules/ajv/package.json" ] ||
+     [ "$ajv/package-lock.json" -nt "$ajv/node_modules/.package-lock.json" ]; then
+    (cd "$ajv" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
 fi

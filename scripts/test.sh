@@ -27,12 +27,13 @@ stage "sanitizer build and tests" build_and_test build/ci-asan -DCMAKE_BUILD_TYP
 # The example's HTML reference rendered by headless Chromium (skipped without it).
 stage "HTML reference in headless Chromium" ctest --test-dir build/ci-native --output-on-failure -L browser
 # Every benchmark once at the smallest size (untimed), the peak-memory probe,
-# and the agreement of the library and the benchmark's peer on the data.
+# and the agreement of the library and the benchmarks' peers on the data (the
+# device benchmark's walk finds its files through the path seam).
 bench_smoke() {
   scripts/install-deps.sh --bench
   cmake -S . -B build/ci-bench -DLIBVALIDATOR_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
     -DLIBVALIDATOR_BUILD_BENCH=ON -DLIBVALIDATOR_BUILD_TESTS=OFF -DLIBVALIDATOR_BUILD_TOOLS=OFF \
-    -DLIBVALIDATOR_BUILD_EXAMPLES=OFF >/dev/null
+    -DLIBVALIDATOR_BUILD_EXAMPLES=OFF -DLIBVALIDATOR_PATH_SEAM=ON >/dev/null
   cmake --build build/ci-bench -j "$jobs" --target bench
   ctest --test-dir build/ci-bench/bench --output-on-failure
 }

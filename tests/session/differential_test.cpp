@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "device_data.h"
 #include "generator.h"
 #include "libvalidator/libvalidator.h"
 #include "support/test_support.h"
@@ -169,6 +170,7 @@ class LimitsFiles : public ::testing::Environment {
     Write("radio", testing::ReadFile(SourcePath("radio")));
     Write("netvals", testing::ReadFile(SourcePath("netvals")));
     for (int n : {1, 2, 4, 8}) Write("generated-" + std::to_string(n), bench::make_dataset(n).limits);
+    Write("device", bench::device_limits());
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));
   }
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
@@ -323,6 +325,56 @@ TEST(SessionAgreesWithTheWalkOnBrokenData, OnEveryVariant) {
     Tree config(cfg_parse_buffer(broken.config.c_str()));
     ASSERT_TRUE(config) << broken.name;
     differential.Compare(config.get(), nullptr, broken.name);
+  }
+}
+
+// The device benchmark's access point (every registered type, stored
+// secrets, board fragments, antenna types and route tables), and its broken
+// variants.
+class SessionAgreesWithTheWalkOnDeviceData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_.Write("/defaults/antenna_types.json", bench::device_antenna_types());
+    root_.Write("/etc/iproute2/rt_tables", bench::device_route_tables());
+    root_.Write("/defaults/board_info.json", bench::device_board_info());
+    root_.Write("/defaults/libvalidator.json", bench::device_library_settings());
+    init_global_config();  // the board and the default cipher, crypto_aes
+  }
+  void TearDown() override {
+    testing::DeviceRoot none;
+    init_global_config();
+  }
+
+  Differential Make() {
+    Options options = WithLimits("device");
+    options.antenna_types_file = root_.Path("/defaults/antenna_types.json");
+    options.route_tables_file = root_.Path("/etc/iproute2/rt_tables");
+    options.board_type = bench::kDeviceBoard;
+    options.cipher = &crypto_aes;
+    return Differential(testing::ReadFile(SourcePath("bench/device-spec.json")), options);
+  }
+
+  testing::DeviceRoot root_;
+  testing::ScopedEnv limits_{"LIMIT_FILE", LimitsFiles::Path("device").c_str()};
+};
+
+TEST_F(SessionAgreesWithTheWalkOnDeviceData, OnEveryValueAtTwoSizes) {
+  Differential differential = Make();
+  for (int n : {1, 2}) {
+    SCOPED_TRACE("N=" + std::to_string(n));
+    Tree config(cfg_parse_buffer(bench::make_device_data(n).config.c_str()));
+    ASSERT_TRUE(config);
+    differential.CompareMutations(config.get(), nullptr, Full() ? 1 : static_cast<size_t>(3 * n));
+  }
+  EXPECT_GT(differential.rules().size(), 20u) << "the mutations reach too few rules";
+}
+
+TEST_F(SessionAgreesWithTheWalkOnDeviceData, OnEveryBrokenVariant) {
+  Differential differential = Make();
+  for (bench::DeviceBrokenCase const& broken : bench::make_device_broken_cases()) {
+    Tree config(cfg_parse_buffer(broken.config.c_str()));
+    ASSERT_TRUE(config) << broken.family;
+    differential.Compare(config.get(), nullptr, broken.family);
   }
 }
 

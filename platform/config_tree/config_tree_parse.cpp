@@ -1,6 +1,8 @@
 // Strict JSON reader building json-c nodes. It is iterative, bounds the
 // nesting at CFG_MAX_DEPTH and refuses what json-c's own reader lets through
-// (single quotes, NaN and Infinity, "1.", raw control characters).
+// (single quotes, NaN and Infinity, "1.", raw control characters). Given a
+// position sink it also tells where each node stands; that reading is a
+// separate instance of the loop, so the plain one pays nothing for it.
 
 #include <cerrno>
 #include <charconv>
@@ -24,6 +26,7 @@ constexpr char kEndOfText[] = "unexpected end of text";
 constexpr char kUnexpected[] = "unexpected character";
 constexpr char kBadEscape[] = "invalid escape in string";
 constexpr char kNoMemory[] = "out of memory";
+constexpr char kStopped[] = "stopped by the position callback";
 
 void set_error(cfg_parse_error* error, int line, int column, char const* message) {
   if (!error) return;
@@ -75,15 +78,25 @@ void append_utf8(std::string& out, uint32_t code) {
   }
 }
 
+struct Sink {
+  cfg_position_callback callback;
+  void* context;
+};
+
 class Reader {
  public:
-  Reader(char const* text, size_t length) : begin_(text), p_(text), end_(text + length) {}
-  ~Reader() { release_tree(root_); }
+  Reader(char const* text, size_t length, Sink sink = Sink{nullptr, nullptr})
+      : begin_(text), p_(text), end_(text + length), sink_(sink), cursor_(text), line_start_(text) {}
+  ~Reader() {
+    release_tree(root_);
+    for (json_object* node : replaced_) release_tree(node);
+  }
   Reader(Reader const&) = delete;
   Reader& operator=(Reader const&) = delete;
 
   // The document's root, handed to the caller; null with `failed()` false
-  // for a JSON null document.
+  // for a JSON null document. With kPositions, every node is told to the sink.
+  template <bool kPositions>
   json_object* read();
   bool failed() const { return message_ != nullptr; }
   void report(cfg_parse_error* error) const;
@@ -94,6 +107,16 @@ class Reader {
     bool object;
   };
   enum class State { Value, Key, AfterValue };
+  // Where a value stands in its parent, kept until its end is known.
+  struct Member {
+    json_object* parent = nullptr;
+    std::string key;
+    bool member = false;
+    int index = -1;
+    bool replaces = false;
+    cfg_text_place start{};
+    cfg_text_place key_start{};
+  };
 
   void fail(char const* at, char const* message) {
     if (message_) return;
@@ -108,7 +131,15 @@ class Reader {
   bool read_hex4(uint32_t* code);
   json_object* read_number();
   bool read_literal(char const* word);
+  template <bool kPositions>
   bool attach(json_object* value);
+
+  // Positions: the place of `at`, counting lines from the last place asked
+  // for (places are asked for in text order, so the text is counted once).
+  cfg_text_place place(char const* at);
+  // The member being read, from its parent's side (before attaching it).
+  void begin_member(Member& member, cfg_text_place start) const;
+  bool tell(json_object* node, Member const& member, char const* end);
 
   char const* begin_;
   char const* p_;
@@ -119,7 +150,64 @@ class Reader {
   json_object* root_ = nullptr;
   std::string key_;
   std::string text_;
+
+  Sink sink_;
+  char const* cursor_;
+  char const* line_start_;
+  int line_ = 1;
+  cfg_text_place key_start_{};
+  bool replaces_ = false;  // set by attach for the member just added
+  std::vector<Member> open_;  // beside stack_: the open containers' places
+  // Earlier occurrences of members written twice, kept alive until the
+  // parse ends so that no node pointer told to the sink is reused meanwhile.
+  std::vector<json_object*> replaced_;
 };
+
+cfg_text_place Reader::place(char const* at) {
+  while (cursor_ < at) {
+    auto const* newline = static_cast<char const*>(std::memchr(cursor_, '\n', static_cast<size_t>(at - cursor_)));
+    if (!newline) {
+      cursor_ = at;
+      break;
+    }
+    ++line_;
+    line_start_ = newline + 1;
+    cursor_ = line_start_;
+  }
+  return cfg_text_place{static_cast<size_t>(at - begin_), line_, static_cast<int>(at - line_start_) + 1};
+}
+
+void Reader::begin_member(Member& member, cfg_text_place start) const {
+  member.start = start;
+  member.key_start = cfg_text_place{};
+  member.member = false;
+  member.index = -1;
+  member.parent = nullptr;
+  if (stack_.empty()) return;
+  Frame const& top = stack_.back();
+  member.parent = top.container;
+  if (top.object) {
+    member.member = true;
+    member.key_start = key_start_;
+  } else {
+    member.index = static_cast<int>(json_object_array_length(top.container));
+  }
+}
+
+bool Reader::tell(json_object* node, Member const& member, char const* end) {
+  cfg_position position;
+  position.node = to_node(node);
+  position.parent = to_node(member.parent);
+  position.key = member.member ? member.key.c_str() : nullptr;
+  position.index = member.index;
+  position.replaces = member.replaces ? 1 : 0;
+  position.start = member.start;
+  position.end = place(end);
+  position.key_start = member.key_start;
+  if (sink_.callback(&position, sink_.context) == 0) return true;
+  fail(begin_ + member.start.offset, kStopped);
+  return false;
+}
 
 void Reader::report(cfg_parse_error* error) const { locate(begin_, at_, message_, error); }
 
@@ -299,12 +387,21 @@ bool Reader::read_literal(char const* word) {
   return true;
 }
 
+template <bool kPositions>
 bool Reader::attach(json_object* value) {
   if (stack_.empty()) {
     root_ = value;
     return true;
   }
   Frame const& top = stack_.back();
+  if constexpr (kPositions) {
+    json_object* earlier = nullptr;
+    replaces_ = top.object && json_object_object_get_ex(top.container, key_.c_str(), &earlier);
+    if (earlier) {
+      replaced_.push_back(earlier);
+      json_object_get(earlier);
+    }
+  }
   // A repeated key replaces the earlier member in place.
   int const added = top.object ? json_object_object_add(top.container, key_.c_str(), value)
                                : json_object_array_add(top.container, value);
@@ -314,8 +411,10 @@ bool Reader::attach(json_object* value) {
   return false;
 }
 
+template <bool kPositions>
 json_object* Reader::read() {
   State state = State::Value;
+  Member member;
   while (!failed()) {
     skip_blanks();
     if (state == State::AfterValue && stack_.empty()) {
@@ -332,6 +431,7 @@ json_object* Reader::read() {
         fail(p_, kUnexpected);
         break;
       }
+      if constexpr (kPositions) key_start_ = place(p_);
       if (!read_string(key_)) break;
       skip_blanks();
       if (p_ == end_ || *p_ != ':') {
@@ -350,6 +450,11 @@ json_object* Reader::read() {
       } else if (c == (top.object ? '}' : ']')) {
         ++p_;
         stack_.pop_back();
+        if constexpr (kPositions) {
+          bool const told = tell(top.container, open_.back(), p_);
+          open_.pop_back();
+          if (!told) break;
+        }
       } else {
         fail(p_, kUnexpected);
       }
@@ -360,6 +465,10 @@ json_object* Reader::read() {
     bool opens = false;
     bool is_null = false;
     char const* at = p_;
+    if constexpr (kPositions) {
+      begin_member(member, place(at));
+      if (member.member) member.key = key_;
+    }
     if (c == '{' || c == '[') {
       if (stack_.size() >= CFG_MAX_DEPTH) {
         fail(p_, "nesting too deep");
@@ -388,14 +497,27 @@ json_object* Reader::read() {
       fail(at, kNoMemory);
       break;
     }
-    if (!attach(value)) break;
+    if (!attach<kPositions>(value)) break;
     state = State::AfterValue;
+    if constexpr (kPositions) {
+      member.replaces = replaces_;
+      if (!opens) {
+        if (!tell(value, member, p_)) break;
+      } else {
+        open_.push_back(member);
+      }
+    }
     if (opens) {
       stack_.push_back({value, c == '{'});
       skip_blanks();
       if (p_ < end_ && *p_ == (c == '{' ? '}' : ']')) {
         ++p_;
         stack_.pop_back();
+        if constexpr (kPositions) {
+          bool const told = tell(value, open_.back(), p_);
+          open_.pop_back();
+          if (!told) break;
+        }
       } else {
         state = c == '{' ? State::Key : State::Value;
       }
@@ -407,7 +529,7 @@ json_object* Reader::read() {
   return root;
 }
 
-lcw_data_t* parse(char const* text, size_t length, cfg_parse_error* error) {
+lcw_data_t* parse(char const* text, size_t length, cfg_parse_error* error, Sink sink = Sink{nullptr, nullptr}) {
   set_error(error, 0, 0, "");
   if (!text) {
     set_error(error, 0, 0, "no text");
@@ -419,8 +541,8 @@ lcw_data_t* parse(char const* text, size_t length, cfg_parse_error* error) {
   }
   json_object* root = nullptr;
   try {
-    Reader reader(text, length);
-    root = reader.read();
+    Reader reader(text, length, sink);
+    root = sink.callback ? reader.read<true>() : reader.read<false>();
     if (reader.failed()) {
       reader.report(error);
       return nullptr;
@@ -441,6 +563,11 @@ lcw_data_t* cfg_parse_buffer(char const* text) {
 
 lcw_data_t* cfg_parse_buffer_ex(char const* text, size_t length, cfg_parse_error* error) {
   return parse(text, length, error);
+}
+
+lcw_data_t* cfg_parse_buffer_positions(char const* text, size_t length, cfg_parse_error* error,
+                                       cfg_position_callback callback, void* context) {
+  return parse(text, length, error, Sink{callback, context});
 }
 
 lcw_data_t* cfg_load_config_file_ex(char const* path, cfg_parse_error* error) {

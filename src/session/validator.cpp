@@ -165,8 +165,10 @@ std::shared_ptr<Validator::Impl> unusable(Options const& options, Diagnostic dia
   return impl;
 }
 
-std::shared_ptr<Validator::Impl> compile_tree(lcw_data_t const* spec, Options const& options,
-                                              lint::TextPositions const* positions) {
+Diagnostic no_memory() { return problem("memory", "not enough memory to compile the specification"); }
+
+// Why `spec` cannot be compiled at all, or null.
+std::shared_ptr<Validator::Impl> refusal(lcw_data_t const* spec, Options const& options) {
   if (spec == nullptr) return unusable(options, problem("not-an-object", "the specification is null"));
   if (cfg_get_type(spec) != ELEMENT_OBJECT)
     return unusable(options, problem("not-an-object", "the specification is not a JSON object"));
@@ -176,13 +178,20 @@ std::shared_ptr<Validator::Impl> compile_tree(lcw_data_t const* spec, Options co
     return unusable(options, problem("too-deep", "the specification nests deeper than " +
                                                      std::to_string(CFG_MAX_DEPTH) +
                                                      " levels, the most a specification file may"));
+  return nullptr;
+}
+
+// A session of `spec` (an object), which it takes over; `positions` (may be
+// null) are those of the parse that made it.
+std::shared_ptr<Validator::Impl> compile_tree(Tree spec, Options const& options,
+                                              lint::TextPositions const* positions) {
   try {
     auto impl = std::make_shared<Validator::Impl>();
     impl->options = with_defaults(options);
     Master& master = impl->master;
-    master.spec = cfg_deep_copy(spec);
-    master.merged = cfg_deep_copy(spec);
-    if (!master.spec || !master.merged) throw std::bad_alloc();
+    master.spec = spec.release();
+    master.merged = cfg_deep_copy(master.spec);
+    if (!master.merged) throw std::bad_alloc();
     lint::lint_specification(master.spec, positions, impl->diagnostics);
 
     surroundings::Set& set = master.set;
@@ -211,7 +220,7 @@ std::shared_ptr<Validator::Impl> compile_tree(lcw_data_t const* spec, Options co
     impl->usable = true;
     return impl;
   } catch (std::bad_alloc const&) {
-    return unusable(options, problem("memory", "not enough memory to compile the specification"));
+    return unusable(options, no_memory());
   }
 }
 
@@ -271,28 +280,26 @@ Validator& Validator::operator=(Validator&& other) noexcept {
 Validator::~Validator() = default;
 
 Validator Validator::compile(lcw_data_t const* spec, Options const& options) {
-  return Validator(compile_tree(spec, options, nullptr));
+  if (auto refused = refusal(spec, options)) return Validator(refused);
+  Tree copy(cfg_deep_copy(spec));
+  if (!copy) return Validator(unusable(options, no_memory()));
+  return Validator(compile_tree(std::move(copy), options, nullptr));
 }
 
 Validator Validator::compile_text(std::string_view text, Options const& options) {
-  cfg_parse_error error{};
-  lcw_data_t* tree = nullptr;
-  if (text.find('\0') == std::string_view::npos) {
-    tree = cfg_parse_buffer_ex(text.data(), text.size(), &error);
-  } else {
-    std::snprintf(error.message, sizeof error.message, "NUL byte in the text");
-  }
-  if (tree == nullptr)
-    return Validator(unusable(options, problem("syntax", error.message, error.line, error.column)));
-  std::shared_ptr<Impl> impl;
+  if (text.find('\0') != std::string_view::npos)
+    return Validator(unusable(options, problem("syntax", "NUL byte in the text")));
   try {
-    lint::TextPositions const positions = lint::TextPositions::scan(text);
-    impl = compile_tree(tree, options, &positions);
+    // One reading gives the tree and the lint's places.
+    lint::TextPositions positions;
+    cfg_parse_error error{};
+    Tree tree = lint::TextPositions::parse(text, positions, &error);
+    if (!tree) return Validator(unusable(options, problem("syntax", error.message, error.line, error.column)));
+    if (auto refused = refusal(tree.get(), options)) return Validator(refused);
+    return Validator(compile_tree(std::move(tree), options, &positions));
   } catch (std::bad_alloc const&) {
-    impl = unusable(options, problem("memory", "not enough memory to compile the specification"));
+    return Validator(unusable(options, no_memory()));
   }
-  cfg_release(tree);
-  return Validator(impl);
 }
 
 Validator Validator::compile_file(std::string const& path, Options const& options) {

@@ -19,6 +19,7 @@
 #include "lint/lint.h"
 #include "session/lookup.h"
 #include "session/members.h"
+#include "session/places.h"
 
 namespace libvalidator {
 
@@ -234,6 +235,25 @@ Report failed(char const* rule, std::string reason) {
   return report;
 }
 
+// Text that the reader refuses, at its place.
+Report unparsable(std::string reason, int line = 0, int column = 0) {
+  Report report = failed("syntax", std::move(reason));
+  report.findings[0].line = line;
+  report.findings[0].column = column;
+  return report;
+}
+
+// check(), with the offending nodes beside the findings when asked for.
+Report check_tree(Validator::Impl const& impl, lcw_data_t* config, lcw_data_t const* previous,
+                  std::vector<lcw_data_t const*>* offending) {
+  if (!impl.usable) return failed("specification", impl.unusable_reason);
+  if (config == nullptr) return failed("mode", "no configuration");
+  if (cfg_get_type(config) != ELEMENT_OBJECT) return failed("mode", "invalid object type");
+  session::LeaseHolder lease(*impl.pool);
+  if (!lease.get()) return failed("specification", "not enough memory");
+  return session::run_check(impl, *lease.get(), config, previous, offending);
+}
+
 // A lookup at `path` (valid values or description) on a lease of its own,
 // with the session's surroundings in force; null when the session cannot
 // serve or memory runs out.
@@ -248,6 +268,34 @@ lcw_data_t* look_up(Validator::Impl const& impl,
     return answer(*lease.get(), path, config);
   } catch (std::bad_alloc const&) {
     return nullptr;
+  }
+}
+
+// check_text, with `previous` null for none.
+Report text_check(Validator::Impl const& impl, std::string_view config, std::string_view const* previous) {
+  try {
+    if (!impl.usable) return failed("specification", impl.unusable_reason);
+    Tree before;
+    if (previous) {
+      cfg_parse_error error{};
+      before.reset(cfg_parse_buffer_ex(previous->data(), previous->size(), &error));
+      if (!before) {
+        std::string where = "previous configuration";
+        if (error.line > 0)
+          where += ", line " + std::to_string(error.line) + ", column " + std::to_string(error.column);
+        return unparsable(where + ": " + error.message);
+      }
+    }
+    lint::TextPositions positions;
+    cfg_parse_error error{};
+    Tree tree = lint::TextPositions::parse(config, positions, &error);
+    if (!tree) return unparsable(error.message, error.line, error.column);
+    std::vector<lcw_data_t const*> offending;
+    Report report = check_tree(impl, tree.get(), before.get(), &offending);
+    session::place_findings(report, offending, tree.get(), positions);
+    return report;
+  } catch (std::bad_alloc const&) {
+    return failed("specification", "not enough memory");
   }
 }
 
@@ -317,12 +365,27 @@ Options const& Validator::options() const { return impl_->options; }
 
 Report Validator::check(lcw_data_t* config, lcw_data_t const* previous) const {
   try {
+    return check_tree(*impl_, config, previous, nullptr);
+  } catch (std::bad_alloc const&) {
+    return failed("specification", "not enough memory");
+  }
+}
+
+Report Validator::check_text(std::string_view config, std::string_view previous) const {
+  return text_check(*impl_, config, previous.empty() ? nullptr : &previous);
+}
+
+Report Validator::check_file(std::string const& path, std::string const& previous_path) const {
+  try {
     if (!impl_->usable) return failed("specification", impl_->unusable_reason);
-    if (config == nullptr) return failed("mode", "no configuration");
-    if (cfg_get_type(config) != ELEMENT_OBJECT) return failed("mode", "invalid object type");
-    session::LeaseHolder lease(*impl_->pool);
-    if (!lease.get()) return failed("specification", "not enough memory");
-    return session::run_check(*impl_, *lease.get(), config, previous);
+    std::string config, previous;
+    InputError error;
+    size_t const most = impl_->options.max_input_size;
+    if (!read_input(path, config, error, most)) return failed("unreadable", error.message);
+    if (previous_path.empty()) return text_check(*impl_, config, nullptr);
+    if (!read_input(previous_path, previous, error, most)) return failed("unreadable", error.message);
+    std::string_view const before = previous;
+    return text_check(*impl_, config, &before);
   } catch (std::bad_alloc const&) {
     return failed("specification", "not enough memory");
   }

@@ -83,6 +83,10 @@ struct Sink {
   void* context;
 };
 
+// One instance reads without positions, the other tells them to the sink;
+// each has its own copy of every step, so the plain one is compiled as if
+// positions did not exist.
+template <bool kPositions>
 class Reader {
  public:
   Reader(char const* text, size_t length, Sink sink = Sink{nullptr, nullptr})
@@ -96,7 +100,6 @@ class Reader {
 
   // The document's root, handed to the caller; null with `failed()` false
   // for a JSON null document. With kPositions, every node is told to the sink.
-  template <bool kPositions>
   json_object* read();
   bool failed() const { return message_ != nullptr; }
   void report(cfg_parse_error* error) const;
@@ -131,7 +134,6 @@ class Reader {
   bool read_hex4(uint32_t* code);
   json_object* read_number();
   bool read_literal(char const* word);
-  template <bool kPositions>
   bool attach(json_object* value);
 
   // Positions: the place of `at`, counting lines from the last place asked
@@ -163,7 +165,8 @@ class Reader {
   std::vector<json_object*> replaced_;
 };
 
-cfg_text_place Reader::place(char const* at) {
+template <bool kPositions>
+cfg_text_place Reader<kPositions>::place(char const* at) {
   while (cursor_ < at) {
     auto const* newline = static_cast<char const*>(std::memchr(cursor_, '\n', static_cast<size_t>(at - cursor_)));
     if (!newline) {
@@ -177,7 +180,8 @@ cfg_text_place Reader::place(char const* at) {
   return cfg_text_place{static_cast<size_t>(at - begin_), line_, static_cast<int>(at - line_start_) + 1};
 }
 
-void Reader::begin_member(Member& member, cfg_text_place start) const {
+template <bool kPositions>
+void Reader<kPositions>::begin_member(Member& member, cfg_text_place start) const {
   member.start = start;
   member.key_start = cfg_text_place{};
   member.member = false;
@@ -194,7 +198,8 @@ void Reader::begin_member(Member& member, cfg_text_place start) const {
   }
 }
 
-bool Reader::tell(json_object* node, Member const& member, char const* end) {
+template <bool kPositions>
+bool Reader<kPositions>::tell(json_object* node, Member const& member, char const* end) {
   cfg_position position;
   position.node = to_node(node);
   position.parent = to_node(member.parent);
@@ -209,9 +214,11 @@ bool Reader::tell(json_object* node, Member const& member, char const* end) {
   return false;
 }
 
-void Reader::report(cfg_parse_error* error) const { locate(begin_, at_, message_, error); }
+template <bool kPositions>
+void Reader<kPositions>::report(cfg_parse_error* error) const { locate(begin_, at_, message_, error); }
 
-bool Reader::read_hex4(uint32_t* code) {
+template <bool kPositions>
+bool Reader<kPositions>::read_hex4(uint32_t* code) {
   if (end_ - p_ < 4) return false;
   uint32_t value = 0;
   for (int i = 0; i < 4; ++i) {
@@ -225,7 +232,8 @@ bool Reader::read_hex4(uint32_t* code) {
 }
 
 // At the character after a backslash.
-bool Reader::read_escape(std::string& out) {
+template <bool kPositions>
+bool Reader<kPositions>::read_escape(std::string& out) {
   char const* at = p_ - 1;
   if (p_ == end_) {
     fail(p_, kEndOfText);
@@ -294,7 +302,8 @@ bool Reader::read_escape(std::string& out) {
 }
 
 // At the opening quote.
-bool Reader::read_string(std::string& out) {
+template <bool kPositions>
+bool Reader<kPositions>::read_string(std::string& out) {
   out.clear();
   ++p_;
   for (;;) {
@@ -321,7 +330,8 @@ bool Reader::read_string(std::string& out) {
 
 // -?(0|[1-9]D*)(.D+)?([eE][+-]?D+)?; integers beyond 64 bits become doubles
 // that keep their text.
-json_object* Reader::read_number() {
+template <bool kPositions>
+json_object* Reader<kPositions>::read_number() {
   char const* start = p_;
   bool whole = true;
   bool negative_exponent = false;
@@ -374,7 +384,8 @@ json_object* Reader::read_number() {
   return json_object_new_double_s(value, text_.c_str());
 }
 
-bool Reader::read_literal(char const* word) {
+template <bool kPositions>
+bool Reader<kPositions>::read_literal(char const* word) {
   size_t const length = std::strlen(word);
   if (static_cast<size_t>(end_ - p_) < length || std::memcmp(p_, word, length) != 0) {
     // Point at the first character that differs.
@@ -388,7 +399,7 @@ bool Reader::read_literal(char const* word) {
 }
 
 template <bool kPositions>
-bool Reader::attach(json_object* value) {
+bool Reader<kPositions>::attach(json_object* value) {
   if (stack_.empty()) {
     root_ = value;
     return true;
@@ -412,7 +423,7 @@ bool Reader::attach(json_object* value) {
 }
 
 template <bool kPositions>
-json_object* Reader::read() {
+json_object* Reader<kPositions>::read() {
   State state = State::Value;
   Member member;
   while (!failed()) {
@@ -497,7 +508,7 @@ json_object* Reader::read() {
       fail(at, kNoMemory);
       break;
     }
-    if (!attach<kPositions>(value)) break;
+    if (!attach(value)) break;
     state = State::AfterValue;
     if constexpr (kPositions) {
       member.replaces = replaces_;
@@ -529,6 +540,17 @@ json_object* Reader::read() {
   return root;
 }
 
+// The document's root into `root`; false, with `error` filled, on failure.
+template <bool kPositions>
+bool read_document(char const* text, size_t length, Sink sink, json_object** root,
+                   cfg_parse_error* error) {
+  Reader<kPositions> reader(text, length, sink);
+  *root = reader.read();
+  if (!reader.failed()) return true;
+  reader.report(error);
+  return false;
+}
+
 lcw_data_t* parse(char const* text, size_t length, cfg_parse_error* error, Sink sink = Sink{nullptr, nullptr}) {
   set_error(error, 0, 0, "");
   if (!text) {
@@ -541,12 +563,9 @@ lcw_data_t* parse(char const* text, size_t length, cfg_parse_error* error, Sink 
   }
   json_object* root = nullptr;
   try {
-    Reader reader(text, length, sink);
-    root = sink.callback ? reader.read<true>() : reader.read<false>();
-    if (reader.failed()) {
-      reader.report(error);
-      return nullptr;
-    }
+    bool const read = sink.callback ? read_document<true>(text, length, sink, &root, error)
+                                    : read_document<false>(text, length, sink, &root, error);
+    if (!read) return nullptr;
   } catch (...) {
     set_error(error, 0, 0, kNoMemory);
     return nullptr;

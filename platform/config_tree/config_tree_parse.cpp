@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "config_tree/tree_internal.h"
@@ -89,7 +90,7 @@ struct Sink {
 template <bool kPositions>
 class Reader {
  public:
-  Reader(char const* text, size_t length, Sink sink = Sink{nullptr, nullptr})
+  Reader(char const* text, size_t length, Sink sink)
       : begin_(text), p_(text), end_(text + length), sink_(sink), cursor_(text), line_start_(text) {}
   ~Reader() {
     release_tree(root_);
@@ -369,7 +370,9 @@ json_object* Reader<kPositions>::read_number() {
     while (p_ < end_ && is_digit(*p_)) ++p_;
   }
   if (whole) {
-    int64_t value = 0;
+    // Each reader converts through a type of its own, so each conversion has
+    // one caller and is inlined into the plain reader as it was before.
+    std::conditional_t<kPositions, long long, int64_t> value = 0;
     auto const result = std::from_chars(start, p_, value);
     if (result.ec == std::errc() && result.ptr == p_) return json_object_new_int64(value);
   }
@@ -540,18 +543,9 @@ json_object* Reader<kPositions>::read() {
   return root;
 }
 
-// The document's root into `root`; false, with `error` filled, on failure.
+// One function per reader, so that the plain one is compiled as before.
 template <bool kPositions>
-bool read_document(char const* text, size_t length, Sink sink, json_object** root,
-                   cfg_parse_error* error) {
-  Reader<kPositions> reader(text, length, sink);
-  *root = reader.read();
-  if (!reader.failed()) return true;
-  reader.report(error);
-  return false;
-}
-
-lcw_data_t* parse(char const* text, size_t length, cfg_parse_error* error, Sink sink = Sink{nullptr, nullptr}) {
+lcw_data_t* parse(char const* text, size_t length, cfg_parse_error* error, Sink sink) {
   set_error(error, 0, 0, "");
   if (!text) {
     set_error(error, 0, 0, "no text");
@@ -563,15 +557,22 @@ lcw_data_t* parse(char const* text, size_t length, cfg_parse_error* error, Sink 
   }
   json_object* root = nullptr;
   try {
-    bool const read = sink.callback ? read_document<true>(text, length, sink, &root, error)
-                                    : read_document<false>(text, length, sink, &root, error);
-    if (!read) return nullptr;
+    Reader<kPositions> reader(text, length, sink);
+    root = reader.read();
+    if (reader.failed()) {
+      reader.report(error);
+      return nullptr;
+    }
   } catch (...) {
     set_error(error, 0, 0, kNoMemory);
     return nullptr;
   }
   if (!root) set_error(error, 1, 1, "the document is null");
   return to_node(root);
+}
+
+lcw_data_t* parse(char const* text, size_t length, cfg_parse_error* error) {
+  return parse<false>(text, length, error, Sink{nullptr, nullptr});
 }
 
 }  // namespace
@@ -586,7 +587,8 @@ lcw_data_t* cfg_parse_buffer_ex(char const* text, size_t length, cfg_parse_error
 
 lcw_data_t* cfg_parse_buffer_positions(char const* text, size_t length, cfg_parse_error* error,
                                        cfg_position_callback callback, void* context) {
-  return parse(text, length, error, Sink{callback, context});
+  if (!callback) return parse(text, length, error);
+  return parse<true>(text, length, error, Sink{callback, context});
 }
 
 lcw_data_t* cfg_load_config_file_ex(char const* path, cfg_parse_error* error) {

@@ -142,7 +142,7 @@ class Reader {
   cfg_text_place place(char const* at);
   // The member being read, from its parent's side (before attaching it).
   void begin_member(Member& member, cfg_text_place start) const;
-  bool tell(json_object* node, Member const& member, char const* end);
+  bool tell(json_object* node, Member const& member, char const* key, char const* end);
 
   char const* begin_;
   char const* p_;
@@ -200,11 +200,12 @@ void Reader<kPositions>::begin_member(Member& member, cfg_text_place start) cons
 }
 
 template <bool kPositions>
-bool Reader<kPositions>::tell(json_object* node, Member const& member, char const* end) {
+bool Reader<kPositions>::tell(json_object* node, Member const& member, char const* key,
+                              char const* end) {
   cfg_position position;
   position.node = to_node(node);
   position.parent = to_node(member.parent);
-  position.key = member.member ? member.key.c_str() : nullptr;
+  position.key = key;
   position.index = member.index;
   position.replaces = member.replaces ? 1 : 0;
   position.start = member.start;
@@ -408,17 +409,25 @@ bool Reader<kPositions>::attach(json_object* value) {
     return true;
   }
   Frame const& top = stack_.back();
+  unsigned options = 0;  // for json_object_object_add_ex
   if constexpr (kPositions) {
+    // The one lookup of the key, which the add then skips for a new one.
     json_object* earlier = nullptr;
     replaces_ = top.object && json_object_object_get_ex(top.container, key_.c_str(), &earlier);
     if (earlier) {
       replaced_.push_back(earlier);
       json_object_get(earlier);
     }
+    if (top.object && !replaces_) options = JSON_C_OBJECT_ADD_KEY_IS_NEW;
   }
   // A repeated key replaces the earlier member in place.
-  int const added = top.object ? json_object_object_add(top.container, key_.c_str(), value)
-                               : json_object_array_add(top.container, value);
+  int added;
+  if (!top.object)
+    added = json_object_array_add(top.container, value);
+  else if constexpr (kPositions)
+    added = json_object_object_add_ex(top.container, key_.c_str(), value, options);
+  else
+    added = json_object_object_add(top.container, key_.c_str(), value);
   if (added == 0) return true;
   release_tree(value);
   fail(p_, kNoMemory);
@@ -465,7 +474,8 @@ json_object* Reader<kPositions>::read() {
         ++p_;
         stack_.pop_back();
         if constexpr (kPositions) {
-          bool const told = tell(top.container, open_.back(), p_);
+          Member const& open = open_.back();
+          bool const told = tell(top.container, open, open.member ? open.key.c_str() : nullptr, p_);
           open_.pop_back();
           if (!told) break;
         }
@@ -481,7 +491,6 @@ json_object* Reader<kPositions>::read() {
     char const* at = p_;
     if constexpr (kPositions) {
       begin_member(member, place(at));
-      if (member.member) member.key = key_;
     }
     if (c == '{' || c == '[') {
       if (stack_.size() >= CFG_MAX_DEPTH) {
@@ -516,9 +525,11 @@ json_object* Reader<kPositions>::read() {
     if constexpr (kPositions) {
       member.replaces = replaces_;
       if (!opens) {
-        if (!tell(value, member, p_)) break;
+        if (!tell(value, member, member.member ? key_.c_str() : nullptr, p_)) break;
       } else {
         open_.push_back(member);
+        // key_ goes on to the container's own members.
+        if (member.member) open_.back().key = key_;
       }
     }
     if (opens) {
@@ -528,7 +539,8 @@ json_object* Reader<kPositions>::read() {
         ++p_;
         stack_.pop_back();
         if constexpr (kPositions) {
-          bool const told = tell(value, open_.back(), p_);
+          Member const& open = open_.back();
+          bool const told = tell(value, open, open.member ? open.key.c_str() : nullptr, p_);
           open_.pop_back();
           if (!told) break;
         }

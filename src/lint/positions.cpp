@@ -33,7 +33,9 @@ Tree TextPositions::parse(std::string_view text, TextPositions& positions, cfg_p
     if (error) std::snprintf(error->message, sizeof error->message, "out of memory");
     throw std::bad_alloc();
   }
-  if (tree) positions.collect_duplicates();
+  if (!tree) return tree;
+  positions.make_slots();
+  positions.collect_duplicates();
   return tree;
 }
 
@@ -50,6 +52,7 @@ int TextPositions::record(cfg_position const* position, void* context) {
 
 void TextPositions::add(cfg_position const& position) {
   Entry entry;
+  entry.node = position.node;
   entry.parent = position.parent;
   if (position.key) entry.key = position.key;
   entry.index = position.index;
@@ -62,15 +65,37 @@ void TextPositions::add(cfg_position const& position) {
     root_seen_ = true;
   }
   if (position.node != nullptr) {
-    nodes_[position.node] = std::move(entry);
+    entries_.push_back(std::move(entry));
   } else {
     nulls_[std::make_tuple(position.parent, entry.key, entry.index)] = std::move(entry);
   }
 }
 
+// The slot of `node`, or the empty one where it would go.
+size_t TextPositions::slot_of(lcw_data_t const* node) const {
+  size_t const mask = slots_.size() - 1;
+  // Multiplicative hashing: the product's high bits mix all of the address.
+  size_t slot = static_cast<size_t>(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node)) *
+                                    0x9E3779B97F4A7C15ull >> shift_);
+  while (slots_[slot] != 0 && entries_[slots_[slot] - 1].node != node) slot = (slot + 1) & mask;
+  return slot;
+}
+
+void TextPositions::make_slots() {
+  size_t size = 16;
+  shift_ = 60;
+  while (size < 2 * entries_.size()) {
+    size *= 2;
+    --shift_;
+  }
+  slots_.assign(size, 0);
+  for (uint32_t i = 0; i < entries_.size(); ++i) slots_[slot_of(entries_[i].node)] = i + 1;
+}
+
 TextPositions::Entry const* TextPositions::of(lcw_data_t const* node) const {
-  auto found = nodes_.find(node);
-  return found == nodes_.end() ? nullptr : &found->second;
+  if (slots_.empty() || node == nullptr) return nullptr;
+  uint32_t const found = slots_[slot_of(node)];
+  return found == 0 ? nullptr : &entries_[found - 1];
 }
 
 TextPositions::Entry const* TextPositions::null_at(lcw_data_t const* parent, std::string const& key,

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "libvalidator/config_tree.h"
@@ -25,6 +24,7 @@ class TextPositions {
     int column = 0;
   };
   struct Entry {
+    lcw_data_t const* node = nullptr;    // null for a JSON null
     lcw_data_t const* parent = nullptr;  // null for the root
     std::string key;                     // of a member
     int index = -1;                      // of an array element; -1 for members and the root
@@ -78,9 +78,15 @@ class TextPositions {
   static int record(cfg_position const* position, void* context);
   void add(cfg_position const& position);
   std::vector<std::string> path_of(lcw_data_t const* node) const;
+  size_t slot_of(lcw_data_t const* node) const;
+  void make_slots();
   void collect_duplicates();
 
-  std::unordered_map<lcw_data_t const*, Entry> nodes_;
+  // In the order told; looked up by node through an open-addressing table
+  // of their indexes plus one (0: empty), made once parsed.
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> slots_;
+  int shift_ = 60;  // 64 less the bits of the slot count
   std::map<std::tuple<lcw_data_t const*, std::string, int>, Entry> nulls_;
   Entry root_;
   bool root_seen_ = false;

@@ -191,8 +191,8 @@ class Differential {
   }
 
   // What stands at the finding's line and column: its key for an unknown or
-  // null member, its value as written for a value, the bracket of an object
-  // or list; the repair's new values fall back to their object.
+  // null member, its value as written for a value, the start of the value
+  // otherwise; the repair's new values fall back to their object.
   static void ExpectPlaced(std::string const& text, Finding const& finding) {
     ASSERT_GT(finding.line, 0);
     ASSERT_GT(finding.column, 0);
@@ -211,8 +211,9 @@ class Differential {
     } else if (!finding.value.empty() && finding.value != "***" &&
                finding.path.rfind("interface/management-vlan-", 0) != 0) {
       EXPECT_TRUE(starts(finding.value) || starts("\"" + finding.value)) << at.substr(0, 40);
-    } else if (finding.value.empty()) {
-      EXPECT_TRUE(at[0] == '{' || at[0] == '[' || at[0] == '"') << at.substr(0, 40);
+    } else {
+      // An object, a list, or an item of any kind.
+      EXPECT_NE(std::string("{[\"-0123456789tfn").find(at[0]), std::string::npos) << at.substr(0, 40);
     }
   }
 

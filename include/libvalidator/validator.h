@@ -40,11 +40,12 @@
 // first out.
 //
 // Threads: a Validator is immutable once compiled; copies share its compiled
-// state, and check, valid_values and description may run on any number of
-// threads at once. Each concurrent check needs its own `config` tree (the
-// check repairs it and reads its numbers as text, which json-c renders into
-// the node itself). `previous` is only read, without rendering, so one
-// previous configuration may serve concurrent checks.
+// state, and check, check_text, check_file, valid_values and description may
+// run on any number of threads at once. Each concurrent check needs its own
+// `config` tree (the check repairs it and reads its numbers as text, which
+// json-c renders into the node itself); check_text and check_file parse their
+// own. `previous` is only read, without rendering, so one previous
+// configuration may serve concurrent checks.
 //
 // Which calls of the configuration tree API write into the nodes they read:
 // cfg_get_param, cfg_object_to_string and cfg_get_param_from_path on a
@@ -94,8 +95,9 @@ struct Options {
   bool all_findings = false;
   // With all_findings, stop after this many findings; 0: no limit.
   size_t max_findings = 0;
-  // The largest specification file compile_file reads (the surroundings
-  // files are bounded by kDefaultMaxInputSize); larger is "unreadable".
+  // The largest specification file compile_file reads, and the largest
+  // configuration check_file reads (the surroundings files are bounded by
+  // kDefaultMaxInputSize); larger is "unreadable".
   size_t max_input_size = kDefaultMaxInputSize;
   // Also report what the specification does not know (as validate_config_json
   // does with Cause::accept_unspecified false), JSON nulls where a value is

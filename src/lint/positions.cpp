@@ -1,7 +1,6 @@
 #include "lint/positions.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <set>
@@ -29,10 +28,7 @@ Tree TextPositions::parse(std::string_view text, TextPositions& positions, cfg_p
   positions.text_ = text.data();
   Tree tree(cfg_parse_buffer_positions(text.data(), text.size(), error, record, &positions));
   positions.text_ = nullptr;
-  if (positions.out_of_memory_) {
-    if (error) std::snprintf(error->message, sizeof error->message, "out of memory");
-    throw std::bad_alloc();
-  }
+  if (positions.out_of_memory_) throw std::bad_alloc();
   if (!tree) return tree;
   positions.make_slots();
   positions.collect_duplicates();

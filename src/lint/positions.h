@@ -37,7 +37,8 @@ class TextPositions {
   };
 
   // Parses `text` once, recording where each node stands into `positions`
-  // (replaced). Null, with `error` filled, when the text does not parse.
+  // (replaced). Null, with `error` filled, when the text does not parse;
+  // std::bad_alloc when memory runs out.
   static Tree parse(std::string_view text, TextPositions& positions, cfg_parse_error* error);
 
   // The entry of a node of the parsed tree, or null. A pointer is only looked

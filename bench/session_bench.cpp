@@ -3,7 +3,8 @@
 // at N = 1, 2, 4, 8 every iteration runs a short block of each of them on the
 // same data, so a change of the machine's load weighs on all alike; then the
 // compile time of the benchmark specification, and the throughput of one
-// session shared by 1, 2, 4 and 8 threads.
+// session shared by 1, 2, 4 and 8 threads. Beside them, what positions cost:
+// the floor with a position sink, and a check of the text with its places.
 //
 //   bench_session [--smoke] [--iterations K] [--seconds S]
 //
@@ -61,7 +62,10 @@ struct SizeResult {
   int n = 0;
   int params = 0;
   double floor = 0, old = 0, peer = 0, first = 0, all = 0;  // seconds per configuration
+  double positions = 0, text = 0;  // the floor with a position sink; check_text of the text
 };
+
+int no_op(cfg_position const*, void*) { return 0; }
 
 SizeResult measure_size(bench::Workload& w, bench::Peer& peer, Settings const& settings) {
   w.use_limits();
@@ -73,6 +77,7 @@ SizeResult measure_size(bench::Workload& w, bench::Peer& peer, Settings const& s
     expect(libvalidator::validate_config_json(config.get(), nullptr, w.spec(), cause),
            "validate_config_json", w.n());
     expect(first.check(config.get()).valid, "the session", w.n());
+    expect(first.check_text(w.data().config).valid, "check_text", w.n());
     expect(!peer.ok() || peer.check(w.data().peer), "the peer", w.n());
   }
   // Each operation runs once untimed and then a block of `kBlock` times in a
@@ -80,7 +85,7 @@ SizeResult measure_size(bench::Workload& w, bench::Peer& peer, Settings const& s
   // a program doing only that; the blocks of all operations follow each other in every
   // iteration, so a change of the machine's load weighs on all alike.
   constexpr int kBlock = 4;
-  std::vector<double> floor, old, other, first_mode, all_mode;
+  std::vector<double> floor, old, other, first_mode, all_mode, positions, text;
   auto block = [](std::vector<double>& times, auto&& operation) {
     operation();  // untimed: brings its data back into the caches
     auto const start = Clock::now();
@@ -92,6 +97,13 @@ SizeResult measure_size(bench::Workload& w, bench::Peer& peer, Settings const& s
     block(floor, [&] {
       lcw_data_t* parsed = cfg_parse_buffer(w.data().config.c_str());
       cfg_release(parsed);
+    });
+    block(positions, [&] {
+      std::string const& t = w.data().config;
+      cfg_release(cfg_parse_buffer_positions(t.data(), t.size(), nullptr, no_op, nullptr));
+    });
+    block(text, [&] {
+      if (!first.check_text(w.data().config).valid) ++failures;
     });
     block(old, [&] {
       libvalidator::Cause cause;
@@ -113,6 +125,8 @@ SizeResult measure_size(bench::Workload& w, bench::Peer& peer, Settings const& s
   result.peer = median(other);
   result.first = median(first_mode);
   result.all = median(all_mode);
+  result.positions = median(positions);
+  result.text = median(text);
   return result;
 }
 
@@ -218,6 +232,10 @@ int main(int argc, char** argv) {
       row(("session / parse floor" + at).c_str(), r.first / r.floor, "<= 2 (aim 1)");
       row(("validate_config_json / session" + at).c_str(), r.old / r.first, ">= 4");
       if (r.peer > 0) row(("peer / session" + at).c_str(), r.peer / r.first, ">= 5");
+      row(("parse with a position sink / parse floor" + at).c_str(), r.positions / r.floor,
+          "(informational)");
+      row(("check_text / (parse floor + session)" + at).c_str(), r.text / (r.floor + r.first),
+          "(informational)");
     }
     for (auto const& [threads, rate] : scaling) {
       if (static_cast<unsigned>(threads) > cores) continue;

@@ -63,6 +63,72 @@ LIBVALIDATOR_EXPORT lcw_data_t* cfg_parse_buffer(char const* text);
 LIBVALIDATOR_EXPORT lcw_data_t* cfg_parse_buffer_ex(char const* text, size_t length,
                                                     cfg_parse_error* error);
 LIBVALIDATOR_EXPORT lcw_data_t* cfg_load_config_file_ex(char const* path, cfg_parse_error* error);
+
+// Positions. A place in a text: `offset` counts bytes from the start (0-based);
+// `line` and `column` are 1-based, a line ends at "\n" (so "\r\n" ends one
+// too, the "\r" being its last column), and columns count bytes (a tab or a
+// byte of a multi-byte UTF-8 character is one column).
+struct cfg_text_place {
+  size_t offset;
+  int line;
+  int column;
+};
+
+// Where one node of a parsed tree stands in its text.
+struct cfg_position {
+  // The node made: an object, array or simple node of the tree being built;
+  // null for a JSON null, which has no node.
+  lcw_data_t const* node;
+  // The object or array that holds it; null for the document's root.
+  lcw_data_t const* parent;
+  // An object member's name, decoded (escapes resolved); null for array
+  // elements and the root. It belongs to the reader and lasts for the call.
+  char const* key;
+  // An array element's index; -1 for members and the root.
+  int index;
+  // Nonzero when this member replaces an earlier member of the same name in
+  // the same object (the name is written twice; the reader keeps the last).
+  int replaces;
+  cfg_text_place start;      // the value's first byte
+  cfg_text_place end;        // just past the value's last byte (a half-open range)
+  cfg_text_place key_start;  // the opening quote of the member's name; all 0 otherwise
+};
+
+// Told of each node as the reader finishes it; a nonzero result stops the
+// parse (it then fails, with the message "stopped by the position callback"
+// at the node's start).
+typedef int (*cfg_position_callback)(cfg_position const* position, void* context);
+
+// cfg_parse_buffer_ex that also tells `callback` (may be null: then it is
+// cfg_parse_buffer_ex, at the same cost) where every node stands, passing
+// `context` through.
+//
+// When: once per node, as soon as its value ends, so a simple value right
+// after it is read and an object or array at its closing bracket, after all
+// of its members. Children thus come before their parent, siblings in text
+// order, and the root last; starts and ends never go backwards in the text.
+// A JSON null member or element is told too, with a null node.
+//
+// A member written twice: every occurrence is told, in text order; each later
+// one with `replaces` set. The tree keeps the last occurrence, in the member
+// order of the first; the nodes of the earlier ones stay alive until the
+// parse returns, so during one parse no two reports share a node pointer.
+//
+// What the pointers mean: the tree is being built during the call; compare
+// and store `node` and `parent`, but do not query or change the tree from the
+// callback. After a successful parse a stored pointer names its node for as
+// long as the node stays in the tree. Once the tree is released, or the node
+// is replaced or deleted (and for the earlier occurrences of a member written
+// twice, once the parse returns), the address may be given to any new node,
+// so a kept pointer says nothing about a node made later: to trust it after
+// the tree was changed, confirm that its parent still holds it at its key or
+// index. When the parse fails, every node told of so far is released before
+// the call returns.
+LIBVALIDATOR_EXPORT lcw_data_t* cfg_parse_buffer_positions(char const* text, size_t length,
+                                                           cfg_parse_error* error,
+                                                           cfg_position_callback callback,
+                                                           void* context);
+
 LIBVALIDATOR_EXPORT void cfg_release(lcw_data_t* node);
 LIBVALIDATOR_EXPORT lcw_data_t* cfg_get_empty();        // new empty object
 LIBVALIDATOR_EXPORT lcw_data_t* cfg_get_empty_array();  // new empty array

@@ -40,11 +40,12 @@
 // first out.
 //
 // Threads: a Validator is immutable once compiled; copies share its compiled
-// state, and check, valid_values and description may run on any number of
-// threads at once. Each concurrent check needs its own `config` tree (the
-// check repairs it and reads its numbers as text, which json-c renders into
-// the node itself). `previous` is only read, without rendering, so one
-// previous configuration may serve concurrent checks.
+// state, and check, check_text, check_file, valid_values and description may
+// run on any number of threads at once. Each concurrent check needs its own
+// `config` tree (the check repairs it and reads its numbers as text, which
+// json-c renders into the node itself); check_text and check_file parse their
+// own. `previous` is only read, without rendering, so one previous
+// configuration may serve concurrent checks.
 //
 // Which calls of the configuration tree API write into the nodes they read:
 // cfg_get_param, cfg_object_to_string and cfg_get_param_from_path on a
@@ -94,8 +95,9 @@ struct Options {
   bool all_findings = false;
   // With all_findings, stop after this many findings; 0: no limit.
   size_t max_findings = 0;
-  // The largest specification file compile_file reads (the surroundings
-  // files are bounded by kDefaultMaxInputSize); larger is "unreadable".
+  // The largest specification file compile_file reads, and the largest
+  // configuration check_file reads (the surroundings files are bounded by
+  // kDefaultMaxInputSize); larger is "unreadable".
   size_t max_input_size = kDefaultMaxInputSize;
   // Also report what the specification does not know (as validate_config_json
   // does with Cause::accept_unspecified false), JSON nulls where a value is
@@ -203,6 +205,28 @@ class LIBVALIDATOR_EXPORT Validator {
   // null). Never throws; a check that runs out of memory reports it as a
   // finding of rule "specification".
   Report check(lcw_data_t* config, lcw_data_t const* previous = nullptr) const;
+
+  // A check of JSON text: parses `config` once, noting where each node
+  // stands, and `previous` (empty: there is none), then checks as check()
+  // does. The findings are check()'s, each with the line and column in
+  // `config` of the node it is about: the offending value (the element
+  // itself in a value list, the item for an object-list key, the object for
+  // an object's own rule), the member's key for an unknown member and for a
+  // null one (strict mode); where the repair replaced that node, the nearest
+  // ancestor the text holds; 0 for a finding about no place (an unusable
+  // specification). Text that is not JSON (the document "null" included)
+  // gives a report of one finding of rule "syntax", fault configuration,
+  // whose reason is the reader's message ("unexpected character") and whose
+  // line and column are where the reader stopped; for `previous` the reason
+  // says so and where ("previous configuration, line 3, column 7: ..."), and
+  // the line and column stay 0, as they count in `config`. Never throws.
+  Report check_text(std::string_view config, std::string_view previous = {}) const;
+  // The same for files, each read through the bounded reader (at most
+  // Options::max_input_size bytes; no name is special, "-" is a file). A
+  // file that cannot be read gives one finding of rule "unreadable", fault
+  // configuration, whose reason names the file and why (InputError's
+  // message). An empty `previous_path`: no previous configuration.
+  Report check_file(std::string const& path, std::string const& previous_path = {}) const;
 
   // The valid values of the parameter at `path` (configuration keys, object
   // list items by key: "wlan/vaps/guest/vlan"), for the specification that

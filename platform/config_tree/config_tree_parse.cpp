@@ -1,6 +1,8 @@
 // Strict JSON reader building json-c nodes. It is iterative, bounds the
 // nesting at CFG_MAX_DEPTH and refuses what json-c's own reader lets through
-// (single quotes, NaN and Infinity, "1.", raw control characters).
+// (single quotes, NaN and Infinity, "1.", raw control characters). Given a
+// position sink it also tells where each node stands; that reading is a
+// separate instance of the loop, so the plain one pays nothing for it.
 
 #include <cerrno>
 #include <charconv>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "config_tree/tree_internal.h"
@@ -24,6 +27,7 @@ constexpr char kEndOfText[] = "unexpected end of text";
 constexpr char kUnexpected[] = "unexpected character";
 constexpr char kBadEscape[] = "invalid escape in string";
 constexpr char kNoMemory[] = "out of memory";
+constexpr char kStopped[] = "stopped by the position callback";
 
 void set_error(cfg_parse_error* error, int line, int column, char const* message) {
   if (!error) return;
@@ -75,15 +79,28 @@ void append_utf8(std::string& out, uint32_t code) {
   }
 }
 
+struct Sink {
+  cfg_position_callback callback;
+  void* context;
+};
+
+// One instance reads without positions, the other tells them to the sink;
+// each has its own copy of every step, so the plain one is compiled as if
+// positions did not exist.
+template <bool kPositions>
 class Reader {
  public:
-  Reader(char const* text, size_t length) : begin_(text), p_(text), end_(text + length) {}
-  ~Reader() { release_tree(root_); }
+  Reader(char const* text, size_t length, Sink sink)
+      : begin_(text), p_(text), end_(text + length), sink_(sink), cursor_(text), line_start_(text) {}
+  ~Reader() {
+    release_tree(root_);
+    for (json_object* node : replaced_) release_tree(node);
+  }
   Reader(Reader const&) = delete;
   Reader& operator=(Reader const&) = delete;
 
   // The document's root, handed to the caller; null with `failed()` false
-  // for a JSON null document.
+  // for a JSON null document. With kPositions, every node is told to the sink.
   json_object* read();
   bool failed() const { return message_ != nullptr; }
   void report(cfg_parse_error* error) const;
@@ -94,6 +111,16 @@ class Reader {
     bool object;
   };
   enum class State { Value, Key, AfterValue };
+  // Where a value stands in its parent, kept until its end is known.
+  struct Member {
+    json_object* parent = nullptr;
+    std::string key;
+    bool member = false;
+    int index = -1;
+    bool replaces = false;
+    cfg_text_place start{};
+    cfg_text_place key_start{};
+  };
 
   void fail(char const* at, char const* message) {
     if (message_) return;
@@ -110,6 +137,13 @@ class Reader {
   bool read_literal(char const* word);
   bool attach(json_object* value);
 
+  // Positions: the place of `at`, counting lines from the last place asked
+  // for (places are asked for in text order, so the text is counted once).
+  cfg_text_place place(char const* at);
+  // The member being read, from its parent's side (before attaching it).
+  void begin_member(Member& member, cfg_text_place start) const;
+  bool tell(json_object* node, Member const& member, char const* key, char const* end);
+
   char const* begin_;
   char const* p_;
   char const* end_;
@@ -119,11 +153,74 @@ class Reader {
   json_object* root_ = nullptr;
   std::string key_;
   std::string text_;
+
+  Sink sink_;
+  char const* cursor_;
+  char const* line_start_;
+  int line_ = 1;
+  cfg_text_place key_start_{};
+  bool replaces_ = false;  // set by attach for the member just added
+  std::vector<Member> open_;  // beside stack_: the open containers' places
+  // Earlier occurrences of members written twice, kept alive until the
+  // parse ends so that no node pointer told to the sink is reused meanwhile.
+  std::vector<json_object*> replaced_;
 };
 
-void Reader::report(cfg_parse_error* error) const { locate(begin_, at_, message_, error); }
+template <bool kPositions>
+cfg_text_place Reader<kPositions>::place(char const* at) {
+  while (cursor_ < at) {
+    auto const* newline = static_cast<char const*>(std::memchr(cursor_, '\n', static_cast<size_t>(at - cursor_)));
+    if (!newline) {
+      cursor_ = at;
+      break;
+    }
+    ++line_;
+    line_start_ = newline + 1;
+    cursor_ = line_start_;
+  }
+  return cfg_text_place{static_cast<size_t>(at - begin_), line_, static_cast<int>(at - line_start_) + 1};
+}
 
-bool Reader::read_hex4(uint32_t* code) {
+template <bool kPositions>
+void Reader<kPositions>::begin_member(Member& member, cfg_text_place start) const {
+  member.start = start;
+  member.key_start = cfg_text_place{};
+  member.member = false;
+  member.index = -1;
+  member.parent = nullptr;
+  if (stack_.empty()) return;
+  Frame const& top = stack_.back();
+  member.parent = top.container;
+  if (top.object) {
+    member.member = true;
+    member.key_start = key_start_;
+  } else {
+    member.index = static_cast<int>(json_object_array_length(top.container));
+  }
+}
+
+template <bool kPositions>
+bool Reader<kPositions>::tell(json_object* node, Member const& member, char const* key,
+                              char const* end) {
+  cfg_position position;
+  position.node = to_node(node);
+  position.parent = to_node(member.parent);
+  position.key = key;
+  position.index = member.index;
+  position.replaces = member.replaces ? 1 : 0;
+  position.start = member.start;
+  position.end = place(end);
+  position.key_start = member.key_start;
+  if (sink_.callback(&position, sink_.context) == 0) return true;
+  fail(begin_ + member.start.offset, kStopped);
+  return false;
+}
+
+template <bool kPositions>
+void Reader<kPositions>::report(cfg_parse_error* error) const { locate(begin_, at_, message_, error); }
+
+template <bool kPositions>
+bool Reader<kPositions>::read_hex4(uint32_t* code) {
   if (end_ - p_ < 4) return false;
   uint32_t value = 0;
   for (int i = 0; i < 4; ++i) {
@@ -137,7 +234,8 @@ bool Reader::read_hex4(uint32_t* code) {
 }
 
 // At the character after a backslash.
-bool Reader::read_escape(std::string& out) {
+template <bool kPositions>
+bool Reader<kPositions>::read_escape(std::string& out) {
   char const* at = p_ - 1;
   if (p_ == end_) {
     fail(p_, kEndOfText);
@@ -206,7 +304,8 @@ bool Reader::read_escape(std::string& out) {
 }
 
 // At the opening quote.
-bool Reader::read_string(std::string& out) {
+template <bool kPositions>
+bool Reader<kPositions>::read_string(std::string& out) {
   out.clear();
   ++p_;
   for (;;) {
@@ -233,7 +332,8 @@ bool Reader::read_string(std::string& out) {
 
 // -?(0|[1-9]D*)(.D+)?([eE][+-]?D+)?; integers beyond 64 bits become doubles
 // that keep their text.
-json_object* Reader::read_number() {
+template <bool kPositions>
+json_object* Reader<kPositions>::read_number() {
   char const* start = p_;
   bool whole = true;
   bool negative_exponent = false;
@@ -271,7 +371,9 @@ json_object* Reader::read_number() {
     while (p_ < end_ && is_digit(*p_)) ++p_;
   }
   if (whole) {
-    int64_t value = 0;
+    // Each reader converts through a type of its own, so each conversion has
+    // one caller and is inlined into the plain reader as it was before.
+    std::conditional_t<kPositions, long long, int64_t> value = 0;
     auto const result = std::from_chars(start, p_, value);
     if (result.ec == std::errc() && result.ptr == p_) return json_object_new_int64(value);
   }
@@ -286,7 +388,8 @@ json_object* Reader::read_number() {
   return json_object_new_double_s(value, text_.c_str());
 }
 
-bool Reader::read_literal(char const* word) {
+template <bool kPositions>
+bool Reader<kPositions>::read_literal(char const* word) {
   size_t const length = std::strlen(word);
   if (static_cast<size_t>(end_ - p_) < length || std::memcmp(p_, word, length) != 0) {
     // Point at the first character that differs.
@@ -299,23 +402,42 @@ bool Reader::read_literal(char const* word) {
   return true;
 }
 
-bool Reader::attach(json_object* value) {
+template <bool kPositions>
+bool Reader<kPositions>::attach(json_object* value) {
   if (stack_.empty()) {
     root_ = value;
     return true;
   }
   Frame const& top = stack_.back();
+  unsigned options = 0;  // for json_object_object_add_ex
+  if constexpr (kPositions) {
+    // The one lookup of the key, which the add then skips for a new one.
+    json_object* earlier = nullptr;
+    replaces_ = top.object && json_object_object_get_ex(top.container, key_.c_str(), &earlier);
+    if (earlier) {
+      replaced_.push_back(earlier);
+      json_object_get(earlier);
+    }
+    if (top.object && !replaces_) options = JSON_C_OBJECT_ADD_KEY_IS_NEW;
+  }
   // A repeated key replaces the earlier member in place.
-  int const added = top.object ? json_object_object_add(top.container, key_.c_str(), value)
-                               : json_object_array_add(top.container, value);
+  int added;
+  if (!top.object)
+    added = json_object_array_add(top.container, value);
+  else if constexpr (kPositions)
+    added = json_object_object_add_ex(top.container, key_.c_str(), value, options);
+  else
+    added = json_object_object_add(top.container, key_.c_str(), value);
   if (added == 0) return true;
   release_tree(value);
   fail(p_, kNoMemory);
   return false;
 }
 
-json_object* Reader::read() {
+template <bool kPositions>
+json_object* Reader<kPositions>::read() {
   State state = State::Value;
+  Member member;
   while (!failed()) {
     skip_blanks();
     if (state == State::AfterValue && stack_.empty()) {
@@ -332,6 +454,7 @@ json_object* Reader::read() {
         fail(p_, kUnexpected);
         break;
       }
+      if constexpr (kPositions) key_start_ = place(p_);
       if (!read_string(key_)) break;
       skip_blanks();
       if (p_ == end_ || *p_ != ':') {
@@ -350,6 +473,12 @@ json_object* Reader::read() {
       } else if (c == (top.object ? '}' : ']')) {
         ++p_;
         stack_.pop_back();
+        if constexpr (kPositions) {
+          Member const& open = open_.back();
+          bool const told = tell(top.container, open, open.member ? open.key.c_str() : nullptr, p_);
+          open_.pop_back();
+          if (!told) break;
+        }
       } else {
         fail(p_, kUnexpected);
       }
@@ -360,6 +489,9 @@ json_object* Reader::read() {
     bool opens = false;
     bool is_null = false;
     char const* at = p_;
+    if constexpr (kPositions) {
+      begin_member(member, place(at));
+    }
     if (c == '{' || c == '[') {
       if (stack_.size() >= CFG_MAX_DEPTH) {
         fail(p_, "nesting too deep");
@@ -390,12 +522,28 @@ json_object* Reader::read() {
     }
     if (!attach(value)) break;
     state = State::AfterValue;
+    if constexpr (kPositions) {
+      member.replaces = replaces_;
+      if (!opens) {
+        if (!tell(value, member, member.member ? key_.c_str() : nullptr, p_)) break;
+      } else {
+        open_.push_back(member);
+        // key_ goes on to the container's own members.
+        if (member.member) open_.back().key = key_;
+      }
+    }
     if (opens) {
       stack_.push_back({value, c == '{'});
       skip_blanks();
       if (p_ < end_ && *p_ == (c == '{' ? '}' : ']')) {
         ++p_;
         stack_.pop_back();
+        if constexpr (kPositions) {
+          Member const& open = open_.back();
+          bool const told = tell(value, open, open.member ? open.key.c_str() : nullptr, p_);
+          open_.pop_back();
+          if (!told) break;
+        }
       } else {
         state = c == '{' ? State::Key : State::Value;
       }
@@ -407,7 +555,9 @@ json_object* Reader::read() {
   return root;
 }
 
-lcw_data_t* parse(char const* text, size_t length, cfg_parse_error* error) {
+// One function per reader, so that the plain one is compiled as before.
+template <bool kPositions>
+lcw_data_t* parse(char const* text, size_t length, cfg_parse_error* error, Sink sink) {
   set_error(error, 0, 0, "");
   if (!text) {
     set_error(error, 0, 0, "no text");
@@ -419,7 +569,7 @@ lcw_data_t* parse(char const* text, size_t length, cfg_parse_error* error) {
   }
   json_object* root = nullptr;
   try {
-    Reader reader(text, length);
+    Reader<kPositions> reader(text, length, sink);
     root = reader.read();
     if (reader.failed()) {
       reader.report(error);
@@ -433,6 +583,10 @@ lcw_data_t* parse(char const* text, size_t length, cfg_parse_error* error) {
   return to_node(root);
 }
 
+lcw_data_t* parse(char const* text, size_t length, cfg_parse_error* error) {
+  return parse<false>(text, length, error, Sink{nullptr, nullptr});
+}
+
 }  // namespace
 
 lcw_data_t* cfg_parse_buffer(char const* text) {
@@ -441,6 +595,12 @@ lcw_data_t* cfg_parse_buffer(char const* text) {
 
 lcw_data_t* cfg_parse_buffer_ex(char const* text, size_t length, cfg_parse_error* error) {
   return parse(text, length, error);
+}
+
+lcw_data_t* cfg_parse_buffer_positions(char const* text, size_t length, cfg_parse_error* error,
+                                       cfg_position_callback callback, void* context) {
+  if (!callback) return parse(text, length, error);
+  return parse<true>(text, length, error, Sink{callback, context});
 }
 
 lcw_data_t* cfg_load_config_file_ex(char const* path, cfg_parse_error* error) {

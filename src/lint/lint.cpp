@@ -70,7 +70,7 @@ void Linter::report(Severity severity, std::vector<std::string> const& config, J
   if (positions_ != nullptr) {
     JsonPath place = json;
     for (;;) {
-      if (positions_->find(place, &diagnostic.line, &diagnostic.column)) break;
+      if (positions_->find(root_, place, &diagnostic.line, &diagnostic.column)) break;
       if (place.empty()) break;
       place.pop_back();
     }
@@ -88,7 +88,7 @@ void Linter::about(Severity severity, Param const& param, Found const& found, ch
 
 char Linter::lead(JsonPath const& json) const {
   char lead = 0;
-  if (positions_ == nullptr || !positions_->find(json, nullptr, nullptr, &lead)) return 0;
+  if (positions_ == nullptr || !positions_->find(root_, json, nullptr, nullptr, &lead)) return 0;
   return lead;
 }
 

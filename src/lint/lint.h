@@ -15,7 +15,8 @@ namespace lint {
 
 // Appends the diagnostics of `spec` (the specification as given, board
 // fragments not merged) in document order. `positions` (may be null) gives
-// the line and column of members when the specification came from text.
+// the line and column of members when `spec` is the tree parsed from text
+// with them, unchanged since.
 void lint_specification(lcw_data_t* spec, TextPositions const* positions,
                         std::vector<Diagnostic>& out);
 

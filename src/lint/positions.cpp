@@ -1,241 +1,183 @@
 #include "lint/positions.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <set>
 
 namespace libvalidator {
 namespace lint {
 namespace {
 
-// Deeper than the reader ever accepts; a text beyond it is scanned no further.
-constexpr int kMaxDepth = 256;
+TextPositions::Place place_of(cfg_text_place const& place) {
+  return TextPositions::Place{place.line, place.column};
+}
 
-class Scanner {
- public:
-  Scanner(std::string_view text, std::vector<std::pair<uint32_t, std::string>>& parents)
-      : text_(text), parents_(parents) {}
-
-  // Calls record(parent, component, id, line, column, lead, duplicate) for
-  // every member and element, parents before children; returns the root's
-  // place.
-  template <typename Record>
-  bool root(Record const& record, int* line, int* col, char* lead) {
-    blanks();
-    if (at_end()) return false;
-    *line = line_;
-    *col = column();
-    *lead = peek();
-    value(0, 0, record);
-    return true;
-  }
-
- private:
-  std::string_view text_;
-  std::vector<std::pair<uint32_t, std::string>>& parents_;
-  size_t pos_ = 0;
-  int line_ = 1;
-  size_t line_start_ = 0;
-
-  bool at_end() const { return pos_ >= text_.size(); }
-  char peek() const { return at_end() ? '\0' : text_[pos_]; }
-  int column() const { return static_cast<int>(pos_ - line_start_) + 1; }
-
-  void blanks() {
-    while (!at_end()) {
-      char const c = text_[pos_];
-      if (c == '\n') {
-        ++line_;
-        line_start_ = pos_ + 1;
-      } else if (c != ' ' && c != '\t' && c != '\r') {
-        return;
-      }
-      ++pos_;
-    }
-  }
-
-  static void append_utf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xc0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3f));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xe0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-      out += static_cast<char>(0x80 | (code & 0x3f));
-    } else {
-      out += static_cast<char>(0xf0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-      out += static_cast<char>(0x80 | (code & 0x3f));
-    }
-  }
-
-  uint32_t hex4() {
-    uint32_t code = 0;
-    for (int i = 0; i < 4 && !at_end(); ++i, ++pos_) {
-      char const c = text_[pos_];
-      int digit = c >= '0' && c <= '9' ? c - '0'
-                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                         : 0;
-      code = code * 16 + static_cast<uint32_t>(digit);
-    }
-    return code;
-  }
-
-  // A string at pos_ (its opening quote); decoded into `out` when given.
-  void string(std::string* out) {
-    ++pos_;
-    while (!at_end()) {
-      char const c = text_[pos_++];
-      if (c == '"') return;
-      if (c != '\\') {
-        if (out) *out += c;
-        continue;
-      }
-      if (at_end()) return;
-      char const escaped = text_[pos_++];
-      if (escaped != 'u') {
-        if (!out) continue;
-        switch (escaped) {
-          case 'n': *out += '\n'; break;
-          case 't': *out += '\t'; break;
-          case 'r': *out += '\r'; break;
-          case 'b': *out += '\b'; break;
-          case 'f': *out += '\f'; break;
-          default: *out += escaped;
-        }
-        continue;
-      }
-      uint32_t code = hex4();
-      if (code >= 0xd800 && code < 0xdc00 && text_.substr(pos_, 2) == "\\u") {
-        pos_ += 2;
-        uint32_t const low = hex4();
-        code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
-      }
-      if (out) append_utf8(*out, code);
-    }
-  }
-
-  void scalar() {
-    while (!at_end()) {
-      char const c = text_[pos_];
-      if (c == ',' || c == '}' || c == ']' || c == ' ' || c == '\t' || c == '\n' || c == '\r') return;
-      ++pos_;
-    }
-  }
-
-  uint32_t child(uint32_t parent, std::string component) {
-    parents_.emplace_back(parent, std::move(component));
-    return static_cast<uint32_t>(parents_.size() - 1);
-  }
-
-  template <typename Record>
-  void value(uint32_t id, int depth, Record const& record) {
-    char const c = peek();
-    if (c == '"') return string(nullptr);
-    if (c != '{' && c != '[') return scalar();
-    if (depth >= kMaxDepth) {
-      pos_ = text_.size();
-      return;
-    }
-    ++pos_;
-    if (c == '{') return object(id, depth, record);
-    array(id, depth, record);
-  }
-
-  template <typename Record>
-  void object(uint32_t id, int depth, Record const& record) {
-    std::unordered_set<std::string> seen;
-    for (;;) {
-      blanks();
-      if (peek() != '"') break;  // '}' or the end
-      int const line = line_;
-      int const col = column();
-      std::string name;
-      string(&name);
-      bool const duplicate = !seen.insert(name).second;
-      blanks();
-      if (peek() == ':') ++pos_;
-      blanks();
-      uint32_t const member = child(id, name);
-      record(id, name, member, line, col, peek(), duplicate);
-      value(member, depth + 1, record);
-      blanks();
-      if (peek() != ',') break;
-      ++pos_;
-    }
-    if (peek() == '}') ++pos_;
-  }
-
-  template <typename Record>
-  void array(uint32_t id, int depth, Record const& record) {
-    for (uint32_t index = 0;; ++index) {
-      blanks();
-      if (at_end() || peek() == ']') break;
-      uint32_t const element = child(id, std::to_string(index));
-      record(id, std::to_string(index), element, line_, column(), peek(), false);
-      value(element, depth + 1, record);
-      blanks();
-      if (peek() != ',') break;
-      ++pos_;
-    }
-    if (peek() == ']') ++pos_;
-  }
-};
+// An array index written as decimal text, or -1.
+int index_of(std::string const& component) {
+  if (component.empty() || component.size() > 9) return -1;
+  for (char c : component)
+    if (c < '0' || c > '9') return -1;
+  return std::atoi(component.c_str());
+}
 
 }  // namespace
 
-std::string TextPositions::key(uint32_t parent, std::string_view component) {
-  std::string k = std::to_string(parent);
-  k += '/';
-  k += component;
-  return k;
+Tree TextPositions::parse(std::string_view text, TextPositions& positions, cfg_parse_error* error) {
+  positions = TextPositions();
+  positions.text_ = text.data();
+  Tree tree(cfg_parse_buffer_positions(text.data(), text.size(), error, record, &positions));
+  positions.text_ = nullptr;
+  if (positions.out_of_memory_) throw std::bad_alloc();
+  if (!tree) return tree;
+  positions.make_slots();
+  positions.collect_duplicates();
+  return tree;
 }
 
-std::vector<std::string> TextPositions::path_of(uint32_t id) const {
-  std::vector<std::string> path;
-  while (id != 0 && id < parents_.size()) {
-    path.insert(path.begin(), parents_[id].second);
-    id = parents_[id].first;
+int TextPositions::record(cfg_position const* position, void* context) {
+  auto* positions = static_cast<TextPositions*>(context);
+  try {
+    positions->add(*position);
+    return 0;
+  } catch (std::bad_alloc const&) {
+    positions->out_of_memory_ = true;
+    return 1;
   }
+}
+
+void TextPositions::add(cfg_position const& position) {
+  Entry entry;
+  entry.node = position.node;
+  entry.parent = position.parent;
+  if (position.key) entry.key = position.key;
+  entry.index = position.index;
+  entry.value = place_of(position.start);
+  entry.name = place_of(position.key_start);
+  entry.lead = text_[position.start.offset];
+  if (position.replaces) repeats_.push_back(Repeat{position.parent, entry.key, position.key_start.offset});
+  if (position.parent == nullptr) {
+    root_ = entry;
+    root_seen_ = true;
+  }
+  if (position.node != nullptr) {
+    entries_.push_back(std::move(entry));
+  } else {
+    nulls_[std::make_tuple(position.parent, entry.key, entry.index)] = std::move(entry);
+  }
+}
+
+// The slot of `node`, or the empty one where it would go.
+size_t TextPositions::slot_of(lcw_data_t const* node) const {
+  size_t const mask = slots_.size() - 1;
+  // Multiplicative hashing: the product's high bits mix all of the address.
+  size_t slot = static_cast<size_t>(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node)) *
+                                    0x9E3779B97F4A7C15ull >> shift_);
+  while (slots_[slot] != 0 && entries_[slots_[slot] - 1].node != node) slot = (slot + 1) & mask;
+  return slot;
+}
+
+void TextPositions::make_slots() {
+  size_t size = 16;
+  shift_ = 60;
+  while (size < 2 * entries_.size()) {
+    size *= 2;
+    --shift_;
+  }
+  slots_.assign(size, 0);
+  for (uint32_t i = 0; i < entries_.size(); ++i) slots_[slot_of(entries_[i].node)] = i + 1;
+}
+
+TextPositions::Entry const* TextPositions::of(lcw_data_t const* node) const {
+  if (slots_.empty() || node == nullptr) return nullptr;
+  uint32_t const found = slots_[slot_of(node)];
+  return found == 0 ? nullptr : &entries_[found - 1];
+}
+
+TextPositions::Entry const* TextPositions::null_at(lcw_data_t const* parent, std::string const& key,
+                                                   int index) const {
+  auto found = nulls_.find(std::make_tuple(parent, index < 0 ? key : std::string(), index));
+  return found == nulls_.end() ? nullptr : &found->second;
+}
+
+TextPositions::Entry const* TextPositions::in_place(lcw_data_t const* node, lcw_data_t const* root) const {
+  // The recorded chain up to the root, read from the entries alone: a
+  // recorded parent may be released, so only nodes reached from the root
+  // are ever followed.
+  std::vector<std::pair<lcw_data_t const*, Entry const*>> chain;
+  for (lcw_data_t const* at = node; at != nullptr && chain.size() <= CFG_MAX_DEPTH + 1;) {
+    Entry const* const entry = of(at);
+    if (entry == nullptr) return nullptr;
+    chain.emplace_back(at, entry);
+    at = entry->parent;
+  }
+  if (chain.empty() || chain.back().second->parent != nullptr || chain.back().first != root)
+    return nullptr;
+  auto* held = const_cast<lcw_data_t*>(root);
+  for (size_t i = chain.size() - 1; i-- > 0;) {
+    Entry const& entry = *chain[i].second;
+    held = entry.index >= 0 ? cfg_get_array_element(held, entry.index)
+                            : cfg_get_type(held) == ELEMENT_OBJECT ? cfg_get_child(held, entry.key.c_str())
+                                                                   : nullptr;
+    if (held != chain[i].first) return nullptr;
+  }
+  return chain.front().second;
+}
+
+bool TextPositions::find(lcw_data_t* root, std::vector<std::string> const& json_path, int* line,
+                         int* column, char* lead) const {
+  Entry const* entry = nullptr;
+  lcw_data_t* node = root;
+  for (std::string const& component : json_path) {
+    if (node == nullptr) return false;  // below a JSON null
+    lcw_data_t* child = nullptr;
+    if (cfg_get_type(node) == ELEMENT_OBJECT) {
+      if (!cfg_contain_param(node, component.c_str())) return false;
+      child = cfg_get_child(node, component.c_str());
+      entry = child ? of(child) : null_at(node, component);
+    } else if (cfg_get_type(node) == ELEMENT_ARRAY) {
+      int const index = index_of(component);
+      if (index < 0 || index >= cfg_get_array_length(node)) return false;
+      child = cfg_get_array_element(node, index);
+      entry = child ? of(child) : null_at(node, std::string(), index);
+    } else {
+      return false;
+    }
+    if (entry == nullptr) return false;
+    node = child;
+  }
+  if (json_path.empty()) entry = this->root();
+  if (entry == nullptr) return false;
+  Place const& place = entry->member() ? entry->name : entry->value;
+  if (line) *line = place.line;
+  if (column) *column = place.column;
+  if (lead) *lead = entry->lead;
+  return true;
+}
+
+std::vector<std::string> TextPositions::path_of(lcw_data_t const* node) const {
+  std::vector<std::string> path;
+  for (Entry const* entry = of(node); entry != nullptr && entry->parent != nullptr;
+       entry = of(entry->parent)) {
+    path.push_back(entry->index >= 0 ? std::to_string(entry->index) : entry->key);
+  }
+  std::reverse(path.begin(), path.end());
   return path;
 }
 
-TextPositions TextPositions::scan(std::string_view text) {
-  TextPositions positions;
-  positions.parents_.emplace_back(0, std::string());  // the root
-  std::unordered_set<std::string> reported;
-  Scanner scanner(text, positions.parents_);
-  auto record = [&](uint32_t parent, std::string const& component, uint32_t id, int line,
-                    int column, char lead, bool duplicate) {
-    std::string k = key(parent, component);
-    if (duplicate && positions.duplicates_.size() < kMaxDuplicates && reported.insert(k).second) {
-      std::vector<std::string> path = positions.path_of(parent);
-      path.push_back(component);
-      positions.duplicates_.push_back(std::move(path));
-    }
-    positions.places_[std::move(k)] = Place{id, line, column, lead};
-  };
-  scanner.root(record, &positions.root_line_, &positions.root_column_, &positions.root_lead_);
-  return positions;
-}
-
-bool TextPositions::find(std::vector<std::string> const& json_path, int* line, int* column,
-                         char* lead) const {
-  if (root_line_ == 0) return false;
-  uint32_t id = 0;
-  Place found{0, root_line_, root_column_, root_lead_};
-  for (std::string const& component : json_path) {
-    auto place = places_.find(key(id, component));
-    if (place == places_.end()) return false;
-    found = place->second;
-    id = found.id;
+void TextPositions::collect_duplicates() {
+  // Reported as their values end; listed in the order of their keys.
+  std::stable_sort(repeats_.begin(), repeats_.end(),
+                   [](Repeat const& a, Repeat const& b) { return a.offset < b.offset; });
+  std::set<std::vector<std::string>> listed;
+  for (Repeat const& repeat : repeats_) {
+    if (duplicates_.size() == kMaxDuplicates) break;
+    std::vector<std::string> path = path_of(repeat.parent);
+    path.push_back(repeat.key);
+    if (listed.insert(path).second) duplicates_.push_back(std::move(path));
   }
-  if (line) *line = found.line;
-  if (column) *column = found.column;
-  if (lead) *lead = found.lead;
-  return true;
+  repeats_.clear();
+  repeats_.shrink_to_fit();
 }
 
 }  // namespace lint

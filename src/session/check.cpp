@@ -61,8 +61,9 @@ struct Outcome {
 class Checker {
  public:
   Checker(Validator::Impl const& session, Lease& lease, lcw_data_t* config,
-          lcw_data_t const* previous, Report& report)
-      : session_(session),
+          lcw_data_t const* previous, Report& report, std::vector<lcw_data_t const*>* offending)
+      : offending_(offending),
+        session_(session),
         lease_(lease),
         root_(config),
         previous_(previous),
@@ -109,6 +110,8 @@ class Checker {
     }
     report_.valid = false;
     report_.findings.push_back(std::move(finding));
+    if (offending_) offending_->push_back(about_ ? about_ : value);
+    about_ = nullptr;
     if (rule != "unknown" && rule != "null" && rule != "secret" && rule != "reference")
       ++lenient_findings_;
     if (!all_) return false;
@@ -151,6 +154,12 @@ class Checker {
     }
     char const* text = cfg_get_type(value) == ELEMENT_SIMPLE ? cfg_object_to_string(value) : nullptr;
     return text && cipher->get_encrypted_value_mode(text) != crypt_none;
+  }
+
+  // A failure about `node` (an object-list item), which its path leaves out.
+  bool fail_about(lcw_data_t const* node, std::string const& rule) {
+    about_ = node;
+    return fail(rule);
   }
 
   std::string value_text(lcw_data_t* value, bool secret) const {
@@ -346,15 +355,15 @@ class Checker {
     char const* key = item_spec.key.c_str();
     if (key == nullptr || !cfg_contain_param(item, key)) {
       cause_.reason = "no key value in element";
-      return fail("key");
+      return fail_about(item, "key");
     }
     if (!text_is(cfg_get_param(item, key), name)) {
       cause_.reason = "invalid key value (must be equal to name of item)";
-      return fail("key");
+      return fail_about(item, "key");
     }
     if (remaining != -1 && remaining-- == 0) {
       cause_.reason = "exceeded the maximum number of elements in the list";
-      if (!fail("elements")) return false;
+      if (!fail_about(item, "elements")) return false;
     }
     lcw_data_t const* item_previous = cfg_get_child(mutable_tree(previous), name);
     return element(name, item, item_previous, cfg_get_type(item), root_, &item_spec);
@@ -611,6 +620,8 @@ class Checker {
     return true;
   }
 
+  std::vector<lcw_data_t const*>* offending_;  // beside the findings, when asked for
+  lcw_data_t const* about_ = nullptr;          // of the next finding, set by fail_about
   Validator::Impl const& session_;
   Lease& lease_;
   lcw_data_t* root_;
@@ -626,9 +637,9 @@ class Checker {
 }  // namespace
 
 Report run_check(Validator::Impl const& session, Lease& lease, lcw_data_t* config,
-                 lcw_data_t const* previous) {
+                 lcw_data_t const* previous, std::vector<lcw_data_t const*>* offending) {
   Report report;
-  Checker checker(session, lease, config, previous, report);
+  Checker checker(session, lease, config, previous, report, offending);
   checker.run();
   return report;
 }

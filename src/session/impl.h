@@ -42,9 +42,11 @@ struct Validator::Impl {
 
 namespace session {
 
-// A check of `config` (an object) against a usable session.
+// A check of `config` (an object) against a usable session. `offending`
+// (may be null) receives, beside each finding, the node it is about when the
+// check knows it (null otherwise).
 Report run_check(Validator::Impl const& session, Lease& lease, lcw_data_t* config,
-                 lcw_data_t const* previous);
+                 lcw_data_t const* previous, std::vector<lcw_data_t const*>* offending = nullptr);
 
 }  // namespace session
 }  // namespace libvalidator

@@ -19,6 +19,7 @@
 #include "lint/lint.h"
 #include "session/lookup.h"
 #include "session/members.h"
+#include "session/places.h"
 
 namespace libvalidator {
 
@@ -165,8 +166,10 @@ std::shared_ptr<Validator::Impl> unusable(Options const& options, Diagnostic dia
   return impl;
 }
 
-std::shared_ptr<Validator::Impl> compile_tree(lcw_data_t const* spec, Options const& options,
-                                              lint::TextPositions const* positions) {
+Diagnostic no_memory() { return problem("memory", "not enough memory to compile the specification"); }
+
+// Why `spec` cannot be compiled at all, or null.
+std::shared_ptr<Validator::Impl> refusal(lcw_data_t const* spec, Options const& options) {
   if (spec == nullptr) return unusable(options, problem("not-an-object", "the specification is null"));
   if (cfg_get_type(spec) != ELEMENT_OBJECT)
     return unusable(options, problem("not-an-object", "the specification is not a JSON object"));
@@ -176,13 +179,20 @@ std::shared_ptr<Validator::Impl> compile_tree(lcw_data_t const* spec, Options co
     return unusable(options, problem("too-deep", "the specification nests deeper than " +
                                                      std::to_string(CFG_MAX_DEPTH) +
                                                      " levels, the most a specification file may"));
+  return nullptr;
+}
+
+// A session of `spec` (an object), which it takes over; `positions` (may be
+// null) are those of the parse that made it.
+std::shared_ptr<Validator::Impl> compile_tree(Tree spec, Options const& options,
+                                              lint::TextPositions const* positions) {
   try {
     auto impl = std::make_shared<Validator::Impl>();
     impl->options = with_defaults(options);
     Master& master = impl->master;
-    master.spec = cfg_deep_copy(spec);
-    master.merged = cfg_deep_copy(spec);
-    if (!master.spec || !master.merged) throw std::bad_alloc();
+    master.spec = spec.release();
+    master.merged = cfg_deep_copy(master.spec);
+    if (!master.merged) throw std::bad_alloc();
     lint::lint_specification(master.spec, positions, impl->diagnostics);
 
     surroundings::Set& set = master.set;
@@ -211,7 +221,7 @@ std::shared_ptr<Validator::Impl> compile_tree(lcw_data_t const* spec, Options co
     impl->usable = true;
     return impl;
   } catch (std::bad_alloc const&) {
-    return unusable(options, problem("memory", "not enough memory to compile the specification"));
+    return unusable(options, no_memory());
   }
 }
 
@@ -223,6 +233,25 @@ Report failed(char const* rule, std::string reason) {
   finding.reason = std::move(reason);
   report.findings.push_back(std::move(finding));
   return report;
+}
+
+// Text that the reader refuses, at its place.
+Report unparsable(std::string reason, int line = 0, int column = 0) {
+  Report report = failed("syntax", std::move(reason));
+  report.findings[0].line = line;
+  report.findings[0].column = column;
+  return report;
+}
+
+// check(), with the offending nodes beside the findings when asked for.
+Report check_tree(Validator::Impl const& impl, lcw_data_t* config, lcw_data_t const* previous,
+                  std::vector<lcw_data_t const*>* offending) {
+  if (!impl.usable) return failed("specification", impl.unusable_reason);
+  if (config == nullptr) return failed("mode", "no configuration");
+  if (cfg_get_type(config) != ELEMENT_OBJECT) return failed("mode", "invalid object type");
+  session::LeaseHolder lease(*impl.pool);
+  if (!lease.get()) return failed("specification", "not enough memory");
+  return session::run_check(impl, *lease.get(), config, previous, offending);
 }
 
 // A lookup at `path` (valid values or description) on a lease of its own,
@@ -239,6 +268,34 @@ lcw_data_t* look_up(Validator::Impl const& impl,
     return answer(*lease.get(), path, config);
   } catch (std::bad_alloc const&) {
     return nullptr;
+  }
+}
+
+// check_text, with `previous` null for none.
+Report text_check(Validator::Impl const& impl, std::string_view config, std::string_view const* previous) {
+  try {
+    if (!impl.usable) return failed("specification", impl.unusable_reason);
+    Tree before;
+    if (previous) {
+      cfg_parse_error error{};
+      before.reset(cfg_parse_buffer_ex(previous->data(), previous->size(), &error));
+      if (!before) {
+        std::string where = "previous configuration";
+        if (error.line > 0)
+          where += ", line " + std::to_string(error.line) + ", column " + std::to_string(error.column);
+        return unparsable(where + ": " + error.message);
+      }
+    }
+    lint::TextPositions positions;
+    cfg_parse_error error{};
+    Tree tree = lint::TextPositions::parse(config, positions, &error);
+    if (!tree) return unparsable(error.message, error.line, error.column);
+    std::vector<lcw_data_t const*> offending;
+    Report report = check_tree(impl, tree.get(), before.get(), &offending);
+    session::place_findings(report, offending, tree.get(), positions);
+    return report;
+  } catch (std::bad_alloc const&) {
+    return failed("specification", "not enough memory");
   }
 }
 
@@ -271,28 +328,26 @@ Validator& Validator::operator=(Validator&& other) noexcept {
 Validator::~Validator() = default;
 
 Validator Validator::compile(lcw_data_t const* spec, Options const& options) {
-  return Validator(compile_tree(spec, options, nullptr));
+  if (auto refused = refusal(spec, options)) return Validator(refused);
+  Tree copy(cfg_deep_copy(spec));
+  if (!copy) return Validator(unusable(options, no_memory()));
+  return Validator(compile_tree(std::move(copy), options, nullptr));
 }
 
 Validator Validator::compile_text(std::string_view text, Options const& options) {
-  cfg_parse_error error{};
-  lcw_data_t* tree = nullptr;
-  if (text.find('\0') == std::string_view::npos) {
-    tree = cfg_parse_buffer_ex(text.data(), text.size(), &error);
-  } else {
-    std::snprintf(error.message, sizeof error.message, "NUL byte in the text");
-  }
-  if (tree == nullptr)
-    return Validator(unusable(options, problem("syntax", error.message, error.line, error.column)));
-  std::shared_ptr<Impl> impl;
+  if (text.find('\0') != std::string_view::npos)
+    return Validator(unusable(options, problem("syntax", "NUL byte in the text")));
   try {
-    lint::TextPositions const positions = lint::TextPositions::scan(text);
-    impl = compile_tree(tree, options, &positions);
+    // One reading gives the tree and the lint's places.
+    lint::TextPositions positions;
+    cfg_parse_error error{};
+    Tree tree = lint::TextPositions::parse(text, positions, &error);
+    if (!tree) return Validator(unusable(options, problem("syntax", error.message, error.line, error.column)));
+    if (auto refused = refusal(tree.get(), options)) return Validator(refused);
+    return Validator(compile_tree(std::move(tree), options, &positions));
   } catch (std::bad_alloc const&) {
-    impl = unusable(options, problem("memory", "not enough memory to compile the specification"));
+    return Validator(unusable(options, no_memory()));
   }
-  cfg_release(tree);
-  return Validator(impl);
 }
 
 Validator Validator::compile_file(std::string const& path, Options const& options) {
@@ -310,12 +365,27 @@ Options const& Validator::options() const { return impl_->options; }
 
 Report Validator::check(lcw_data_t* config, lcw_data_t const* previous) const {
   try {
+    return check_tree(*impl_, config, previous, nullptr);
+  } catch (std::bad_alloc const&) {
+    return failed("specification", "not enough memory");
+  }
+}
+
+Report Validator::check_text(std::string_view config, std::string_view previous) const {
+  return text_check(*impl_, config, previous.empty() ? nullptr : &previous);
+}
+
+Report Validator::check_file(std::string const& path, std::string const& previous_path) const {
+  try {
     if (!impl_->usable) return failed("specification", impl_->unusable_reason);
-    if (config == nullptr) return failed("mode", "no configuration");
-    if (cfg_get_type(config) != ELEMENT_OBJECT) return failed("mode", "invalid object type");
-    session::LeaseHolder lease(*impl_->pool);
-    if (!lease.get()) return failed("specification", "not enough memory");
-    return session::run_check(*impl_, *lease.get(), config, previous);
+    std::string config, previous;
+    InputError error;
+    size_t const most = impl_->options.max_input_size;
+    if (!read_input(path, config, error, most)) return failed("unreadable", error.message);
+    if (previous_path.empty()) return text_check(*impl_, config, nullptr);
+    if (!read_input(previous_path, previous, error, most)) return failed("unreadable", error.message);
+    std::string_view const before = previous;
+    return text_check(*impl_, config, &before);
   } catch (std::bad_alloc const&) {
     return failed("specification", "not enough memory");
   }

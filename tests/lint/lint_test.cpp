@@ -349,6 +349,50 @@ TEST(Lint, PointsAtTheLineAndColumnOfTheAttribute) {
   EXPECT_EQ(from_tree[0].spec_path, "wlan/vaps/ssid");
 }
 
+// Places count bytes as written: escapes, multi-byte characters and "\r"
+// before "\n" take their columns; a member written twice is placed at the
+// occurrence the reader keeps.
+TEST(Lint, PlacesCountTheBytesAsWritten) {
+  struct Case {
+    char const* name;
+    std::string text;
+    char const* rule;
+    int line;
+    int column;
+  };
+  Case const cases[] = {
+      {"an escaped key", R"({"a": {"mode": "value", "type": "string", "\u0070atern": "x"}})",
+       "unknown-attribute", 1, 43},
+      {"multi-byte UTF-8 before it",
+       "{\"r\xc3\xa9seau\": {\"mode\": \"value\", \"type\": \"string\", \"patern\": \"x\"}}",
+       "unknown-attribute", 1, 49},
+      {"CRLF line ends",
+       "{\r\n  \"a\": {\r\n    \"mode\": \"value\",\r\n    \"type\": \"integer\", \"rnage\": [1, 2]}}\r\n",
+       "unknown-attribute", 4, 24},
+      {"a member written twice",
+       "{\"a\": {\"mode\": \"value\", \"type\": \"integer\",\n \"range\": [1, 2],\n \"range\": [1, 3]}}",
+       "duplicate-member", 3, 2},
+      {"inside the second element of an array",
+       "{\"b\": {\"mode\": \"value\", \"type\": \"boolean\"},\n"
+       " \"a\": {\"mode\": \"value\", \"type\": \"string\", \"pattern\": \"\", \"conditions\": [\n"
+       "  {\"condition-param-path\": \"b\", \"condition-param-cases\": {\"true\": {\"maximal-length\": 8}}},\n"
+       "  {\"condition-param-path\": \"b\", \"condition-param-cases\": {\"false\": {\"maximal-length\": \"x\"}}}]}}",
+       "wrong-kind", 4, 69},
+      {"written twice in an array element",
+       "{\"a\": {\"mode\": \"value\", \"type\": \"string\", \"conditions\": [{\"condition-param-path\": \"a\",\n"
+       "   \"condition-param-path\": \"a\", \"condition-param-cases\": {\"x\": {}}}]}}",
+       "duplicate-member", 2, 4},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Diagnostic> const diagnostics = Validator::compile_text(c.text).diagnostics();
+    ASSERT_EQ(diagnostics.size(), 1u) << Describe(diagnostics);
+    EXPECT_EQ(diagnostics[0].rule, c.rule);
+    EXPECT_EQ(diagnostics[0].line, c.line);
+    EXPECT_EQ(diagnostics[0].column, c.column);
+  }
+}
+
 TEST(Lint, ReportsInDocumentOrderAcrossFragments) {
   std::string const text =
       "{\"b\": {\"mode\": \"value\", \"type\": \"boolean\"},\n"

@@ -1,7 +1,8 @@
 // A session in first-failure mode answers exactly as validate_config_json:
 // the same verdict, path, reason and description, and the same repair of the
 // configuration, on every configuration the repository holds, each also with
-// single-value mutations of its parameters.
+// single-value mutations of its parameters. A check of the same
+// configuration as text finds the same, each finding placed on its value.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -54,13 +55,16 @@ std::vector<std::string> const kContainerVariants = {"\"x\"", "5", "null", "[]",
 class Differential {
  public:
   Differential(std::string spec_text, Options const& options)
-      : spec_text_(std::move(spec_text)), session_(Validator::compile_text(spec_text_, options)) {
+      : spec_text_(std::move(spec_text)),
+        session_(Validator::compile_text(spec_text_, options)),
+        every_(Validator::compile_text(spec_text_, Every(options))) {
     EXPECT_TRUE(session_.usable());
   }
 
   // One configuration, checked both ways with fresh trees.
   void Compare(lcw_data_t* config, lcw_data_t* previous, std::string const& what) {
     SCOPED_TRACE(what);
+    CompareText(config, previous);
     Tree spec(cfg_parse_buffer(spec_text_.c_str()));
     Tree old_config(cfg_deep_copy(config));
     Tree old_previous(previous ? cfg_deep_copy(previous) : nullptr);
@@ -143,14 +147,79 @@ class Differential {
     walk(config, "");
   }
 
+  // Every finding, strict ones too, of the tree and of its text: the same,
+  // and those of the text each at the place of what it is about.
+  void CompareText(lcw_data_t* config, lcw_data_t* previous) {
+    Tree copy(cfg_deep_copy(config));
+    std::string const text = cfg_serialize_pretty(copy.get());
+    std::string const before = previous ? Compact(previous) : std::string();
+    Tree tree(cfg_deep_copy(config));
+    Report const from_tree = every_.check(tree.get(), previous);
+    Report const from_text = every_.check_text(text, before);
+    ASSERT_EQ(from_text.valid, from_tree.valid);
+    ASSERT_EQ(from_text.findings.size(), from_tree.findings.size());
+    EXPECT_EQ(from_text.truncated, from_tree.truncated);
+    for (size_t i = 0; i < from_text.findings.size(); ++i) {
+      Finding const& t = from_text.findings[i];
+      Finding const& f = from_tree.findings[i];
+      SCOPED_TRACE(f.path + ": " + f.reason);
+      EXPECT_EQ(t.path, f.path);
+      EXPECT_EQ(t.segments, f.segments);
+      EXPECT_EQ(t.rule, f.rule);
+      EXPECT_EQ(t.reason, f.reason);
+      EXPECT_EQ(t.description, f.description);
+      EXPECT_EQ(t.value, f.value);
+      EXPECT_EQ(t.type, f.type);
+      EXPECT_EQ(t.fault, f.fault);
+      EXPECT_EQ(t.detail, f.detail);
+      EXPECT_EQ(f.line, 0);
+      EXPECT_EQ(f.column, 0);
+      ExpectPlaced(text, t);
+    }
+  }
+
   size_t checks() const { return checks_; }
   // How many of the checks failed, by rule: the mutations must reach the
   // failure paths, not only the valid one.
   std::map<std::string, size_t> const& rules() const { return rules_; }
 
  private:
+  static Options Every(Options options) {
+    options.all_findings = true;
+    options.strict = true;
+    return options;
+  }
+
+  // What stands at the finding's line and column: its key for an unknown or
+  // null member, its value as written for a value, the start of the value
+  // otherwise; the repair's new values fall back to their object.
+  static void ExpectPlaced(std::string const& text, Finding const& finding) {
+    ASSERT_GT(finding.line, 0);
+    ASSERT_GT(finding.column, 0);
+    size_t offset = 0;
+    for (int line = 1; line < finding.line; ++line) {
+      offset = text.find('\n', offset);
+      ASSERT_NE(offset, std::string::npos);
+      ++offset;
+    }
+    offset += static_cast<size_t>(finding.column - 1);
+    ASSERT_LT(offset, text.size());
+    std::string const at = text.substr(offset, 400);
+    auto starts = [&at](std::string const& prefix) { return at.compare(0, prefix.size(), prefix) == 0; };
+    if (finding.rule == "unknown" || finding.rule == "null") {
+      EXPECT_TRUE(starts("\"" + finding.segments.back() + "\"")) << at.substr(0, 40);
+    } else if (!finding.value.empty() && finding.value != "***" &&
+               finding.path.rfind("interface/management-vlan-", 0) != 0) {
+      EXPECT_TRUE(starts(finding.value) || starts("\"" + finding.value)) << at.substr(0, 40);
+    } else {
+      // An object, a list, or an item of any kind.
+      EXPECT_NE(std::string("{[\"-0123456789tfn").find(at[0]), std::string::npos) << at.substr(0, 40);
+    }
+  }
+
   std::string spec_text_;
   Validator session_;
+  Validator every_;  // every finding, strict ones too
   size_t checks_ = 0;
   std::map<std::string, size_t> rules_;
 };

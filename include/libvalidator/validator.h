@@ -158,6 +158,17 @@ struct Report {
   // max_findings ended the check: there may be more findings than these.
   bool truncated = false;
 
+  // Whether the configuration was judged: a valid one was; an invalid one
+  // when a finding faults the configuration itself. Findings that fault only
+  // the specification or the surroundings leave it unjudged: it may be valid
+  // once they are mended.
+  bool judged() const {
+    if (valid) return true;
+    for (Finding const& finding : findings)
+      if (finding.fault == Fault::configuration) return true;
+    return false;
+  }
+
   explicit operator bool() const { return valid; }
 };
 

@@ -157,9 +157,16 @@ class Checker {
   }
 
   // A failure about `node` (an object-list item), which its path leaves out.
-  bool fail_about(lcw_data_t const* node, std::string const& rule) {
+  bool fail_about(lcw_data_t const* node, std::string const& rule, lcw_data_t* value = nullptr,
+                  std::string detail = std::string()) {
     about_ = node;
-    return fail(rule);
+    return fail(rule, value, false, std::move(detail));
+  }
+
+  static std::string quoted(char const* text) {
+    std::string out = "\"";
+    out += text ? text : "";
+    return out + "\"";
   }
 
   std::string value_text(lcw_data_t* value, bool secret) const {
@@ -248,7 +255,8 @@ class Checker {
   // `unpushed` is the member's key when the walk left it off the path stack
   // (see Node::path_free); it is pushed for what there is to report.
   bool parameter_member(lcw_data_t* value, lcw_data_t const* previous, Node const* spec,
-                        lcw_data_t* parent, char const* name, char const* unpushed = nullptr) {
+                        lcw_data_t* parent, char const* name, char const* unpushed = nullptr,
+                        int index = -1) {
     Outcome outcome;
     unsigned long const undecided = pattern::undecided_count();
     bool const valid = parameter(value, previous, spec, parent, name, outcome);
@@ -260,7 +268,13 @@ class Checker {
     if (unpushed) cause_.path.push_back(unpushed);
     bool go;
     if (!valid) {
-      if (name == nullptr) cause_.reason = "invalid parameter into value list";
+      if (name == nullptr) {
+        // The list's reason is the walk's; the element's own is kept apart.
+        std::string detail = "element " + std::to_string(index) + ": " + cause_.reason;
+        if (!outcome.detail.empty()) detail += "; " + outcome.detail;
+        outcome.detail = std::move(detail);
+        cause_.reason = "invalid parameter into value list";
+      }
       go = fail(outcome.rule, value, outcome.secret, std::move(outcome.detail), std::move(outcome.type));
     } else {
       go = strict_findings(value, outcome);
@@ -355,11 +369,19 @@ class Checker {
     char const* key = item_spec.key.c_str();
     if (key == nullptr || !cfg_contain_param(item, key)) {
       cause_.reason = "no key value in element";
-      return fail_about(item, "key");
+      return fail_about(item, "key", nullptr,
+                        key == nullptr ? "the item specification names no \"key\" member"
+                                       : "item " + quoted(name) + " has no member " + quoted(key));
     }
     if (!text_is(cfg_get_param(item, key), name)) {
       cause_.reason = "invalid key value (must be equal to name of item)";
-      return fail_about(item, "key");
+      lcw_data_t* held = cfg_get_child(item, key);
+      std::string const shown = cfg_get_type(held) == ELEMENT_SIMPLE ? value_text(held, false)
+                                                                    : std::string("not a text");
+      return fail_about(item, "key", held,
+                        "item " + quoted(name) + " holds " +
+                            (cfg_get_type(held) == ELEMENT_SIMPLE ? quoted(shown.c_str()) : shown) +
+                            " in its key member " + quoted(key));
     }
     if (remaining != -1 && remaining-- == 0) {
       cause_.reason = "exceeded the maximum number of elements in the list";
@@ -379,7 +401,8 @@ class Checker {
     if (skipped(*item_spec)) return true;
     int const count = cfg_get_array_length(array);
     for (int i = 0; i < count && i < cfg_get_array_length(array); ++i) {
-      if (!parameter_member(cfg_get_array_element(array, i), nullptr, item_spec, array, nullptr))
+      if (!parameter_member(cfg_get_array_element(array, i), nullptr, item_spec, array, nullptr,
+                            nullptr, i))
         return false;
     }
     return true;

@@ -206,7 +206,10 @@ class Differential {
     ASSERT_LT(offset, text.size());
     std::string const at = text.substr(offset, 400);
     auto starts = [&at](std::string const& prefix) { return at.compare(0, prefix.size(), prefix) == 0; };
-    if (finding.rule == "unknown" || finding.rule == "null") {
+    if (finding.rule == "key" || finding.rule == "elements") {
+      // The item, whatever value its key member holds.
+      EXPECT_NE(std::string("{[\"-0123456789tfn").find(at[0]), std::string::npos) << at.substr(0, 40);
+    } else if (finding.rule == "unknown" || finding.rule == "null") {
       EXPECT_TRUE(starts("\"" + finding.segments.back() + "\"")) << at.substr(0, 40);
     } else if (!finding.value.empty() && finding.value != "***" &&
                finding.path.rfind("interface/management-vlan-", 0) != 0) {

@@ -111,13 +111,17 @@ TEST(AllFindings, GoOnInsideLists) {
     char const* rule;
     char const* reason;
     char const* value;
+    char const* detail;  // what the reason leaves out
   } const expected[] = {
-      {"ids", "integer", "invalid parameter into value list", "10"},
-      {"ids", "integer", "invalid parameter into value list", "11"},
-      {"hosts", "key", "invalid key value (must be equal to name of item)", ""},
-      {"hosts/c/port", "integer", "invalid integer parameter value - out of range [1..100]", "500"},
-      {"hosts", "elements", "exceeded the maximum number of elements in the list", ""},
-      {"hosts/e/port", "integer", "invalid integer parameter value - out of range [1..100]", "0"},
+      {"ids", "integer", "invalid parameter into value list", "10",
+       "element 1: invalid integer parameter value - out of range [1..9]"},
+      {"ids", "integer", "invalid parameter into value list", "11",
+       "element 3: invalid integer parameter value - out of range [1..9]"},
+      {"hosts", "key", "invalid key value (must be equal to name of item)", "b",
+       "item \"a\" holds \"b\" in its key member \"name\""},
+      {"hosts/c/port", "integer", "invalid integer parameter value - out of range [1..100]", "500", ""},
+      {"hosts", "elements", "exceeded the maximum number of elements in the list", "", ""},
+      {"hosts/e/port", "integer", "invalid integer parameter value - out of range [1..100]", "0", ""},
   };
   ASSERT_EQ(report.findings.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
@@ -126,6 +130,7 @@ TEST(AllFindings, GoOnInsideLists) {
     EXPECT_EQ(report.findings[i].rule, expected[i].rule);
     EXPECT_EQ(report.findings[i].reason, expected[i].reason);
     EXPECT_EQ(report.findings[i].value, expected[i].value);
+    EXPECT_EQ(report.findings[i].detail, expected[i].detail);
   }
 }
 
@@ -342,6 +347,11 @@ TEST(Findings, NameTheirTypeAndWhomTheyFault) {
     EXPECT_EQ(report.findings[i].type, expected[i].type);
     EXPECT_EQ(report.findings[i].fault, expected[i].fault);
   }
+  // Judged: one finding faults the configuration itself; without it, not.
+  EXPECT_TRUE(report.judged());
+  Report const unjudged = Check(validator, R"({"channel": "36", "odd": 1})");
+  EXPECT_FALSE(unjudged.valid);
+  EXPECT_FALSE(unjudged.judged());
   // A password is a secret by its type, marked or not.
   EXPECT_EQ(report.findings[3].value, "***");
   EXPECT_EQ(report.findings[4].value, "***");

@@ -134,6 +134,10 @@ struct Finding {
   // values of parameters marked "encrypted" and values of types that hold
   // secrets ("strong-password") read "***".
   std::string value;
+  // What `value` is in the configuration, so that writers can give numbers
+  // and booleans as such: CFG_VALUE_STRING also for a masked secret,
+  // CFG_VALUE_NONE where there is no value (an object, a list, none).
+  cfg_value_kind value_kind = CFG_VALUE_NONE;
   // The registered type of the value's specification as it applied (board
   // fragment, conditions and switch-type cases resolved); "" when the
   // finding is about no typed value.

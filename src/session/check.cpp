@@ -104,6 +104,8 @@ class Checker {
     finding.rule = rule;
     finding.reason = cause_.reason;
     finding.value = value_text(value, secret);
+    if (!finding.value.empty() || cfg_value_kind_of(value) == CFG_VALUE_STRING)
+      finding.value_kind = finding.value == "***" ? CFG_VALUE_STRING : cfg_value_kind_of(value);
     validator_build_description(lease_.spec, cause_);
     if (cause_.description) {
       if (char const* text = cfg_serialize_compact(cause_.description)) finding.description = text;

@@ -352,6 +352,10 @@ TEST(Findings, NameTheirTypeAndWhomTheyFault) {
   Report const unjudged = Check(validator, R"({"channel": "36", "odd": 1})");
   EXPECT_FALSE(unjudged.valid);
   EXPECT_FALSE(unjudged.judged());
+  // Numbers stay numbers; a masked secret is a text.
+  EXPECT_EQ(report.findings[0].value_kind, CFG_VALUE_INTEGER);
+  EXPECT_EQ(report.findings[1].value_kind, CFG_VALUE_STRING);
+  EXPECT_EQ(report.findings[3].value_kind, CFG_VALUE_STRING);
   // A password is a secret by its type, marked or not.
   EXPECT_EQ(report.findings[3].value, "***");
   EXPECT_EQ(report.findings[4].value, "***");

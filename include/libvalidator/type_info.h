@@ -15,6 +15,7 @@ enum class AttributeKind {
   array,
   object,
   presence,  // anything: only the attribute's presence counts
+  boolean,   // a JSON true or false
 };
 
 struct AttributeInfo {

@@ -28,7 +28,7 @@ LIBVALIDATOR_EXPORT TypeInfo const* find_type_info(char const* name);
 LIBVALIDATOR_EXPORT std::string suggest_type_name(char const* name);
 // The attributes the engine reads on elements, whatever their type.
 LIBVALIDATOR_EXPORT std::vector<ElementAttributeInfo> const& element_attributes();
-// "text", "integer", "array", "object" or "present".
+// "text", "integer", "array", "object", "present" or "boolean".
 LIBVALIDATOR_EXPORT char const* attribute_kind_name(AttributeKind kind);
 
 }  // namespace libvalidator

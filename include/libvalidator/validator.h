@@ -126,7 +126,9 @@ struct Finding {
   // its specification's mode), "consistency" (the management VLAN repair),
   // "specification" (the specification cannot serve: no mode, no type, a type
   // that is not registered, a specification that cannot be read), and in
-  // strict mode "unknown", "null", "secret", "reference".
+  // strict mode "unknown", "null", "secret", "reference", "missing" (a member
+  // whose specification says "required": true is absent; the finding stands
+  // at the object that lacks it).
   std::string rule;
   std::string reason;       // as Cause::reason
   std::string description;  // compact JSON of the structured description, or ""

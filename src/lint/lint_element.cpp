@@ -50,6 +50,13 @@ void check_element_attributes(Linter& linter, lcw_data_t* spec, Param const& par
       continue;
     }
     std::string message = "unknown attribute " + quoted(name);
+    std::string const structural = structural_near_miss(name);
+    if (!structural.empty()) {
+      linter.about(Severity::error, param, found, "unknown-attribute",
+                   message + "; did you mean " + quoted(structural) +
+                       "? Without it the element is not checked as written");
+      continue;
+    }
     std::string const near = closest_name(name, names_for(scope));
     if (!near.empty()) message += "; did you mean " + quoted(near) + "?";
     linter.about(Severity::warning, param, found, "unknown-attribute", message);

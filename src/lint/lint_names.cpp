@@ -56,5 +56,10 @@ std::string closest_name(std::string_view name, std::vector<std::string> const& 
   return best;
 }
 
+std::string structural_near_miss(std::string_view name) {
+  static std::vector<std::string> const kStructural = {"attributes", "mode", "type", "$item"};
+  return closest_name(name, kStructural);
+}
+
 }  // namespace lint
 }  // namespace libvalidator

@@ -17,6 +17,11 @@ namespace lint {
 // with it. "" when none is close, and for names too long to be typos.
 std::string closest_name(std::string_view name, std::vector<std::string> const& candidates);
 
+// The attribute that gives an element its shape ("attributes", "mode",
+// "type", "$item") that an unknown `name` is a near miss of, or "": a
+// misspelt one leaves the element, or all below it, unchecked.
+std::string structural_near_miss(std::string_view name);
+
 }  // namespace lint
 }  // namespace libvalidator
 

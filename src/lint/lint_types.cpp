@@ -27,6 +27,10 @@ std::vector<ElementAttributeInfo> make_element_attributes() {
       {{"do_not_validate", K::presence,
         "The element and everything below it are accepted unchecked."},
        kAnyElement},
+      {{"required", K::boolean,
+        "true: in strict mode, an object whose specification names this member must have it "
+        "(rule \"missing\", at the object). validate_config_json does not read it."},
+       scope_value | scope_object | scope_object_list | scope_value_list},
       {{"type", K::text,
         "For a value: a registered type, or \"switch-type\". For an object: \"rate-set\" or "
         "\"dhcp-server\", an additional check of the whole object."},
@@ -186,6 +190,7 @@ char const* attribute_kind_name(AttributeKind kind) {
     case AttributeKind::array: return "array";
     case AttributeKind::object: return "object";
     case AttributeKind::presence: return "present";
+    case AttributeKind::boolean: return "boolean";
   }
   return "";
 }

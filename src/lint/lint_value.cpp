@@ -211,8 +211,22 @@ void lint_member(Linter& linter, View const& view, Param const& param,
     } else {
       std::string message = "unknown attribute " + quoted(name);
       if (!types.empty()) message += " for " + types_phrase(types);
-      std::string const near = closest_name(name, names_here(types));
-      if (!near.empty()) message += "; did you mean " + quoted(near) + "?";
+      std::string const structural = structural_near_miss(name);
+      if (!structural.empty()) {
+        linter.about(Severity::error, param, found, "unknown-attribute",
+                     message + "; did you mean " + quoted(structural) +
+                         "? Without it the parameter is not checked as written");
+        return;
+      }
+      // The nearest name of all: one this type does not read is said so,
+      // rather than a different attribute it does read.
+      std::string const here = closest_name(name, names_here(types));
+      std::string const anywhere = closest_name(name, known_attribute_names());
+      if (!anywhere.empty() && anywhere != here)
+        message += "; did you mean " + quoted(anywhere) + "? (" + types_phrase(types) +
+                   " does not read it)";
+      else if (!here.empty())
+        message += "; did you mean " + quoted(here) + "?";
       linter.about(Severity::warning, param, found, "unknown-attribute", message);
     }
     return;
@@ -352,6 +366,13 @@ void check_kind(Linter& linter, Param const& param, Found const& found, Attribut
       if (type != ELEMENT_OBJECT)
         linter.about(Severity::error, param, found, "wrong-kind", attribute + " must be an object, not " + seen);
       return;
+    case AttributeKind::boolean: {
+      int truth = 0;
+      if (!cfg_boolean_of(found.value, &truth))
+        linter.about(Severity::error, param, found, "wrong-kind",
+                     attribute + " must be true or false, not " + seen);
+      return;
+    }
     case AttributeKind::presence:
       return;
   }

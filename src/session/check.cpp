@@ -85,7 +85,8 @@ class Checker {
     CheckScope scope(root_, cause_, &lease_.set);
     cause_.init_attrs();
     if (!repair()) return;
-    members(session_.master.compiled->root(), root_, previous_);
+    Node const& root = session_.master.compiled->root();
+    if (members(root, root_, previous_)) required_members(root, root_);
   }
 
  private:
@@ -114,7 +115,8 @@ class Checker {
     report_.findings.push_back(std::move(finding));
     if (offending_) offending_->push_back(about_ ? about_ : value);
     about_ = nullptr;
-    if (rule != "unknown" && rule != "null" && rule != "secret" && rule != "reference")
+    if (rule != "unknown" && rule != "null" && rule != "secret" && rule != "reference" &&
+        rule != "missing")
       ++lenient_findings_;
     if (!all_) return false;
     // Each finding stands alone: nothing of its reason or description
@@ -224,6 +226,19 @@ class Checker {
     return cfg_iterate_objects(object, member_callback, &walk) == 0;
   }
 
+  // Strict: the members the specification requires that the object lacks,
+  // each a finding at the object; false when the check ends.
+  bool required_members(Node const& spec, lcw_data_t* object) {
+    if (!strict_) return true;
+    for (std::string const& name : spec.member_names) {
+      Node const* member = member_spec(spec, name.c_str());
+      if (member == nullptr || !member->required || cfg_contain_param(object, name.c_str())) continue;
+      cause_.reason = "required member \"" + name + "\" is missing";
+      if (!fail("missing")) return false;
+    }
+    return true;
+  }
+
   Node const* member_spec(Node const& spec, char const* key) const {
     auto found = spec.members.find(std::string_view(key));
     return found == spec.members.end() ? nullptr : found->second;
@@ -323,7 +338,7 @@ class Checker {
       case spec_mode_object: {
         if (kind != ELEMENT_OBJECT) return fail("mode");
         size_t const before = lenient_findings_;
-        if (!members(*spec, node, previous)) return false;
+        if (!members(*spec, node, previous) || !required_members(*spec, node)) return false;
         // An object's own rule is judged on members that passed (what
         // strict mode adds does not count, so it changes no other finding).
         if (lenient_findings_ != before) return true;

@@ -168,6 +168,8 @@ Node* CompiledSpec::element(lcw_data_t* spec, lcw_data_t* pristine, std::vector<
   Node* node = add(spec, pristine);
   node->mode = get_spec_mode(spec);
   node->do_not_validate = cfg_contain_param(spec, "do_not_validate") != 0;
+  int required = 0;
+  node->required = cfg_boolean_of(cfg_get_child(spec, "required"), &required) && required;
   node->fragment = merged_->count(spec) != 0;
   read_value_rules(spec, *node);
   node->key = text_of(spec, "key");

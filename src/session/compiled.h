@@ -47,6 +47,7 @@ struct Node {
 
   int32_t mode = spec_mode_invalid;
   bool do_not_validate = false;
+  bool required = false;  // strict: the object that specifies it must have it
   // The board's fragment was merged into this parameter specification. The
   // walk merges it on the parameter's first use in a check, after looking at
   // its do_not_validate and mode: until then a check sees the node unmerged

@@ -17,7 +17,7 @@ Named along(Finding const& finding, lcw_data_t* config, lint::TextPositions cons
   Named named;
   // A finding with no path is about the root only where the root's kind is
   // wrong; the others (an unusable specification) are about no place.
-  if (finding.segments.empty() && finding.rule != "mode") return named;
+  if (finding.segments.empty() && finding.rule != "mode" && finding.rule != "missing") return named;
   named.entry = positions.in_place(config, config);
   named.whole = finding.segments.empty();
   lcw_data_t* node = config;

@@ -271,6 +271,17 @@ Mistake const kMistakes[] = {
      Severity::warning, "unknown-key", "l", "did you mean \"name\"?"},
     {"member written twice", "{\"a\": {\"mode\": \"value\", \"type\": \"integer\", \"range\": [1, 2], \"range\": [1, 3]}}",
      Severity::warning, "duplicate-member", "a", "\"range\" is written twice"},
+    // A misspelt attribute that shapes the element leaves it unchecked.
+    {"misspelt attributes", R"({"o": {"mode": "object", "attributs": {"a": {"mode": "value", "type": "integer"}}}})",
+     Severity::error, "unknown-attribute", "o", "did you mean \"attributes\"?"},
+    {"misspelt type beside a type", R"({"a": {"mode": "value", "type": "string", "tpye": "integer"}})",
+     Severity::error, "unknown-attribute", "a", "did you mean \"type\"?"},
+    // The nearest attribute of all, said when this type does not read it.
+    {"misspelt attribute the type does not read",
+     R"({"a": {"mode": "value", "type": "inet:ip-address", "maximal-lenght": 8}})", Severity::warning,
+     "unknown-attribute", "a", "did you mean \"maximal-length\"? (type \"inet:ip-address\" does not read it)"},
+    {"required that is no boolean", R"({"a": {"mode": "value", "type": "integer", "required": 1}})",
+     Severity::error, "wrong-kind", "a", "\"required\" must be true or false"},
 };
 
 TEST(Lint, ReportsEachMistakeOnce) {

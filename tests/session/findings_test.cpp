@@ -361,5 +361,32 @@ TEST(Findings, NameTheirTypeAndWhomTheyFault) {
   EXPECT_EQ(report.findings[4].value, "***");
 }
 
+// A required member is asked for only in strict mode, at the object that
+// lacks it; the walk and a lenient session do not read it.
+TEST(StrictFindings, NameRequiredMembersThatAreMissing) {
+  char const spec[] = R"({
+      "system": {"mode": "value", "type": "string", "required": true},
+      "wlans": {"mode": "object-list", "$item": {"mode": "object", "key": "name", "attributes": {
+        "name": {"mode": "value", "type": "string", "required": true},
+        "security": {"mode": "value", "type": "enum", "range": ["open", "wpa3"], "required": true},
+        "ssid": {"mode": "value", "type": "string", "required": false}}}}})";
+  char const config[] = R"({"wlans": {"guest": {"name": "guest", "ssid": "x"},
+                                      "home": {"name": "home", "security": "bad"}}})";
+  Report const strict = Check(Validator::compile_text(spec, Example(true, true)), config);
+  std::vector<std::pair<std::string, std::string>> found;
+  for (Finding const& finding : strict.findings) found.emplace_back(finding.path, finding.rule);
+  EXPECT_EQ(found, (std::vector<std::pair<std::string, std::string>>{
+                       {"wlans/guest", "missing"}, {"wlans/home/security", "enum"}, {"", "missing"}}));
+  EXPECT_EQ(strict.findings[0].reason, "required member \"security\" is missing");
+  EXPECT_EQ(strict.findings[2].reason, "required member \"system\" is missing");
+
+  EXPECT_EQ(Paths(Check(Validator::compile_text(spec, Example(true)), config)),
+            std::vector<std::string>{"wlans/home/security"});
+  Tree walked_spec = Json(spec);
+  Tree walked = Json(R"({"wlans": {"guest": {"name": "guest"}}})");
+  Cause cause;
+  EXPECT_TRUE(validate_config_json(walked.get(), nullptr, walked_spec.get(), cause));
+}
+
 }  // namespace
 }  // namespace libvalidator

@@ -90,9 +90,13 @@ def read_listed(path: str, max_size: int) -> str | OSError:
 def read_many(paths: list[str], max_size: int, count: int) -> list[str | OSError]:
     """read_listed for each path, on `count` threads (the reader lets the GIL
     go while it reads)."""
-    if count <= 1 or len(paths) < 2:
+    if count <= 1 or len(paths) < 2 * count:
         return [read_listed(p, max_size) for p in paths]
-    return list(_reader_pool(count).map(lambda p: read_listed(p, max_size), paths))
+    # A slice per thread: a task per file would cost more than its read.
+    step = -(-len(paths) // count)
+    slices = _reader_pool(count).map(lambda i: [read_listed(p, max_size) for p in paths[i:i + step]],
+                                     range(0, len(paths), step))
+    return [found for part in slices for found in part]
 
 
 def records(job: dict[str, Any], key: str, names: list[str], contents: list[Any]) -> list[dict]:

@@ -15,8 +15,7 @@ import pytest
 import libvalidator
 from libvalidator import fleet
 import fleet_helpers
-from fleet_support import (COUNT, cluster, expected, fleet_files, partitions_started, plain,  # noqa: F401
-                           restored, spec_file)
+from fleet_support import COUNT, partitions_started, plain
 from generated import TINY_MISTAKES, TINY_SPEC, tiny_config
 
 

@@ -15,8 +15,8 @@ import pytest
 
 from libvalidator import fleet
 import fleet_helpers
-from fleet_support import (COUNT, cluster, command, expected, fleet_files, partitions_started,  # noqa: F401
-                           plain, restored, run_command, spec_file, unused_address, wait_for)
+from fleet_support import (COUNT, command, partitions_started, plain, run_command,
+                           unused_address, wait_for)
 from generated import TINY_SPEC
 
 

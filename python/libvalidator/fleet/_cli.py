@@ -15,6 +15,7 @@ import pathlib
 import re
 import signal
 import sys
+import traceback
 
 import libvalidator
 from libvalidator.fleet import _output, _run, _sources
@@ -150,5 +151,9 @@ def main(argv: list[str] | None = None) -> int:
     except (_output.UsageError, OSError) as error:
         print(f"{_PROGRAM}: {_message(error)}", file=sys.stderr)
         return 2
+    except Exception:  # noqa: BLE001 - a fault of the job itself: never exit 1, "some invalid"
+        traceback.print_exc()
+        print(f"{_PROGRAM}: the job failed (above)", file=sys.stderr)
+        return 4
     print(summary, file=sys.stderr)
     return 0 if summary.valid == summary.checked else 1

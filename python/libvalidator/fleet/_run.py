@@ -174,9 +174,10 @@ class Driver:
         self.require_all = require_all
         self.run_id = uuid.uuid4().hex[:12]
         self.scheduler = _address(client)
-        self.good: dict[str, Any] = {}     # address -> pid of the workers that passed
-        self.bad: dict[str, Any] = {}      # address -> pid of those left out
-        self.checking: dict[str, tuple[Any, Any, float]] = {}  # address -> (pid, future, deadline)
+        self.good: dict[str, Any] = {}     # address -> id of the workers that passed
+        self.bad: dict[str, Any] = {}      # address -> id of those left out
+        self.checking: dict[str, tuple[Any, Any, float]] = {}  # address -> (id, future, deadline)
+        self.present: set[str] = set()   # the workers the scheduler knew at the last look
         self.alone_since: float | None = None
         self.lost_since: float | None = None
         self.window = 4
@@ -203,24 +204,24 @@ class Driver:
             raise
 
     def _lost(self, error: BaseException) -> ClusterError:
-        # A cancelled future only names its key.
-        cancelled = isinstance(error, _CANCELLED)
-        detail = f": {_worker.error_text(error)}" if str(error) and not cancelled else ""
-        return ClusterError(f"lost the Dask scheduler at {self.scheduler}{detail}")
+        # What Dask says then (a closed comm, a cancelled key) adds nothing.
+        return ClusterError(f"lost the Dask scheduler at {self.scheduler}")
 
     def _workers(self) -> dict[str, Any]:
         info = self._cluster_call(self.client.scheduler_info)
-        return {address: (w.get("pid"), w.get("nthreads", 1)) for address, w in info["workers"].items()}
+        self.present = set(info["workers"])
+        # A worker's id is new with every process, even at the same address.
+        return {address: (w.get("id"), w.get("nthreads", 1)) for address, w in info["workers"].items()}
 
     # ---- the check before the job ----
 
-    def _start_check(self, address: str, pid: Any) -> None:
+    def _start_check(self, address: str, identity: Any) -> None:
         self.checks += 1
         future = self._cluster_call(
             self.client.submit, _worker.preflight, self.job, self.source.probes,
             key=f"libvalidator-fleet-check-{self.run_id}-{self.checks}", workers=[address],
-            allow_other_workers=False, pure=False)
-        self.checking[address] = (pid, future, time.monotonic() + self.timeout)
+            allow_other_workers=False, pure=False, priority=100)  # before the partitions queued there
+        self.checking[address] = (identity, future, time.monotonic() + self.timeout)
 
     def _judge(self, answer: dict[str, Any], others: list[dict[str, Any]]) -> str | None:
         if answer.get("protocol") != _job.PROTOCOL or answer.get("version") != libvalidator.__version__:
@@ -258,7 +259,9 @@ class Driver:
         answers: dict[str, dict[str, Any]] = {}
         failures: dict[str, str] = {}
         now = time.monotonic()
-        for address, (pid, future, deadline) in list(self.checking.items()):
+        identities = {}
+        for address, (identity, future, deadline) in list(self.checking.items()):
+            identities[address] = identity
             if future.status == "finished":
                 answers[address] = future.result()
             elif future.status in ("error", "cancelled"):
@@ -274,19 +277,19 @@ class Driver:
         for address, answer in answers.items():
             reason = self._judge(answer, [a for b, a in answers.items() if b != address])
             if reason is None:
-                self.good[address] = answer["pid"]
+                self.good[address] = identities[address]
                 if self.job_future is not None:
                     self._cluster_call(self.client.replicate, [self.job_future], workers=[address])
                 continue
             failures[address] = reason
         for address, reason in failures.items():
-            self._leave_out(address, reason)
+            self._leave_out(address, reason, identities[address])
 
-    def _leave_out(self, address: str, reason: str) -> None:
+    def _leave_out(self, address: str, reason: str, identity: Any) -> None:
         self.good.pop(address, None)
-        if address in self.bad:
+        if address in self.bad and self.bad[address] == identity:
             return
-        self.bad[address] = True
+        self.bad[address] = identity
         self.summary.left_out.append((address, reason))
         if self.require_all:
             raise ClusterError(f"worker {address} {reason}")
@@ -297,7 +300,12 @@ class Driver:
         preferred for holding it (Dask sends a task to a holder of its
         data)."""
         [self.job_future] = self._cluster_call(self.client.scatter, [self.job],
-                                               workers=list(self.good), broadcast=True, hash=False)
+                                               workers=self._targets(), broadcast=True, hash=False)
+
+    def _targets(self) -> list[str]:
+        """The workers that passed and that the scheduler still knows (one
+        it dropped cannot be named in a request)."""
+        return [a for a in self.good if a in self.present] or list(self.good)
 
     def _job_lost(self) -> bool:
         return self.job_future is not None and self.job_future.status != "finished"
@@ -306,8 +314,8 @@ class Driver:
 
     def run(self) -> None:
         workers = self._workers()
-        for address, (pid, _) in workers.items():
-            self._start_check(address, pid)
+        for address, (identity, _) in workers.items():
+            self._start_check(address, identity)
         self._settle_checks(wait=True)
         if not self.good:
             raise ClusterError("no worker of the Dask scheduler at "
@@ -340,10 +348,10 @@ class Driver:
                 head.future = None
         finally:
             cutter.close()
-            for part in pending:
-                if part.future is not None:
-                    with contextlib.suppress(Exception):
-                        part.future.cancel()
+            # Not after the scheduler is gone: each request would wait for it.
+            if self.client.status == "running":
+                with contextlib.suppress(Exception):
+                    self.client.cancel([p.future for p in pending if p.future is not None])
 
     def _take_done(self, name: str, position: int) -> Any:
         if self.sink is None:
@@ -368,12 +376,12 @@ class Driver:
             import dask
 
             task = dask.delayed(function)(*arguments, self.job_future, dask_key_name=key)
-            part.future = self._cluster_call(self.client.compute, task, workers=list(self.good),
+            part.future = self._cluster_call(self.client.compute, task, workers=self._targets(),
                                              allow_other_workers=False)
         else:
             part.future = self._cluster_call(
                 self.client.submit, function, self.job_future, *arguments, key=key,
-                workers=list(self.good), allow_other_workers=False, pure=False)
+                workers=self._targets(), allow_other_workers=False, pure=False)
 
     def _await(self, part: _sources.Partition) -> dict[str, Any] | None:
         """The partition's result, or None when it is not there yet."""
@@ -412,12 +420,12 @@ class Driver:
             return
         self.lost_since = None
         workers = self._workers()
-        for address, (pid, _) in workers.items():
-            known = self.good.get(address, self.bad.get(address))
-            if address not in self.checking and (known is None or (
-                    address in self.good and known != pid)):
+        for address, (identity, _) in workers.items():
+            known = self.good.get(address, self.bad.get(address, self))
+            if address not in self.checking and known != identity:
+                # New, or a new process at a known address.
                 self.good.pop(address, None)
-                self._start_check(address, pid)
+                self._start_check(address, identity)
         self._settle_checks(wait=False)
         alive = set(self.good) & set(workers)
         if not alive:
@@ -443,8 +451,9 @@ class Driver:
         for index, number in result["unreadable"]:
             path = part.names[index]
             if isinstance(_worker.read_listed(path, self.job["max_input_size"]), str):
-                self._leave_out(result["worker"], f"cannot read {path} ({os.strerror(number)}), "
-                                "which the client can")
+                worker = result["worker"]
+                self._leave_out(worker, f"cannot read {path} ({os.strerror(number)}), which the "
+                                "client can", self.good.get(worker, self.bad.get(worker)))
                 return True
         return False
 

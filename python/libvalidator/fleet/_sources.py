@@ -16,7 +16,7 @@ import glob
 import itertools
 import os
 import sys
-from typing import Any, Callable, Iterable, Iterator
+from typing import Any, Callable, Iterator
 
 from libvalidator import _core
 from libvalidator.fleet import _worker

@@ -34,7 +34,8 @@ DEVICE_ROOT.mkdir()
 os.environ["LIBVALIDATOR_TEST_ROOT"] = str(DEVICE_ROOT)
 
 import libvalidator  # noqa: E402
-from generated import TINY_SPEC, tiny_config  # noqa: E402
+from fleet_support import wait_for  # noqa: E402
+from generated import TINY_SPEC, write_tiny_fleet  # noqa: E402
 
 COUNT = 2000
 NET = "10.213.47"
@@ -79,13 +80,7 @@ def start(host, *command, env=None, log="log"):
 
 
 def wait_until(predicate, seconds, what):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = predicate()
-        if found:
-            return found
-        time.sleep(0.1)
-    raise AssertionError(f"{what}: not within {seconds} s")
+    return wait_for(predicate, seconds, what, interval=0.1)
 
 
 # ---- the network ----
@@ -143,19 +138,7 @@ def workers():
 def write_fleet():
     """2 000 configurations: every 50th is not JSON, every 97th is missing;
     ssh ports 2000 to 2009, of which the limits file makes some busy."""
-    CONFIGS.mkdir()
-    paths = []
-    for i in range(COUNT):
-        path = CONFIGS / f"ap-{i:05d}.json"
-        if i % 97 == 96:
-            path = CONFIGS / f"missing-{i:05d}.json"
-        elif i % 50 == 49:
-            path.write_text('{"system": {"hostname": "ap",}')
-        else:
-            config = tiny_config(i)[0]
-            config["ssh"] = 2000 + i % 10
-            path.write_text(json.dumps(config))
-        paths.append(path)
+    paths = write_tiny_fleet(CONFIGS, COUNT, adjust=lambda i, config: config.update(ssh=2000 + i % 10))
     SPEC_FILE.write_text(json.dumps(SPEC))
     return paths
 

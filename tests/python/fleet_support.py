@@ -74,14 +74,15 @@ def run_command(*arguments, **keywords):
                           **keywords)
 
 
-def wait_for(predicate, seconds=60, what="the condition"):
-    """Polls `predicate` every 10 ms for at most `seconds`."""
+def wait_for(predicate, seconds=60, what="the condition", interval=0.01):
+    """Polls `predicate` every `interval` seconds for at most `seconds`;
+    what it gave when true."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         found = predicate()
         if found:
             return found
-        time.sleep(0.01)
+        time.sleep(interval)
     raise AssertionError(f"{what} did not come within {seconds} s")
 
 

@@ -126,14 +126,19 @@ def records(job: dict[str, Any], key: str, names: list[str], contents: list[Any]
                                                           names[i])
             out[i] = _failed(key, names[i], error_text(error), digest)
             continue
-        record = report.to_dict()
-        out[i] = {key: names[i], "valid": record["valid"], "findings": record["findings"],
-                  "error": record["error"], "digest": digest}
+        out[i] = {key: names[i], **report.to_dict(), "digest": digest}
     return out  # type: ignore[return-value]
 
 
 def _failed(key: str, name: str, error: str, digest: str) -> dict:
-    return {key: name, "valid": False, "findings": [], "error": error, "digest": digest}
+    """The record of a configuration that could not be checked, as
+    Report.to_dict() gives one."""
+    return {key: name, **_UNCHECKED, "error": error, "digest": digest}
+
+
+# Report.to_dict() of a report that only carries an error, for its members.
+_UNCHECKED = {k: v for k, v in libvalidator.Validator("{}").check_many([{1: 1}])[0].to_dict().items()
+              if k != "error"}
 
 
 def validator_for(job: dict[str, Any]) -> libvalidator.Validator:

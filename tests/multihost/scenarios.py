@@ -10,6 +10,9 @@ each scenario names the records and the exit status it expects. Every wait
 is bounded; everything made is removed at the end.
 
     scenarios.py BUILD_DIR PREFIX
+
+MULTIHOST_ONLY=WORDS runs only the scenarios whose names hold WORDS, and
+MULTIHOST_KEEP=1 keeps the hosts' logs (they are kept anyway on failure).
 """
 
 import json
@@ -346,7 +349,6 @@ def main():
         start_cluster()
         print(f"cluster up in {time.monotonic() - begin:.1f} s", flush=True)
         main_scenarios(paths)
-        # MULTIHOST_ONLY=WORDS runs only the scenarios whose names hold them.
         chosen = [run for run in SCENARIOS if os.environ.get("MULTIHOST_ONLY", "") in run.__name__]
         for run in chosen:
             try:

@@ -11,7 +11,9 @@ data on every run):
   - checks per second of COUNT configurations: Validator.check_many on 1, 2,
     4, 8 threads, Python threads calling Validator.check, the fleet job on a
     LocalCluster of 1, 2, 4, 8 worker processes (cluster start-up apart), and
-    the tool's batch mode when --tool-batch gives its command line.
+    the tool's batch mode when --tool-batch gives its command line;
+  - the fleet job on clusters of P processes x T threads against check_many
+    on P x T threads (target: at least 0.8).
 Prints Markdown tables. Ratios within one run are what to compare; single
 figures move with the machine's load.
 """
@@ -34,8 +36,11 @@ sys.path.insert(0, str(SOURCE / "tests" / "python"))
 # The device's fixed paths point into a scratch directory (the build's test
 # seam), so nothing of this machine's /defaults is read; the session gets
 # the examples' limits file by name.
-ROOT = pathlib.Path(tempfile.mkdtemp(prefix="libvalidator-bench-"))
-os.environ["LIBVALIDATOR_TEST_ROOT"] = str(ROOT)
+# The fleet job's worker processes import this script again: they keep the
+# root of the process that started them.
+ROOT = pathlib.Path(os.environ.get("LIBVALIDATOR_BENCH_ROOT")
+                    or tempfile.mkdtemp(prefix="libvalidator-bench-"))
+os.environ["LIBVALIDATOR_BENCH_ROOT"] = os.environ["LIBVALIDATOR_TEST_ROOT"] = str(ROOT)
 
 import libvalidator  # noqa: E402
 from libvalidator import _core, fleet  # noqa: E402
@@ -126,23 +131,53 @@ def throughput(validator, configs, paths, spec, options, thread_counts, worker_c
                      rate(count, python_threads(validator, configs, threads))))
 
     for workers in worker_counts:
-        start = time.perf_counter()
-        with fleet.local_cluster(workers) as client:
-            started = time.perf_counter() - start
-            # Every worker imports the module and compiles once before timing.
-            fleet.check_fleet(paths[: workers * 4], spec, client=client, partition_size=1, **options)
-            start = time.perf_counter()
-            summary = fleet.check_fleet(paths, spec, client=client, **options)
-            seconds = time.perf_counter() - start
-        assert summary.checked == count
+        seconds, started = fleet_seconds(paths, spec, options, workers, 1)
         rows.append((f"fleet job, LocalCluster of {workers} worker(s) (start-up {started:.1f} s)",
                      rate(count, seconds)))
-
     print(f"| {count} configurations | checks per second |")
     print("|---|---|")
     for name, value in rows:
         print(f"| {name} | {value} |")
     print()
+
+
+def fleet_seconds(paths, spec, options, workers, threads, **keywords):
+    """Seconds of one fleet job on a LocalCluster of workers x threads
+    (start-up apart), and the start-up."""
+    start = time.perf_counter()
+    with fleet.local_cluster(workers, threads) as client:
+        started = time.perf_counter() - start
+        # Every worker imports the module and compiles once before timing.
+        fleet.check_fleet(paths[: workers * threads * 4], spec, client=client, partition_size=1,
+                          **options)
+        start = time.perf_counter()
+        summary = fleet.check_fleet(paths, spec, client=client, **keywords, **options)
+        seconds = time.perf_counter() - start
+    assert summary.checked == len(paths) and not summary.left_out
+    return seconds, started
+
+
+def cluster_against_threads(paths, spec, options, shapes, validator):
+    """The target: a cluster of P processes x T threads checks at least 0.8
+    times as many configurations a second as check_many on P x T threads of
+    one machine. Both read the same files; the cluster's figure includes
+    writing the JSON lines (to /dev/null), as a job does."""
+    count = len(paths)
+    print("| cluster P x T | `check_many`, P x T threads, per second | fleet job, per second | "
+          "ratio (target ≥ 0.8) |")
+    print("|---|---|---|---|")
+    for workers, threads in shapes:
+        start = time.perf_counter()
+        validator.check_many(paths, jobs=workers * threads)
+        local = time.perf_counter() - start
+        seconds, _ = fleet_seconds(paths, spec, options, workers, threads, output="/dev/null")
+        print(f"| {workers} x {threads} | {rate(count, local)} | {rate(count, seconds)} | "
+              f"{local / seconds:.2f} |")
+    print()
+
+
+def shapes_of(text):
+    return [tuple(int(n) for n in shape.split("x")) for shape in text.split(",") if shape]
 
 
 def numbers(text):
@@ -154,6 +189,9 @@ def main():
     parser.add_argument("--count", type=int, default=10_000)
     parser.add_argument("--threads", type=numbers, default=[1, 2, 4, 8])
     parser.add_argument("--workers", type=numbers, default=[1, 2, 4, 8])
+    parser.add_argument("--clusters", type=shapes_of, default=[(1, 2), (2, 2), (3, 2), (2, 4)],
+                        metavar="PxT,...", help="cluster shapes against check_many (default "
+                        "1x2,2x2,3x2,2x4)")
     parser.add_argument("--tool-batch", metavar="COMMAND",
                         help="shell command of the tool's batch mode; {spec}, {limits} and "
                         "{configs} (all paths) are filled in")
@@ -173,6 +211,7 @@ def main():
         binding_cost(validator, example, EXAMPLES / "config.json")
         throughput(validator, configs, paths, spec, options, args.threads, args.workers,
                    args.tool_batch)
+        cluster_against_threads(paths, spec, options, args.clusters, validator)
     finally:
         shutil.rmtree(work, ignore_errors=True)
         shutil.rmtree(ROOT, ignore_errors=True)

@@ -24,6 +24,9 @@ build_and_test() {
 stage "install dependencies" scripts/install-deps.sh --tests
 stage "native build and tests" build_and_test build/ci-native -DCMAKE_BUILD_TYPE=RelWithDebInfo
 stage "sanitizer build and tests" build_and_test build/ci-asan -DCMAKE_BUILD_TYPE=Debug -DLIBVALIDATOR_SANITIZE=ON
+# The fleet job on a cluster of network namespaces (root; skipped with a
+# message where namespaces cannot be made).
+stage "multi-host fleet test" tests/multihost/run.sh build/ci-native
 # The example's HTML reference rendered by headless Chromium (skipped without it).
 stage "HTML reference in headless Chromium" ctest --test-dir build/ci-native --output-on-failure -L browser
 # Every benchmark once at the smallest size (untimed), the peak-memory probe,

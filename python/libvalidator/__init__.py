@@ -18,6 +18,7 @@ TypeError and ValueError for Python data that JSON cannot hold, OSError for
 files that cannot be read.
 """
 
+from libvalidator._version import __version__
 from libvalidator._errors import (
     ConfigurationSyntaxError,
     EnvironmentError,  # noqa: A004 - the package's own, a subclass of OSError

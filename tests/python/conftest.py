@@ -34,6 +34,9 @@ os.environ["LIBVALIDATOR_TEST_ROOT"] = str(DEVICE_ROOT)
 os.environ.pop("LIMIT_FILE", None)
 
 import libvalidator  # noqa: E402 - after the device root is in place
+# The fleet tests' fixtures (a local cluster, the generated fleet), made only
+# for the tests that ask for them.
+from fleet_support import cluster, expected, fleet_files, restored, spec_file  # noqa: E402,F401
 
 
 def pytest_sessionfinish(session, exitstatus):

@@ -61,9 +61,10 @@ def tiny_config(i):
     return config, None
 
 
-def write_tiny_fleet(directory, count):
+def write_tiny_fleet(directory, count, adjust=None):
     """Writes `count` tiny configurations to files; every 50th file is not
-    JSON and every 97th path names no file. Returns the paths in order."""
+    JSON and every 97th path names no file. `adjust(i, config)` may change
+    each configuration first. Returns the paths in order."""
     directory = pathlib.Path(directory)
     directory.mkdir(parents=True, exist_ok=True)
     paths = []
@@ -74,7 +75,10 @@ def write_tiny_fleet(directory, count):
         elif i % 50 == 49:
             path.write_text('{"system": {"hostname": "ap",}', encoding="utf-8")
         else:
-            path.write_text(json.dumps(tiny_config(i)[0]), encoding="utf-8")
+            config = tiny_config(i)[0]
+            if adjust is not None:
+                adjust(i, config)
+            path.write_text(json.dumps(config), encoding="utf-8")
         paths.append(path)
     return paths
 

@@ -22,7 +22,8 @@ def test_installed_package_imports_from_the_prefix(tmp_path):
                     "--component", "Unspecified"], check=True, capture_output=True)
     version = f"python{sys.version_info.major}.{sys.version_info.minor}"
     packages = prefix / "lib" / version / "dist-packages"
-    for name in ("__init__.py", "fleet.py", "_errors.py", "_core.pyi", "py.typed"):
+    for name in ("__init__.py", "_version.py", "fleet/__init__.py", "fleet/_worker.py", "_errors.py",
+                 "_core.pyi", "py.typed"):
         assert (packages / "libvalidator" / name).is_file(), name
 
     env = {key: value for key, value in os.environ.items()

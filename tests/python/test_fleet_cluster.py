@@ -121,8 +121,13 @@ def test_cancelled_futures_fail_the_job(restored, fleet_files, tmp_path):
         job = pool.submit(fleet.check_fleet, fleet_files, TINY_SPEC, client=cluster, output=out,
                           partition_size=20)
         partitions_started(tmp_path / "marks", 4)
-        keys = [k for k in list(cluster.futures) if str(k).startswith("libvalidator-fleet-")]
-        cluster.cancel([Future(k, cluster) for k in keys])
+        # The job submits partitions a few at a time: cancel what it holds
+        # until it gives up, so that a loaded machine cannot finish it first.
+        deadline = time.monotonic() + 60
+        while not job.done() and time.monotonic() < deadline:
+            keys = [k for k in list(cluster.futures) if str(k).startswith("libvalidator-fleet-")]
+            cluster.cancel([Future(k, cluster) for k in keys])
+            time.sleep(0.05)
         with pytest.raises(fleet.ClusterError, match="cancelled"):
             job.result(timeout=120)
     assert sorted(os.listdir(tmp_path)) == ["marks"]

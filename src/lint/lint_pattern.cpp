@@ -229,7 +229,8 @@ PatternVerdict const& PatternLint::check(std::string const& pattern) {
     verdict.too_large = true;
     return verdict;
   }
-  if (pattern::compiled(pattern.c_str()) == nullptr) {
+  xmlRegexpPtr const regexp = pattern::compiled(pattern.c_str());
+  if (regexp == nullptr) {
     verdict.error = compile_error(pattern);
     std::string const why = hint(pattern);
     if (!why.empty()) verdict.error += " (" + why + ")";
@@ -237,6 +238,10 @@ PatternVerdict const& PatternLint::check(std::string const& pattern) {
   }
   verdict.dialect = dialect_notes(pattern);
 
+  // A deterministic automaton without counted repetitions takes each
+  // character once: libxml2 matches it without backtracking, so there is
+  // nothing to probe. (Counters backtrack even in a deterministic one.)
+  if (pattern.find('{') == std::string::npos && xmlRegexpIsDeterminist(regexp) == 1) return verdict;
   if (probing_seconds_ >= kLintSeconds) {
     verdict.not_probed = true;
     return verdict;
@@ -244,14 +249,19 @@ PatternVerdict const& PatternLint::check(std::string const& pattern) {
   std::vector<std::string> units = samples(pattern);
   if (units.size() >= 2) units.push_back(units[0] + units[1]);
   double const start = cpu_seconds();
+  std::string text;
   for (char const* suffix : {"", "!", "\n"}) {
+    size_t const suffix_length = std::strlen(suffix);
     for (std::string const& unit : units) {
+      // Each length's text grows out of the one before.
+      text.clear();
+      int units_in = 0;
       for (int length : kLengths) {
-        std::string text;
-        for (int i = 0; i < length; ++i) text += unit;
+        for (; units_in < length; ++units_in) text += unit;
         text += suffix;
         double const before = cpu_seconds();
-        pattern::Match const result = pattern::match(pattern.c_str(), text.c_str());
+        pattern::Match const result = pattern::match_prepared(true, regexp, text.c_str());
+        text.resize(text.size() - suffix_length);
         double const after = cpu_seconds();
         if (result == pattern::Match::undecided || after - before > kSlowProbeSeconds) verdict.slow = true;
         if (verdict.slow || after - start > kPatternSeconds) {

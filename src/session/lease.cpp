@@ -49,7 +49,7 @@ void pair_nodes(lcw_data_t* original, lcw_data_t* copy,
 
 Master::~Master() {
   compiled.reset();
-  cfg_release(merged);
+  if (merged != spec) cfg_release(merged);
   cfg_release(spec);
 }
 

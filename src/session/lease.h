@@ -27,7 +27,7 @@ namespace session {
 // remembered derivations, which every lease of the session shares).
 struct Master {
   lcw_data_t* spec = nullptr;            // as the caller gave it
-  lcw_data_t* merged = nullptr;          // the same, board fragments merged
+  lcw_data_t* merged = nullptr;          // the same, board fragments merged (`spec` without any)
   std::unique_ptr<CompiledSpec> compiled;
   surroundings::Set set;                 // trees of the files as read when compiling
   std::set<std::string> route_tables;

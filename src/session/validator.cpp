@@ -191,7 +191,13 @@ std::shared_ptr<Validator::Impl> compile_tree(Tree spec, Options const& options,
     impl->options = with_defaults(options);
     Master& master = impl->master;
     master.spec = spec.release();
-    master.merged = cfg_deep_copy(master.spec);
+    // The merged copy is the specification itself when it has no fragment.
+    bool fragments = false;
+    session::visit_members(master.spec, [&fragments](char const* key, lcw_data_t*) {
+      if (std::string_view(key) == "switch-board") fragments = true;
+      return !fragments;
+    });
+    master.merged = fragments ? cfg_deep_copy(master.spec) : master.spec;
     if (!master.merged) throw std::bad_alloc();
     lint::lint_specification(master.spec, positions, impl->diagnostics);
 

@@ -219,11 +219,9 @@ std::shared_ptr<Validator::Impl> compile_tree(Tree spec, Options const& options,
     }
     diagnose_surroundings(*impl, master.merged);
 
+    // Leases are made by the checks that need them: a session compiled for
+    // its diagnostics alone (the lint, an editor) copies nothing more.
     impl->pool = std::make_unique<session::LeasePool>(master);
-    // The first lease is made now, so that a session used by one thread
-    // copies nothing once compiled.
-    session::LeaseHolder first(*impl->pool);
-    if (!first.get()) throw std::bad_alloc();
     impl->usable = true;
     return impl;
   } catch (std::bad_alloc const&) {

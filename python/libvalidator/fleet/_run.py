@@ -390,15 +390,14 @@ class Driver:
         except _TIMEOUT:
             return None
         except _CANCELLED as error:
-            if self.client.status != "running":
-                raise self._lost(error) from None
-            if self._job_lost():
-                return None  # _watch shares it again and sends the partitions again
-            raise ClusterError(f"the Dask scheduler at {self.scheduler} cancelled the job's "
-                               f"partition {part.index}") from None
+            return self._cancelled(part, error)
         except (OSError,) as error:
             raise self._lost(error) from None
         except Exception as error:
+            # A future cancelled while its result is fetched can end in
+            # Dask's own TypeError instead of CancelledError.
+            if part.future.status == "cancelled":
+                return self._cancelled(part, error)
             if type(error).__name__ == "KilledWorker":
                 raise ClusterError(
                     f"the workers that took partition {part.index} kept dying "
@@ -407,6 +406,14 @@ class Driver:
                 raise self._lost(error) from None
             raise ClusterError(
                 f"partition {part.index} failed on a worker: {_worker.error_text(error)}") from None
+
+    def _cancelled(self, part: _sources.Partition, error: BaseException) -> None:
+        if self.client.status != "running":
+            raise self._lost(error) from None
+        if self._job_lost():
+            return None  # _watch shares it again and sends the partitions again
+        raise ClusterError(f"the Dask scheduler at {self.scheduler} cancelled the job's "
+                           f"partition {part.index}") from None
 
     def _watch(self, pending: collections.deque) -> None:
         """Between waits: the scheduler still there, new workers checked,

@@ -25,6 +25,7 @@ namespace {
 
 constexpr char kEndOfText[] = "unexpected end of text";
 constexpr char kUnexpected[] = "unexpected character";
+constexpr char kTrailingComma[] = "unexpected character: a comma before the end of a list or object";
 constexpr char kBadEscape[] = "invalid escape in string";
 constexpr char kNoMemory[] = "out of memory";
 constexpr char kStopped[] = "stopped by the position callback";
@@ -451,7 +452,8 @@ json_object* Reader<kPositions>::read() {
     char const c = *p_;
     if (state == State::Key) {
       if (c != '"') {
-        fail(p_, kUnexpected);
+        // An empty object closed at once; a "}" here follows a comma.
+        fail(p_, c == '}' ? kTrailingComma : kUnexpected);
         break;
       }
       if constexpr (kPositions) key_start_ = place(p_);
@@ -513,7 +515,8 @@ json_object* Reader<kPositions>::read() {
       if (!read_literal("null")) break;
       is_null = true;
     } else {
-      fail(p_, kUnexpected);
+      // An empty list closed at once; a "]" here follows a comma.
+      fail(p_, c == ']' && !stack_.empty() && !stack_.back().object ? kTrailingComma : kUnexpected);
       break;
     }
     if (!value && !is_null) {

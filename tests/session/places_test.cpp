@@ -150,7 +150,7 @@ TEST(CheckText, TextThatIsNotJsonIsAFindingAtItsPlace) {
     int column;
   };
   Case const cases[] = {
-      {"a trailing comma", "{\n  \"name\": \"x\",\n}", "", "unexpected character", 3, 1},
+      {"a trailing comma", "{\n  \"name\": \"x\",\n}", "", "unexpected character: a comma before the end of a list or object", 3, 1},
       {"nothing", " ", "", "unexpected end of text", 1, 2},
       {"the document null", "null", "", "the document is null", 1, 1},
       {"a NUL byte", std::string("{\"name\": \"a\0\"}", 14), "", "NUL byte in text", 1, 12},

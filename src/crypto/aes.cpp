@@ -98,14 +98,36 @@ void mix_columns(uint8_t* state) {
   }
 }
 
+// The products the inverse mix needs, by table: multiplying bit by bit for
+// every byte made decryption several times slower than encryption, and a
+// check opens every stored secret it meets.
+struct InverseMixTables {
+  uint8_t by9[256] = {};
+  uint8_t by11[256] = {};
+  uint8_t by13[256] = {};
+  uint8_t by14[256] = {};
+  constexpr InverseMixTables() {
+    for (int i = 0; i < 256; ++i) {
+      uint8_t const a = static_cast<uint8_t>(i);
+      by9[i] = gf_mul(a, 9);
+      by11[i] = gf_mul(a, 11);
+      by13[i] = gf_mul(a, 13);
+      by14[i] = gf_mul(a, 14);
+    }
+  }
+};
+
+constexpr InverseMixTables kMix{};
+static_assert(kMix.by9[1] == 9 && kMix.by14[2] == 28, "inverse mix tables");
+
 void inv_mix_columns(uint8_t* state) {
   for (int c = 0; c < 4; ++c) {
     uint8_t* col = state + 4 * c;
     uint8_t const a0 = col[0], a1 = col[1], a2 = col[2], a3 = col[3];
-    col[0] = gf_mul(a0, 14) ^ gf_mul(a1, 11) ^ gf_mul(a2, 13) ^ gf_mul(a3, 9);
-    col[1] = gf_mul(a0, 9) ^ gf_mul(a1, 14) ^ gf_mul(a2, 11) ^ gf_mul(a3, 13);
-    col[2] = gf_mul(a0, 13) ^ gf_mul(a1, 9) ^ gf_mul(a2, 14) ^ gf_mul(a3, 11);
-    col[3] = gf_mul(a0, 11) ^ gf_mul(a1, 13) ^ gf_mul(a2, 9) ^ gf_mul(a3, 14);
+    col[0] = kMix.by14[a0] ^ kMix.by11[a1] ^ kMix.by13[a2] ^ kMix.by9[a3];
+    col[1] = kMix.by9[a0] ^ kMix.by14[a1] ^ kMix.by11[a2] ^ kMix.by13[a3];
+    col[2] = kMix.by13[a0] ^ kMix.by9[a1] ^ kMix.by14[a2] ^ kMix.by11[a3];
+    col[3] = kMix.by11[a0] ^ kMix.by13[a1] ^ kMix.by9[a2] ^ kMix.by14[a3];
   }
 }
 

@@ -61,5 +61,16 @@ TEST(ToolCommandLine, UsageErrorsSuggestTheNearestName) {
       << json.out;
 }
 
+TEST(ToolCommandLine, HelpDescribesItselfLikeEveryCommand) {
+  DeviceRoot root;
+  ToolRun const overview = RunTool(root, {"--help"});
+  for (char const* asked : {"--help", "-h"}) {
+    SCOPED_TRACE(asked);
+    ToolRun const help = RunTool(root, {"help", asked});
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(help.out, overview.out);
+  }
+}
+
 }  // namespace
 }  // namespace libvalidator

@@ -131,7 +131,8 @@ int cmd_help(int argc, char** argv) {
   std::vector<char*> rest;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--json") != 0) rest.push_back(argv[i]);
-  if (rest.empty()) return print_usage();
+  if (rest.empty() || (rest.size() == 1 && (!std::strcmp(rest[0], "--help") || !std::strcmp(rest[0], "-h"))))
+    return print_usage();
   if (rest.size() > 1) {
     ToolError error;
     error.kind = ErrorKind::usage;

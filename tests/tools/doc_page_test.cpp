@@ -177,6 +177,25 @@ TEST_F(DocPage, WithoutALimitsFileChannelsAreNotJudged) {
 
   // Without a configuration nothing needs judging.
   EXPECT_EQ(Run({"doc", spec, "-o", dir}).status, 0);
+
+  // A mistake of the specification beside them is the page's to show; the
+  // values still could not be judged.
+  std::string const faulty = Temp("faulty.json", R"({
+    "broken": {"mode": "value", "type": "no-such-type"},
+    "radios": {"mode": "object-list", "$item": {"mode": "object", "key": "name", "attributes": {
+      "name": {"mode": "value", "type": "string"},
+      "band": {"mode": "value", "type": "enum", "range": [5]},
+      "bandwidth": {"mode": "value", "type": "enum", "range": ["20"]},
+      "country": {"mode": "value", "type": "string"},
+      "channel": {"mode": "value", "type": "channel-list", "band": 5}}}}})");
+  std::string const radio = Temp("radio.json", R"({"broken": 1, "radios": {"radio1":
+    {"name": "radio1", "band": 5, "bandwidth": "20", "country": "DE", "channel": 36}}})");
+  ToolRun const beside = Run({"doc", faulty, "-o", dir, "--config", radio});
+  EXPECT_EQ(beside.status, 4) << beside.err;
+  EXPECT_NE(beside.err.find("1 value is marked \"not judged\""), std::string::npos) << beside.err;
+  std::string const faulty_page = ReadFile(dir + "/index.html");
+  EXPECT_EQ(ValueItem(faulty_page, "radios/radio1/channel").rfind("<li class=\"unjudged\">", 0), 0u) << faulty_page;
+  EXPECT_EQ(ValueItem(faulty_page, "broken").rfind("<li class=\"refused\">", 0), 0u);
 }
 
 TEST_F(DocPage, NeedsADirectoryToWriteInto) {

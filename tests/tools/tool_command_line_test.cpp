@@ -11,12 +11,8 @@
 #include "tools/tool_runner.h"
 
 namespace libvalidator {
+namespace testing {
 namespace {
-
-using testing::DeviceRoot;
-using testing::ExamplePath;
-using testing::RunTool;
-using testing::ToolRun;
 
 TEST(ToolCommandLine, UsageErrorsSuggestTheNearestName) {
   DeviceRoot root;
@@ -55,7 +51,7 @@ TEST(ToolCommandLine, UsageErrorsSuggestTheNearestName) {
   // The error document carries the suggestion too.
   ToolRun const json = RunTool(root, {"check", "x.json", "--sepc", spec, "--json"});
   EXPECT_EQ(json.status, 2);
-  libvalidator::Tree const document(cfg_parse_buffer(json.out.c_str()));
+  Tree const document(cfg_parse_buffer(json.out.c_str()));
   EXPECT_STREQ(cfg_get_param(cfg_get_subtree(document.get(), "error"), "message"),
                "unknown option '--sepc'; did you mean '--spec'?")
       << json.out;
@@ -73,4 +69,5 @@ TEST(ToolCommandLine, HelpDescribesItselfLikeEveryCommand) {
 }
 
 }  // namespace
+}  // namespace testing
 }  // namespace libvalidator

@@ -98,6 +98,7 @@ int cmd_doc(int argc, char** argv) {
   libvalidator::Validator const validator = libvalidator::Validator::compile(spec.get(), setup.options);
   input.diagnostics = validator.diagnostics();
   Outcome outcome;
+  size_t unjudged = 0;
   if (config != nullptr) {
     input.config_name = base_name(args.value("--config"));
     // The check repairs what it checks; the page shows the values as given.
@@ -106,13 +107,16 @@ int cmd_doc(int argc, char** argv) {
     input.findings = report.findings;
     input.config = config.get();
     input.session = &validator;
-    // Only what could not be judged counts here; refused values are the
-    // page's content.
-    outcome = judge(report, validator, setup);
-    if (outcome.status == kExitSurroundings)
-      for (ToolError const& note : outcome.notes) input.notes.push_back(note.message);
-    else
-      outcome = Outcome();
+    // Only what could not be judged counts here: refused values, and the
+    // specification's mistakes, are the page's content.
+    libvalidator::Report undecided;
+    for (libvalidator::Finding const& finding : report.findings)
+      if (finding.fault == libvalidator::Fault::surroundings) undecided.findings.push_back(finding);
+    undecided.valid = undecided.findings.empty();
+    unjudged = undecided.findings.size();
+    if (validator.usable()) outcome = judge(undecided, validator, setup);
+    if (outcome.status != kExitSurroundings) outcome = Outcome();
+    for (ToolError const& note : outcome.notes) input.notes.push_back(note.message);
   }
 
   std::string error;
@@ -131,9 +135,6 @@ int cmd_doc(int argc, char** argv) {
     if (!write_output(path, file.second, error, output)) return output_error("doc", path, error);
   }
   if (outcome.status == kExitSurroundings) {
-    size_t unjudged = 0;
-    for (libvalidator::Finding const& finding : input.findings)
-      unjudged += finding.fault == libvalidator::Fault::surroundings;
     for (ToolError const& note : outcome.notes) print_error_text("doc", note);
     std::fprintf(stderr, "validator doc: %zu value%s marked \"not judged\" on the page\n", unjudged,
                  unjudged == 1 ? " is" : "s are");

@@ -279,14 +279,15 @@ std::string listed_values(lcw_data_t* values) {
   return out;
 }
 
-// What a check could not read to judge a value of type `type`.
+// Why a value of type `type` could not be judged: what its check could not read.
 std::string unread_surroundings(std::string const& type) {
   libvalidator::TypeInfo const* info = libvalidator::find_type_info(type.c_str());
   unsigned const reads = info ? info->surroundings : 0;
-  if (reads & libvalidator::reads_limits_file) return "the limits file";
-  if (reads & libvalidator::reads_antenna_types) return "the antenna types file";
-  if (reads & libvalidator::reads_route_tables) return "the route tables file";
-  return "the cipher for its stored secret";
+  auto const needs = [](char const* file) { return std::string("its check needs ") + file + ", which could not be read"; };
+  if (reads & libvalidator::reads_limits_file) return needs("the limits file");
+  if (reads & libvalidator::reads_antenna_types) return needs("the antenna types file");
+  if (reads & libvalidator::reads_route_tables) return needs("the route tables file");
+  return "its stored secret cannot be opened with the cipher in use";
 }
 
 class Page {
@@ -429,8 +430,8 @@ class Page {
         out += "<li class=\"refused\">" + line + "</li>\n";
       } else if (not_judged != unjudged_.end()) {
         unjudged = true;
-        out += "<li class=\"unjudged\">" + line + "<br><strong>not judged:</strong> its check needs " +
-               html(not_judged->second.front()) + ", which could not be read</li>\n";
+        out += "<li class=\"unjudged\">" + line + "<br><strong>not judged:</strong> " +
+               html(not_judged->second.front()) + "</li>\n";
       } else if (cfg_get_type(node) != ELEMENT_OBJECT) {
         out += "<li>" + line + "</li>\n";
       }

@@ -32,6 +32,7 @@ TEST(ToolCommandLine, UsageErrorsSuggestTheNearestName) {
       {{"channels", "--contry", "DE"}, "validator channels: unknown option '--contry'; did you mean '--country'?"},
       {{"doc", spec, "--ouptut", "dir"}, "validator doc: unknown option '--ouptut'; did you mean '--output'?"},
       {{"lint", spec, "--jsno"}, "validator lint: unknown option '--jsno'; did you mean '--json'?"},
+      {{"lint", spec, "--colour=never"}, "validator lint: unknown option '--colour'; did you mean '--color'?"},
       {{"check", "x.json", "--bogus"}, "validator check: unknown option '--bogus'"},
       {{"check", "x.json", "-x"}, "validator check: unknown option '-x'"},
       // options before the command

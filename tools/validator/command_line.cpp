@@ -105,7 +105,7 @@ bool parse_args(int argc, char** argv, std::vector<OptionSpec> const& options, A
     static OptionSpec const json_flag{"--json", false};
     if (option == nullptr && name == "--json") option = &json_flag;
     if (option == nullptr) {
-      std::vector<std::string> known = {"--json", "--help"};
+      std::vector<std::string> known = {"--json", "--help", "--color"};  // main takes --color
       for (OptionSpec const& candidate : options) known.push_back(candidate.name);
       error = "unknown option '" + name + "'" + option_suggestion(name, known);
       return false;

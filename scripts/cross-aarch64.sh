@@ -3,9 +3,9 @@
 # (AArch64 Linux) and runs every test under qemu-user. Installs what is
 # missing first: the arm64 architecture in dpkg, Debian's cross compiler,
 # qemu-user-static and the arm64 builds of the dependencies. Then makes the device
-# build (no tests, no test seam), installs it into a staging root and checks
-# that a program builds and runs against that root. Each stage prints how
-# long it took.
+# build (no tests, no test seam), installs it stripped into a staging root and
+# checks that a program builds and runs against that root. Each stage prints
+# how long it took.
 #
 #   scripts/cross-aarch64.sh [BUILD_DIR]     (default build/aarch64; the
 #                                             device build goes to BUILD_DIR-device)
@@ -40,7 +40,8 @@ emulated_tests() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-# The device build and its staging root as the README describes them, and a
+# The device build and its staging root as the README describes them
+# (installed stripped: the device has no use for debug information), and a
 # program built against that root with the cross compiler, through pkg-config
 # and through the CMake package.
 staged_install() {
@@ -51,7 +52,7 @@ staged_install() {
   cmake --build "$device_dir" -j "$jobs" >/dev/null
   local stage_root=$device_dir/stage
   rm -rf "$stage_root"
-  DESTDIR=$stage_root cmake --install "$device_dir" --prefix /usr >/dev/null
+  DESTDIR=$stage_root cmake --install "$device_dir" --prefix /usr --strip >/dev/null
   local pcdir
   pcdir=$(dirname "$(find "$stage_root" -name libvalidator.pc | head -n 1)")
   local libdir
@@ -68,7 +69,10 @@ staged_install() {
     # inject faults into the tool's writes.
     ! grep -a -q -E 'LIBVALIDATOR_TEST_(ROOT|WRITE_FAULT)' "$f" ||
       { echo "$f still honours the test seam" >&2; return 1; }
+    ! "$triple-readelf" -S --wide "$f" | grep -q ' \.debug_' ||
+      { echo "$f keeps debug information after an install with --strip" >&2; return 1; }
   done
+  echo "staged library: $(wc -c <"$(realpath "$libdir/libvalidator.so")") bytes, stripped"
 
   local work=$device_dir/consumer
   rm -rf "$work"

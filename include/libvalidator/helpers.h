@@ -4,6 +4,7 @@
 // Text and path helpers shared across the library.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "libvalidator/export.h"
@@ -26,6 +27,12 @@ LIBVALIDATOR_EXPORT char* xrealpath(char const* path, char* out, unsigned long s
 // Normalised "/" + base + "/../" + relative, or "" when either is null or
 // the normalisation fails.
 LIBVALIDATOR_EXPORT std::string get_relative_path(char const* base, char const* relative);
+// The candidate closest to `name`, for a "did you mean": the same name in
+// another letter case, a near miss by edit distance (at most a third of the
+// name) or a candidate that begins with it (of 3 characters or more). "" when
+// none is close. The lint's suggestions come from the same function.
+LIBVALIDATOR_EXPORT std::string suggest_name(std::string_view name,
+                                             std::vector<std::string> const& candidates);
 
 }  // namespace libvalidator
 

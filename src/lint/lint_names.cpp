@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "libvalidator/helpers.h"
+
 namespace libvalidator {
 namespace lint {
 namespace {
@@ -62,4 +64,9 @@ std::string structural_near_miss(std::string_view name) {
 }
 
 }  // namespace lint
+
+std::string suggest_name(std::string_view name, std::vector<std::string> const& candidates) {
+  return lint::closest_name(name, candidates);
+}
+
 }  // namespace libvalidator

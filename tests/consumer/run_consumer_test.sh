@@ -1,17 +1,28 @@
 #!/bin/sh
-# Installs the build into a temporary prefix, then builds and runs a program
-# against it both ways: with pkg-config and with find_package; starts the
-# installed tool and example program without LD_LIBRARY_PATH, reads the man
-# page and completes through the installed bash completion.
+# Installs the build stripped into a temporary prefix, as for the device, and
+# checks that no debug information is left in what it installed; then builds
+# and runs a program against it both ways: with pkg-config and with
+# find_package; starts the installed tool and example program without
+# LD_LIBRARY_PATH, reads the man page and completes through the installed
+# bash completion.
 set -eu
 build_dir=$1
 source_dir=$(dirname "$0")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
+cmake --install "$build_dir" --prefix "$work/prefix" --strip >/dev/null
 libdir=$(find "$work/prefix" -name 'libvalidator.pc' -exec dirname {} \; | head -n 1)
 libdir=$(dirname "$libdir")
+library=$(find "$libdir" -name 'libvalidator.so.*.*' | head -n 1)
+[ -f "$library" ] || { echo "no libvalidator.so.X.Y.Z below $libdir" >&2; exit 1; }
+for program in "$library" $(find "$work/prefix" -type f \( -perm -u+x -o -name '*.so' \) -print); do
+  if readelf -S --wide "$program" 2>/dev/null | grep -q ' \.debug_'; then
+    echo "$program keeps debug information after an install with --strip" >&2
+    exit 1
+  fi
+done
+echo "installed stripped: $(wc -c <"$library") bytes of library"
 
 PKG_CONFIG_PATH="$libdir/pkgconfig" c++ -std=c++17 "$source_dir/consumer.cpp" -o "$work/by-pkg-config" \
   $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs libvalidator)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "libvalidator/helpers.h"
 
@@ -78,6 +80,27 @@ TEST(GetRelativePath, StepsFromTheElementToItsHolder) {
   EXPECT_EQ(get_relative_path("a/b/c", "../../../../x"), "/x");
   EXPECT_EQ(get_relative_path(nullptr, "x"), "");
   EXPECT_EQ(get_relative_path("a", nullptr), "");
+}
+
+TEST(SuggestName, FindsNearMissesAndPrefixesOnly) {
+  std::vector<std::string> const commands = {"check", "channels", "convert", "lint", "types"};
+  struct Case {
+    char const* name;
+    char const* suggestion;
+  } const cases[] = {
+      {"chek", "check"},         // a letter left out
+      {"chekc", "check"},        // neighbours swapped
+      {"CHECK", "check"},        // another letter case
+      {"chan", "channels"},      // a prefix of 3 characters or more
+      {"lnit", "lint"},
+      {"ch", ""},                // too short to tell
+      {"frobnicate", ""},        // nothing near
+      {"", ""},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(suggest_name(c.name, commands), c.suggestion);
+  }
 }
 
 }  // namespace

@@ -29,28 +29,28 @@ ToolRun Channels(std::string const& arguments) {
   return {run.status, run.out};
 }
 
-TEST(ChannelsTool, ListsChannelsWithCentreAndRange) {
+TEST(ChannelsTool, ListsChannelsWithCentreRangeAndPowerLimits) {
   ToolRun const run = Channels("--country RU --band 5 --bandwidth 80 --dfs");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output,
             "RU, 5 GHz, 80 MHz, DFS on: 16 channels\n"
-            "channel  centre  frequency (MHz)\n"
-            "     36      42  5170-5250\n"
-            "     40      42  5170-5250\n"
-            "     44      42  5170-5250\n"
-            "     48      42  5170-5250\n"
-            "     52      58  5250-5330    DFS\n"
-            "     56      58  5250-5330    DFS\n"
-            "     60      58  5250-5330    DFS\n"
-            "     64      58  5250-5330    DFS\n"
-            "    132     138  5650-5730    DFS\n"
-            "    136     138  5650-5730    DFS\n"
-            "    140     138  5650-5730    DFS\n"
-            "    144     138  5650-5730    DFS\n"
-            "    149     155  5735-5815\n"
-            "    153     155  5735-5815\n"
-            "    157     155  5735-5815\n"
-            "    161     155  5735-5815\n");
+            "channel  centre  frequency (MHz)  tx power (dBm)  EIRP max (dBm)\n"
+            "     36      42  5170-5250        2-23            30\n"
+            "     40      42  5170-5250        2-23            30\n"
+            "     44      42  5170-5250        2-23            30\n"
+            "     48      42  5170-5250        2-23            30\n"
+            "     52      58  5250-5330        2-23            30              DFS\n"
+            "     56      58  5250-5330        2-23            30              DFS\n"
+            "     60      58  5250-5330        2-23            30              DFS\n"
+            "     64      58  5250-5330        2-23            30              DFS\n"
+            "    132     138  5650-5730        2-23            30              DFS\n"
+            "    136     138  5650-5730        2-23            30              DFS\n"
+            "    140     138  5650-5730        2-23            30              DFS\n"
+            "    144     138  5650-5730        2-23            30              DFS\n"
+            "    149     155  5735-5815        2-23            30\n"
+            "    153     155  5735-5815        2-23            30\n"
+            "    157     155  5735-5815        2-23            30\n"
+            "    161     155  5735-5815        2-23            30\n");
 }
 
 TEST(ChannelsTool, LeavesOutDfsChannelsAndHonoursSideband) {
@@ -58,11 +58,11 @@ TEST(ChannelsTool, LeavesOutDfsChannelsAndHonoursSideband) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output,
             "RU, 5 GHz, 40 MHz, upper sideband, DFS off: 4 channels\n"
-            "channel  centre  frequency (MHz)\n"
-            "     40      38  5170-5210\n"
-            "     48      46  5210-5250\n"
-            "    153     151  5735-5775\n"
-            "    161     159  5775-5815\n");
+            "channel  centre  frequency (MHz)  tx power (dBm)  EIRP max (dBm)\n"
+            "     40      38  5170-5210        2-23            30\n"
+            "     48      46  5210-5250        2-23            30\n"
+            "    153     151  5735-5775        2-23            30\n"
+            "    161     159  5775-5815        2-23            30\n");
 }
 
 TEST(ChannelsTool, JsonFormIsMachineReadable) {

@@ -6,6 +6,7 @@
 #include <libxml/tree.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,11 +24,21 @@ using testing::ReadFile;
 using testing::RunTool;
 using testing::ToolRun;
 
+struct Text {
+  std::string content;
+  double x = 0, y = 0;
+  bool rotated = false;  // written downwards
+  std::string center_channel;  // data-center-channel
+};
+
+// One channel's group: its bar and what is written on it.
 struct Bar {
-  int channel, low, high;
-  bool dfs;
-  double width;
+  int channel = 0, low = 0, high = 0;
+  bool dfs = false;
+  double x = 0, y = 0, width = 0, height = 0;
   std::string tx_power, eirp;
+  std::vector<Text> power;
+  std::vector<Text> centers;
 };
 
 std::string Attribute(xmlNode* node, char const* name) {
@@ -37,19 +48,51 @@ std::string Attribute(xmlNode* node, char const* name) {
   return text;
 }
 
+double Number(xmlNode* node, char const* name) { return std::atof(Attribute(node, name).c_str()); }
+
+Text TextOf(xmlNode* node) {
+  Text text;
+  xmlChar* content = xmlNodeGetContent(node);
+  text.content = content ? reinterpret_cast<char const*>(content) : "";
+  xmlFree(content);
+  std::string const transform = Attribute(node, "transform");
+  text.rotated = transform.find("rotate(90)") != std::string::npos;
+  text.x = Number(node, "x");
+  text.y = Number(node, "y");
+  if (!transform.empty()) std::sscanf(transform.c_str(), "translate(%lf %lf)", &text.x, &text.y);
+  text.center_channel = Attribute(node, "data-center-channel");
+  return text;
+}
+
 void Collect(xmlNode* node, std::vector<Bar>& bars, int& power_texts) {
   for (; node; node = node->next) {
     if (node->type != XML_ELEMENT_NODE) continue;
     std::string const name = reinterpret_cast<char const*>(node->name);
-    std::string const kind = Attribute(node, "class");
-    if (name == "rect" && kind == "channel")
-      bars.push_back({std::atoi(Attribute(node, "data-channel").c_str()),
-                      std::atoi(Attribute(node, "data-low").c_str()),
-                      std::atoi(Attribute(node, "data-high").c_str()),
-                      Attribute(node, "data-dfs") == "true",
-                      std::atof(Attribute(node, "width").c_str()),
-                      Attribute(node, "data-tx-power-max"), Attribute(node, "data-eirp-max")});
-    if (name == "text" && kind == "power") ++power_texts;
+    if (name == "g") {
+      Bar bar;
+      for (xmlNode* part = node->children; part; part = part->next) {
+        if (part->type != XML_ELEMENT_NODE) continue;
+        std::string const part_name = reinterpret_cast<char const*>(part->name);
+        std::string const kind = Attribute(part, "class");
+        if (part_name == "rect" && kind == "channel") {
+          bar.channel = std::atoi(Attribute(part, "data-channel").c_str());
+          bar.low = std::atoi(Attribute(part, "data-low").c_str());
+          bar.high = std::atoi(Attribute(part, "data-high").c_str());
+          bar.dfs = Attribute(part, "data-dfs") == "true";
+          bar.x = Number(part, "x");
+          bar.y = Number(part, "y");
+          bar.width = Number(part, "width");
+          bar.height = Number(part, "height");
+          bar.tx_power = Attribute(part, "data-tx-power-max");
+          bar.eirp = Attribute(part, "data-eirp-max");
+        }
+        if (part_name == "text" && kind == "power") bar.power.push_back(TextOf(part));
+        if (part_name == "text" && kind == "center") bar.centers.push_back(TextOf(part));
+      }
+      power_texts += static_cast<int>(bar.power.size());
+      bars.push_back(bar);
+      continue;
+    }
     Collect(node->children, bars, power_texts);
   }
 }
@@ -63,10 +106,12 @@ class ChannelsPicture : public ::testing::Test {
 TEST_F(ChannelsPicture, DrawsThePlanItPrints) {
   struct Case {
     std::vector<std::string> setting;
+    bool across;  // the power limits fit across the bars
   } const cases[] = {
-      {{"--country", "DE", "--band", "5", "--bandwidth", "20", "--dfs"}},
-      {{"--country", "DE", "--band", "5", "--bandwidth", "80", "--dfs"}},
-      {{"--country", "US", "--band", "2", "--bandwidth", "40", "--sideband", "upper"}},
+      {{"--country", "DE", "--band", "5", "--bandwidth", "20", "--dfs"}, false},
+      {{"--country", "DE", "--band", "5", "--bandwidth", "80", "--dfs"}, true},
+      {{"--country", "DE", "--band", "5", "--bandwidth", "160", "--dfs"}, true},
+      {{"--country", "US", "--band", "2", "--bandwidth", "40", "--sideband", "upper"}, true},
   };
   for (Case const& c : cases) {
     std::string joined;
@@ -93,6 +138,7 @@ TEST_F(ChannelsPicture, DrawsThePlanItPrints) {
 
     ASSERT_EQ(static_cast<int>(bars.size()), cfg_get_array_length(channels));
     ASSERT_FALSE(bars.empty());
+    int const bandwidth = cfg_get_int_param(plan.get(), "bandwidth");
     double const mhz_width = (bars[0].width + 2) / (bars[0].high - bars[0].low);
     for (int i = 0; i < cfg_get_array_length(channels); ++i) {
       lcw_data_t* row = cfg_get_array_element(channels, i);
@@ -108,6 +154,25 @@ TEST_F(ChannelsPicture, DrawsThePlanItPrints) {
       EXPECT_EQ(bar->tx_power, std::to_string(cfg_get_int_param(plan.get(), "tx-power-max")));
       if (cfg_contain_param(plan.get(), "eirp-max"))
         EXPECT_EQ(bar->eirp, std::to_string(cfg_get_int_param(plan.get(), "eirp-max")));
+      double const middle = bar->x + bar->width / 2;
+      // The limits across the bar, centred and inside it, where they fit.
+      for (Text const& power : bar->power) {
+        EXPECT_EQ(power.rotated, !c.across) << power.content;
+        if (!c.across) continue;
+        EXPECT_NEAR(power.x, middle, 0.1) << power.content;
+        EXPECT_GT(power.y, bar->y);
+        EXPECT_LT(power.y, bar->y + bar->height);
+      }
+      // A bonded channel names its centre channel, at its middle.
+      if (bandwidth >= 40) {
+        ASSERT_EQ(bar->centers.size(), 1u);
+        EXPECT_EQ(bar->centers[0].center_channel, std::to_string(cfg_get_int_param(row, "center-channel")));
+        EXPECT_EQ(bar->centers[0].content, "centre " + bar->centers[0].center_channel);
+        EXPECT_NEAR(bar->centers[0].x, middle, 0.1);
+        EXPECT_LT(bar->centers[0].y, bar->y + bar->height);
+      } else {
+        EXPECT_TRUE(bar->centers.empty());
+      }
     }
     // Wide enough for its title: a plan of one wide block drew a narrow
     // picture that cut the title off.
@@ -128,20 +193,23 @@ TEST_F(ChannelsPicture, DrawsThePlanItPrints) {
   }
 }
 
-TEST_F(ChannelsPicture, TheExamplesGermanFiveGigahertzPlanRenders) {
-  std::string const svg = root_.Path("/work/de.svg");
-  std::string const png = root_.Path("/work/de.png");
-  ToolRun const run =
-      RunTool(root_, {"channels", "--limits", ExamplePath("limits.json"), "--country", "DE",
-                      "--band", "5", "--bandwidth", "20", "--dfs", "--svg", svg});
-  ASSERT_EQ(run.status, 0) << run.err;
+TEST_F(ChannelsPicture, TheExamplesGermanFiveGigahertzPlansRender) {
   std::string const renderer = LIBVALIDATOR_RSVG_CONVERT;
   ASSERT_FALSE(renderer.empty())
       << "rsvg-convert is missing: scripts/install-deps.sh --tests installs it";
-  std::string const command = "'" + renderer + "' -o '" + png + "' '" + svg + "' 2>&1";
-  int const status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-  EXPECT_EQ(ReadFile(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+  for (char const* bandwidth : {"20", "80"}) {
+    SCOPED_TRACE(bandwidth);
+    std::string const svg = root_.Path(std::string("/work/de-") + bandwidth + ".svg");
+    std::string const png = root_.Path(std::string("/work/de-") + bandwidth + ".png");
+    ToolRun const run =
+        RunTool(root_, {"channels", "--limits", ExamplePath("limits.json"), "--country", "DE",
+                        "--band", "5", "--bandwidth", bandwidth, "--dfs", "--svg", svg});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string const command = "'" + renderer + "' -o '" + png + "' '" + svg + "' 2>&1";
+    int const status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    EXPECT_EQ(ReadFile(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+  }
 }
 
 TEST_F(ChannelsPicture, NothingIsWrittenWithoutAPlan) {

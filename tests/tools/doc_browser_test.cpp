@@ -33,7 +33,7 @@ class DocInBrowser : public ::testing::Test {
   }
 
   // Chromium with a profile of its own, nothing fetched, nothing synced.
-  ToolRun Chromium(std::vector<std::string> const& extra) {
+  ToolRun Chromium(std::vector<std::string> const& extra, std::string const& page = "index.html") {
     std::vector<std::string> args = {kChromium,
                                      "--headless",
                                      "--disable-gpu",
@@ -45,7 +45,7 @@ class DocInBrowser : public ::testing::Test {
                                      "--user-data-dir=" + root_.Path("/work/profile-" + std::to_string(runs_++))};
     if (geteuid() == 0) args.push_back("--no-sandbox");  // Chromium's sandbox refuses to start as root
     args.insert(args.end(), extra.begin(), extra.end());
-    args.push_back("file://" + page_dir_ + "/index.html");
+    args.push_back("file://" + page_dir_ + "/" + page);
     return RunProgram(root_, args, 120);
   }
 
@@ -88,6 +88,32 @@ TEST_F(DocInBrowser, DomHoldsEveryElementAndTheRefusedValue) {
   }
   EXPECT_NE(dom.out.find("class=\"parameter refused\""), std::string::npos);
   EXPECT_NE(dom.out.find("invalid integer parameter value - out of range [1..4094]"), std::string::npos);
+}
+
+// The colours the browser gives the values of the parameter that holds the
+// refused one: the page has no script, so a copy of it with one writes each
+// value's computed colour into the DOM.
+TEST_F(DocInBrowser, OnlyTheRefusedValueIsColoured) {
+  std::string page = ReadFile(page_dir_ + "/index.html");
+  size_t const end = page.rfind("</body>");
+  ASSERT_NE(end, std::string::npos);
+  page.insert(end,
+              "<script>for (const li of document.querySelectorAll('ul.values > li'))"
+              " li.setAttribute('data-color', getComputedStyle(li).color);</script>\n");
+  root_.Write(page_dir_.substr(root_.dir().size()) + "/probe.html", page);
+  ToolRun const dom = Chromium({"--dump-dom"}, "probe.html");
+  ASSERT_EQ(dom.status, 0) << dom.err;
+  auto const color = [&](std::string const& path) {
+    size_t const code = dom.out.find("<code>" + path + "</code>");
+    if (code == std::string::npos) return "no value " + path;
+    size_t const item = dom.out.rfind("<li", code);
+    size_t const at = dom.out.find("data-color=\"", item);
+    if (at == std::string::npos || at > code) return "no colour for " + path;
+    return dom.out.substr(at + 12, dom.out.find('"', at + 12) - at - 12);
+  };
+  EXPECT_EQ(color("vlans/guest/id"), "rgb(164, 0, 28)");    // refused
+  EXPECT_EQ(color("vlans/staff/id"), "rgb(29, 29, 31)");    // valid, beside it
+  EXPECT_EQ(color("vlans/management/id"), "rgb(29, 29, 31)");
 }
 
 TEST_F(DocInBrowser, RendersOnANarrowAndAWideScreen) {

@@ -253,9 +253,9 @@ TEST_F(SpecTools, DocShowsEveryVariantMergedOverItsParameter) {
           sets("<code>type</code>, <code>pattern</code>, <code>minimal-length</code>, <code>maximal-length</code>"),
       "when <code>band</code> is <code>6</code>: <span class=\"bad\">no <code>type</code> of its own</span>",
       "when <code>band</code> has any other value: <code>oneOf</code>, integers from <code>1</code> to <code>2</code> "
-      "or one of <code>auto</code>" +
+      "or <code>auto</code>" +
           sets("<code>type</code>, <code>oneOf</code>"),
-      "when the type's check fails, as <code>enum</code>: one of <code>off</code>",
+      "when the type's check fails, as <code>enum</code>: <code>off</code>",
   };
   EXPECT_EQ(VariantLines(page, "channel"), channel);
 }

@@ -71,7 +71,7 @@ TEST_F(ToolInputs, EveryInputOfEveryCommandIsRefusedOverTheLimit) {
       {{"decrypt", big_, "--algo", "aes"}, 2, "input"},
       {{"doc", big_, "-o", dir}, 2, "input"},
       {{"doc", spec_, "--config", big_, "-o", dir}, 2, "input"},
-      {{"doc", spec_, "--limits", big_, "-o", dir}, 2, "input"},
+      {{"doc", spec_, "--limits", big_, "-o", dir}, 4, "surroundings"},
       {{"lint", spec_, "--limits", big_}, 2, "input"},
       {{"channels", "--countries", "--limits", big_}, 4, "surroundings"},
   };

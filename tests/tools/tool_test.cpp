@@ -122,7 +122,7 @@ TEST_F(Tool, UnreadableAndUnparsableInputExitWithTwo) {
       {{"check", root_.dir(), "--spec", spec}, "validator: " + root_.dir() + ": Is a directory"},
       {{"check", "-", "--spec", "-"}, "validator: <stdin>: standard input can be read only once"},
       {{"check", spec}, "validator check: --spec SPEC is required"},
-      {{"check", "--spec", spec}, "validator check: expected one CONFIG file"},
+      {{"check", "--spec", spec}, "validator check: expected at least one CONFIG file, or --batch LIST"},
       {{"check", spec, "--spec", spec, "--bogus"}, "validator check: unknown option '--bogus'"},
       {{"check", spec, "--spec"}, "validator check: option '--spec' needs a value"},
       {{"frobnicate"}, "validator: unknown command 'frobnicate'"},

@@ -31,7 +31,8 @@ constexpr char kUsage[] =
     "                          [--max-input-size SIZE]\n"
     "\n"
     "Prints the channels that the regulatory plan of the limits file allows for\n"
-    "one radio setting, with each channel's centre channel and frequency range.\n"
+    "one radio setting, with each channel's centre channel, frequency range and\n"
+    "the plan's power limits (transmit power from and to, the largest EIRP).\n"
     "Channels in the 5 GHz DFS range are marked; without --dfs they are left out.\n"
     "--countries lists the plans (countries) the limits file holds.\n"
     "\n"
@@ -47,7 +48,8 @@ constexpr char kUsage[] =
     "  --json              machine-readable output\n"
     "  --svg FILE          also draw the plan into FILE: the frequency axis, a bar\n"
     "                      per channel over its range, DFS channels hatched, the\n"
-    "                      power limits on each bar\n"
+    "                      power limits on each bar, the centre channel of\n"
+    "                      bonded widths (40 MHz and wider)\n"
     "  --countries         list the countries of the limits file\n";
 
 constexpr char kExitHelp[] =
@@ -119,14 +121,18 @@ std::string heading(PlanRequest const& request, size_t count) {
 void print_text(PlanRequest const& request, ChannelPlan const& plan) {
   std::printf("%s\n", heading(request, plan.channels.size()).c_str());
   if (plan.channels.empty()) return;
-  std::printf("channel  centre  frequency (MHz)\n");
+  std::printf("channel  centre  frequency (MHz)  tx power (dBm)  EIRP max (dBm)\n");
+  // The plan's power limits, as the picture writes them on every bar.
+  std::string const tx_power =
+      plan.has_tx_power ? std::to_string(plan.tx_power_min) + "-" + std::to_string(plan.tx_power_max) : "-";
+  std::string const eirp = plan.has_eirp_max ? std::to_string(plan.eirp_max) : "-";
   for (PlanChannel const& row : plan.channels) {
     std::string const center = row.center_channel ? std::to_string(row.center_channel) : "-";
     std::string const range =
         row.has_range ? std::to_string(row.range.low) + "-" + std::to_string(row.range.high) : "-";
-    char line[128];
-    std::snprintf(line, sizeof line, "%7d  %6s  %-11s%s", row.channel, center.c_str(),
-                  range.c_str(), row.dfs ? "  DFS" : "");
+    char line[160];
+    std::snprintf(line, sizeof line, "%7d  %6s  %-15s  %-14s  %-14s%s", row.channel, center.c_str(),
+                  range.c_str(), tx_power.c_str(), eirp.c_str(), row.dfs ? "  DFS" : "");
     std::string text = line;
     text.erase(text.find_last_not_of(' ') + 1);
     std::printf("%s\n", text.c_str());

@@ -107,8 +107,9 @@ int cmd_check(int argc, char** argv) {
       return report_error("check", list_error);
   }
   if (files.empty())
-    return usage_error("check", args.has("--batch") ? "the list names no CONFIG file"
-                                                    : "expected one CONFIG file");
+    return usage_error("check", args.has("--batch")
+                                    ? "the list names no CONFIG file"
+                                    : "expected at least one CONFIG file, or --batch LIST");
   if (batch && args.has("--trace")) return usage_error("check", "--trace takes one CONFIG file");
 
   Setup setup;

@@ -8,6 +8,7 @@
 
 #include "errors.h"
 #include "json_out.h"
+#include "libvalidator/helpers.h"
 
 namespace validator_tool {
 
@@ -20,6 +21,21 @@ OptionSpec const* find_option(std::vector<OptionSpec> const& options, std::strin
 }
 
 }  // namespace
+
+std::string did_you_mean(std::string const& name, std::vector<std::string> const& known) {
+  std::string const near = libvalidator::suggest_name(name, known);
+  return near.empty() ? "" : "; did you mean '" + near + "'?";
+}
+
+std::string option_suggestion(std::string const& name, std::vector<std::string> const& known) {
+  if (name.compare(0, 2, "--") != 0 || name.size() == 2) return "";
+  // Compared without the dashes, so that they count for nothing.
+  std::vector<std::string> names;
+  for (std::string const& option : known)
+    if (option.compare(0, 2, "--") == 0) names.push_back(option.substr(2));
+  std::string const near = libvalidator::suggest_name(name.substr(2), names);
+  return near.empty() ? "" : "; did you mean '--" + near + "'?";
+}
 
 char const kInputsHelp[] =
     "  --max-input-size SIZE  the largest input file read, in bytes; K, M and G\n"
@@ -89,7 +105,9 @@ bool parse_args(int argc, char** argv, std::vector<OptionSpec> const& options, A
     static OptionSpec const json_flag{"--json", false};
     if (option == nullptr && name == "--json") option = &json_flag;
     if (option == nullptr) {
-      error = "unknown option '" + name + "'";
+      std::vector<std::string> known = {"--json", "--help", "--color"};  // main takes --color
+      for (OptionSpec const& candidate : options) known.push_back(candidate.name);
+      error = "unknown option '" + name + "'" + option_suggestion(name, known);
       return false;
     }
     if (!option->takes_value) {

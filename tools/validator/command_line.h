@@ -42,6 +42,14 @@ struct Args {
 bool parse_args(int argc, char** argv, std::vector<OptionSpec> const& options, Args& args,
                 std::string& error);
 
+// "; did you mean 'NAME'?" for the name of `known` nearest to `name` (by edit
+// distance, or as a prefix), or "" when none is near.
+std::string did_you_mean(std::string const& name, std::vector<std::string> const& known);
+
+// did_you_mean for an unknown long option among the long options `known`
+// (with their dashes): "; did you mean '--spec'?" for "--sepc".
+std::string option_suggestion(std::string const& name, std::vector<std::string> const& known);
+
 // The help of --max-input-size (CommandLine::inputs).
 extern char const kInputsHelp[];
 

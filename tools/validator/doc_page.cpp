@@ -18,6 +18,19 @@ std::string html(std::string const& text) { return markup_text(text, true); }
 
 std::string code(std::string const& text) { return "<code>" + html(text) + "</code>"; }
 
+// A value as written: the empty text shows as such instead of as nothing.
+std::string value_code(std::string const& text) {
+  return text.empty() ? "<code>\"\"</code> (the empty text)" : code(text);
+}
+
+// "1 byte", "3 bytes": the number as code.
+std::string count(std::string const& number, char const* unit) {
+  return code(number) + " " + unit + (number == "1" ? "" : "s");
+}
+std::string count(size_t number, char const* singular, char const* plural) {
+  return std::to_string(number) + " " + (number == 1 ? singular : plural);
+}
+
 std::string text_of(lcw_data_t* node) {
   if (cfg_get_type(node) != ELEMENT_SIMPLE) return "";
   char const* text = cfg_object_to_string(node);
@@ -66,15 +79,16 @@ std::string allowed(lcw_data_t* spec) {
   if (type == "boolean" || type == "enable-mcs-limit") return code("true") + " or " + code("false");
   if (type == "enum") {
     if (cfg_contain_param(spec, "$ref")) return reference();
+    int const values = cfg_get_array_length(range);
     std::string out;
-    for (int i = 0; i < cfg_get_array_length(range); ++i)
-      out += (i ? ", " : "") + code(text_of(cfg_get_array_element(range, i)));
-    return out.empty() ? "nothing (no values are listed)" : "one of " + out;
+    for (int i = 0; i < values; ++i) out += (i ? ", " : "") + value_code(text_of(cfg_get_array_element(range, i)));
+    if (values == 0) return "nothing (no values are listed)";
+    return values == 1 ? out : "one of " + out;
   }
   if (type == "string" || type == "wds-mac-addr") {
     std::string out;
     if (cfg_contain_param(spec, "fraction-digits")) {
-      out = "a decimal number with at most " + code(param(spec, "fraction-digits")) + " digits after the point";
+      out = "a decimal number with at most " + count(param(spec, "fraction-digits"), "digit") + " after the point";
       std::string const limited = bounds("");
       if (!limited.empty()) out += ",";
       out += limited;
@@ -85,10 +99,12 @@ std::string allowed(lcw_data_t* spec) {
     } else {
       std::string const low = param(spec, "minimal-length");
       std::string const high = param(spec, "maximal-length");
+      bool const has_low = !low.empty() && low != "0";
+      bool const has_high = !high.empty() && high != "0";
       out = "a text";
-      if (!low.empty() && low != "0") out += " of at least " + code(low);
-      if (!high.empty() && high != "0") out += (low.empty() || low == "0" ? " of at most " : ", at most ") + code(high);
-      if (out != "a text") out += " bytes";
+      // The unit follows the last number: "at least 1, at most 3 bytes".
+      if (has_low) out += " of at least " + (has_high ? code(low) : count(low, "byte"));
+      if (has_high) out += (has_low ? ", at most " : " of at most ") + count(high, "byte");
       std::string const pattern = param(spec, "pattern");
       if (!pattern.empty()) out += " matching " + code(pattern);
     }
@@ -108,7 +124,7 @@ std::string allowed(lcw_data_t* spec) {
   if (info == nullptr) return "<span class=\"bad\">unknown type " + code(type) + "</span>";
   std::string out = html(info->summary);
   std::string const low = param(spec, "minimal-length");
-  if (!low.empty() && low != "0") out += ", at least " + code(low) + " bytes";
+  if (!low.empty() && low != "0") out += ", at least " + count(low, "byte");
   std::string const pattern = param(spec, "pattern");
   if (!pattern.empty()) out += ", matching " + code(pattern);
   return out;
@@ -233,20 +249,60 @@ std::vector<std::string> rules(lcw_data_t* spec) {
   return out;
 }
 
-struct Instance {
-  std::string path;
-  std::string value;
-  std::vector<std::string> reasons;
-};
+// Whether the parameter, in any of its variants, has a type whose check
+// reads the limits file: its allowed values depend on the device's plan.
+bool reads_limits_file(lcw_data_t* spec) {
+  bool reads = false;
+  Lcw::cfg_iterate_objects(spec, [&](char const* key, lcw_data_t* member) {
+    if (std::strcmp(key, "type") == 0) {
+      libvalidator::TypeInfo const* info = libvalidator::find_type_info(text_of(member).c_str());
+      reads = info != nullptr && (info->surroundings & libvalidator::reads_limits_file) != 0;
+    } else if (cfg_get_type(member) == ELEMENT_OBJECT) {
+      reads = reads_limits_file(member);
+    } else if (cfg_get_type(member) == ELEMENT_ARRAY) {
+      for (int i = 0; !reads && i < cfg_get_array_length(member); ++i)
+        reads = reads_limits_file(cfg_get_array_element(member, i));
+    }
+    return reads ? Lcw::Stop : Lcw::Continue;
+  });
+  return reads;
+}
+
+// The values of a valid-values answer that lists them ({"range": [...]} or a
+// bare list), joined for people; "" for a range or a description.
+std::string listed_values(lcw_data_t* values) {
+  lcw_data_t* list = cfg_get_type(values) == ELEMENT_ARRAY ? values : cfg_get_subtree(values, "range");
+  if (cfg_get_type(list) != ELEMENT_ARRAY || cfg_get_array_length(list) == 0) return "";
+  std::string out;
+  for (int i = 0; i < cfg_get_array_length(list); ++i)
+    out += (i ? ", " : "") + value_code(text_of(cfg_get_array_element(list, i)));
+  return out;
+}
+
+// Why a value of type `type` could not be judged: what its check could not read.
+std::string unread_surroundings(std::string const& type) {
+  libvalidator::TypeInfo const* info = libvalidator::find_type_info(type.c_str());
+  unsigned const reads = info ? info->surroundings : 0;
+  auto const needs = [](char const* file) { return std::string("its check needs ") + file + ", which could not be read"; };
+  if (reads & libvalidator::reads_limits_file) return needs("the limits file");
+  if (reads & libvalidator::reads_antenna_types) return needs("the antenna types file");
+  if (reads & libvalidator::reads_route_tables) return needs("the route tables file");
+  return "its stored secret cannot be opened with the cipher in use";
+}
 
 class Page {
  public:
   explicit Page(DocInput const& input) : input_(input) {
-    for (libvalidator::Finding const& finding : input.findings) findings_[finding.path].push_back(finding.reason);
+    for (libvalidator::Finding const& finding : input.findings) {
+      if (finding.fault == libvalidator::Fault::surroundings)
+        unjudged_[finding.path].push_back(unread_surroundings(finding.type));
+      else
+        findings_[finding.path].push_back(finding.reason);
+    }
   }
 
   std::string render() {
-    std::vector<std::pair<std::string, lcw_data_t*>> roots;
+    Places roots;
     if (input_.config != nullptr) roots.emplace_back("", input_.config);
     std::string body;
     std::string contents;
@@ -254,7 +310,7 @@ class Page {
       std::string const id = anchor(name, anchors_);
       contents += "<li><a href=\"#" + id + "\">" + html(name) + "</a></li>\n";
       body += "<section id=\"" + id + "\">\n<h2>" + html(name) + "</h2>\n";
-      body += element_html(name, element, instances(roots, name));
+      body += element_html(name, element, roots, name);
       body += "</section>\n";
       return Lcw::Continue;
     });
@@ -264,27 +320,15 @@ class Page {
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<title>" + html(input_.spec_name) + ": specification reference</title>\n"
         "<link rel=\"stylesheet\" href=\"style.css\">\n</head>\n<body>\n<header>\n"
-        "<h1>" + html(input_.spec_name) + "</h1>\n<p>" + std::to_string(parameters_) + " parameters in " +
-        std::to_string(elements_) + " elements. Paths name configuration members from the root; "
+        "<h1>" + html(input_.spec_name) + "</h1>\n<p>" + count(parameters_, "parameter", "parameters") + " in " +
+        count(elements_, "element", "elements") + ". Paths name configuration members from the root; "
         "<code>*</code> stands for any item of an object list.</p>\n";
-    if (input_.config != nullptr) {
-      out += "<p class=\"summary\">Values of " + code(input_.config_name) + " are shown beside each parameter";
-      size_t const refused = input_.findings.size();
-      out += refused == 0 ? "; the check accepts them all.</p>\n"
-                          : "; the " + (refused == 1 ? std::string("one") : std::to_string(refused)) +
-                                " the check refuses " + (refused == 1 ? "is" : "are") + " marked.</p>\n";
-      std::string rest;
-      for (auto const& finding : findings_)
-        if (!shown_.count(finding.first))
-          for (std::string const& reason : finding.second)
-            rest += "<li>" + code(finding.first.empty() ? "/" : finding.first) + ": " + html(reason) + "</li>\n";
-      if (!rest.empty()) out += "<ul class=\"refused\">\n" + rest + "</ul>\n";
-    }
+    if (input_.config != nullptr) out += summary_html();
     size_t errors = 0;
     for (libvalidator::Diagnostic const& d : input_.diagnostics) errors += d.severity == libvalidator::Severity::error;
     if (errors > 0) {
-      out += "<div class=\"lint\"><p>The specification has " + std::to_string(errors) +
-             " error" + (errors == 1 ? "" : "s") + " (<code>validator lint</code>):</p>\n<ul>\n";
+      out += "<div class=\"lint\"><p>The specification has " + count(errors, "error", "errors") +
+             " (<code>validator lint</code>):</p>\n<ul>\n";
       for (libvalidator::Diagnostic const& d : input_.diagnostics)
         if (d.severity == libvalidator::Severity::error)
           out += "<li>" + code(d.spec_path.empty() ? "/" : d.spec_path) + ": " + html(d.message) + "</li>\n";
@@ -296,21 +340,45 @@ class Page {
   }
 
  private:
+  using Places = std::vector<std::pair<std::string, lcw_data_t*>>;  // configuration path, node
+
   DocInput const& input_;
-  std::map<std::string, std::vector<std::string>> findings_;
+  std::map<std::string, std::vector<std::string>> findings_;  // refused, by path
+  std::map<std::string, std::vector<std::string>> unjudged_;  // what could not be read, by path
   std::map<std::string, bool> shown_;
   std::map<std::string, int> anchors_;
   size_t parameters_ = 0;
   size_t elements_ = 0;
 
-  using Places = std::vector<std::pair<std::string, lcw_data_t*>>;  // configuration path, node
+  std::string summary_html() {
+    std::string out = "<p class=\"summary\">Values of " + code(input_.config_name) + " are shown beside each parameter";
+    size_t refused = 0;
+    for (auto const& finding : findings_) refused += finding.second.size();
+    if (refused == 0 && unjudged_.empty()) return out + "; the check accepts them all.</p>\n";
+    if (refused > 0)
+      out += "; the " + (refused == 1 ? std::string("one") : std::to_string(refused)) + " the check refuses " +
+             (refused == 1 ? "is" : "are") + " marked";
+    if (!unjudged_.empty())
+      out += std::string(refused > 0 ? ", and " : "; ") + count(unjudged_.size(), "value", "values") +
+             " marked <span class=\"unjudged\">not judged</span>: the check could not read what they depend on";
+    out += ".</p>\n";
+    for (std::string const& note : input_.notes) out += "<p class=\"note\">" + html(note) + "</p>\n";
+    // Findings at places that have no element of their own on the page.
+    std::string rest;
+    for (auto const& finding : findings_)
+      if (!shown_.count(finding.first))
+        for (std::string const& reason : finding.second)
+          rest += "<li>" + code(finding.first.empty() ? "/" : finding.first) + ": " + html(reason) + "</li>\n";
+    if (!rest.empty()) out += "<ul class=\"refused\">\n" + rest + "</ul>\n";
+    return out;
+  }
 
   static std::string join(std::string const& base, std::string const& name) {
     return base.empty() ? name : base + "/" + name;
   }
 
   // The members `name` of the configuration nodes `parents`.
-  Places instances(Places const& parents, std::string const& name) {
+  static Places instances(Places const& parents, std::string const& name) {
     Places out;
     for (auto const& parent : parents)
       if (cfg_contain_param(parent.second, name.c_str()))
@@ -318,24 +386,53 @@ class Page {
     return out;
   }
 
-  std::string values_html(Places const& places, lcw_data_t* spec, bool& refused) {
+  // What the session allows at `path` in this configuration, when its type
+  // reads the limits file and the answer lists values: the channels of each
+  // radio, as its band, width and country set them.
+  std::string allowed_here(std::string const& path) const {
+    if (input_.session == nullptr) return "";
+    libvalidator::Tree const values(input_.session->valid_values(path, input_.config));
+    std::string const listed = listed_values(values.get());
+    return listed.empty() ? "" : "<br><span class=\"allowed\">allowed here:</span> " + listed;
+  }
+
+  std::string values_html(Places const& parents, std::string const& name, lcw_data_t* spec, bool& refused,
+                          bool& unjudged) {
+    std::string const mode = param(spec, "mode");
+    bool const limits =
+        input_.session != nullptr && (mode == "value" || mode == "value-list") && reads_limits_file(spec);
     std::string out;
-    for (auto const& place : places) {
+    for (auto const& parent : parents) {
+      std::string const path = join(parent.first, name);
+      lcw_data_t* node = cfg_get_child(parent.second, name.c_str());
+      if (node == nullptr) {
+        // Not set: still worth its allowed values where the plan decides them.
+        std::string const allowed = limits ? allowed_here(path) : "";
+        if (!allowed.empty()) out += "<li class=\"unset\">" + code(path) + " not set" + allowed + "</li>\n";
+        continue;
+      }
       std::string value;
-      if (cfg_get_type(place.second) == ELEMENT_SIMPLE)
-        value = text_of(place.second);
-      else if (cfg_get_type(place.second) == ELEMENT_ARRAY)
-        value = compact(place.second);
+      if (cfg_get_type(node) == ELEMENT_SIMPLE)
+        value = text_of(node);
+      else if (cfg_get_type(node) == ELEMENT_ARRAY)
+        value = compact(node);
       bool const secret = marked_secret(spec) || marked_secret(cfg_get_subtree(spec, "$item")) || looks_stored(value);
-      if (secret && cfg_get_type(place.second) != ELEMENT_OBJECT) value = "***";
-      auto const found = findings_.find(place.first);
-      std::string line = code(place.first) + (value.empty() ? "" : " = " + code(value));
+      if (secret && cfg_get_type(node) != ELEMENT_OBJECT) value = "***";
+      std::string line = code(path);
+      if (cfg_get_type(node) == ELEMENT_SIMPLE || !value.empty()) line += " = " + value_code(value);
+      if (limits) line += allowed_here(path);
+      auto const found = findings_.find(path);
+      auto const not_judged = unjudged_.find(path);
       if (found != findings_.end()) {
-        shown_[place.first] = true;
+        shown_[path] = true;
         refused = true;
         for (std::string const& reason : found->second) line += "<br><strong>refused:</strong> " + html(reason);
         out += "<li class=\"refused\">" + line + "</li>\n";
-      } else if (cfg_get_type(place.second) != ELEMENT_OBJECT) {
+      } else if (not_judged != unjudged_.end()) {
+        unjudged = true;
+        out += "<li class=\"unjudged\">" + line + "<br><strong>not judged:</strong> " +
+               html(not_judged->second.front()) + "</li>\n";
+      } else if (cfg_get_type(node) != ELEMENT_OBJECT) {
         out += "<li>" + line + "</li>\n";
       }
     }
@@ -353,14 +450,17 @@ class Page {
     return out + "</ul>";
   }
 
-  std::string element_html(std::string const& path, lcw_data_t* spec, Places const& places) {
+  // The element at `path`, member `name` of the configuration nodes `parents`.
+  std::string element_html(std::string const& path, lcw_data_t* spec, Places const& parents, std::string const& name) {
     ++elements_;
     std::string const mode = param(spec, "mode");
     bool const parameter = mode == "value" || mode == "value-list";
     if (parameter) ++parameters_;
+    Places const places = instances(parents, name);
     std::string rows;
     bool refused = false;
-    std::string const values = input_.config ? values_html(places, spec, refused) : "";
+    bool unjudged = false;
+    std::string const values = input_.config ? values_html(parents, name, spec, refused, unjudged) : "";
     std::string below;
 
     if (cfg_contain_param(spec, "do_not_validate")) {
@@ -389,7 +489,9 @@ class Page {
       if (type == "rate-set") rows += row("check", "its basic rates must be supported rates, at least one of each");
       if (type == "dhcp-server") rows += row("check", "when enabled, " + code("start-ip") + " at most " + code("end-ip"));
       lcw_data_t* members = cfg_get_subtree(spec, "attributes");
-      Places inner = places;
+      Places inner;
+      for (auto const& place : places)
+        if (cfg_get_type(place.second) == ELEMENT_OBJECT) inner.push_back(place);
       std::string prefix = path;
       if (mode == "object-list") {
         lcw_data_t* item = cfg_get_subtree(spec, "$item");
@@ -398,14 +500,14 @@ class Page {
         members = cfg_get_subtree(item, "attributes");
         inner.clear();
         for (auto const& place : places)
-          Lcw::cfg_iterate_objects(place.second, [&](char const* name, lcw_data_t* node) {
-            inner.emplace_back(join(place.first, name), node);
+          Lcw::cfg_iterate_objects(place.second, [&](char const* key, lcw_data_t* node) {
+            if (cfg_get_type(node) == ELEMENT_OBJECT) inner.emplace_back(join(place.first, key), node);
             return Lcw::Continue;
           });
         prefix = join(path, "*");
       }
-      Lcw::cfg_iterate_objects(members, [&](char const* name, lcw_data_t* member) {
-        below += element_html(join(prefix, name), member, instances(inner, name));
+      Lcw::cfg_iterate_objects(members, [&](char const* member_name, lcw_data_t* member) {
+        below += element_html(join(prefix, member_name), member, inner, member_name);
         return Lcw::Continue;
       });
     } else {
@@ -414,9 +516,10 @@ class Page {
     rows += row("in the configuration", values);
 
     std::string const id = anchor(path, anchors_);
-    std::string out = "<article id=\"" + id + "\" class=\"" + (parameter ? "parameter" : "group") +
-                      (refused ? " refused" : "") + "\">\n<h3><a href=\"#" + id + "\">" + code(path) +
-                      "</a></h3>\n<dl>\n" + rows + "</dl>\n</article>\n";
+    std::string const marks = refused ? " refused" : unjudged ? " unjudged" : "";
+    std::string out = "<article id=\"" + id + "\" class=\"" + (parameter ? "parameter" : "group") + marks +
+                      "\">\n<h3><a href=\"#" + id + "\">" + code(path) + "</a></h3>\n<dl>\n" + rows +
+                      "</dl>\n</article>\n";
     return out + below;
   }
 };
@@ -428,7 +531,7 @@ std::string doc_page_html(DocInput const& input) { return Page(input).render(); 
 std::string doc_page_css() {
   return R"css(/* The reference of a specification: readable from a phone to a wide screen. */
 :root { --text: #1d1d1f; --muted: #5c5c66; --line: #d9d9de; --link: #0b57a4;
-        --bad: #a4001c; --bad-back: #fdeced; --secret: #6a3d9a; }
+        --bad: #a4001c; --bad-back: #fdeced; --secret: #6a3d9a; --unjudged: #8a5a00; }
 * { box-sizing: border-box; }
 body { margin: 0; font: 16px/1.5 system-ui, -apple-system, "Segoe UI", sans-serif;
        color: var(--text); background: #fff; }
@@ -448,7 +551,12 @@ dl { display: grid; grid-template-columns: 10rem minmax(0, 1fr); gap: .15rem 1re
 dt { color: var(--muted); }
 dd { margin: 0; min-width: 0; }
 dd ul { margin: 0; padding-left: 1.1rem; }
-li.refused, .refused li { color: var(--bad); }
+/* Only the refused value, never its valid siblings of a refused parameter. */
+li.refused, ul.refused > li { color: var(--bad); }
+li.unjudged, span.unjudged { color: var(--unjudged); }
+article.unjudged { border-left: 4px solid var(--unjudged); padding-left: .6rem; }
+.note { color: var(--unjudged); }
+.allowed { color: var(--muted); }
 .secret { color: #fff; background: var(--secret); border-radius: .3rem; padding: 0 .35rem; font-size: .85em; }
 .bad { color: var(--bad); font-weight: 600; }
 .sets { color: var(--muted); }

@@ -19,6 +19,12 @@ struct DocInput {
   std::string config_name;
   std::vector<libvalidator::Finding> findings;        // the check of `config`
   std::vector<libvalidator::Diagnostic> diagnostics;  // the lint of `spec`
+  // The session that checked `config`: it gives the allowed values of the
+  // parameters whose type reads the limits file (a radio's channels). May be
+  // null.
+  libvalidator::Validator const* session = nullptr;
+  // Why some findings could not judge their value (a missing limits file).
+  std::vector<std::string> notes;
 };
 
 // The page; it links "style.css" beside it.

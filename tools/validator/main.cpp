@@ -95,7 +95,9 @@ Command const* find_command(char const* name) {
 int unknown_command(char const* name) {
   ToolError error;
   error.kind = ErrorKind::usage;
-  error.message = std::string("unknown command '") + name + "'";
+  std::vector<std::string> names;
+  for (Command const& command : kCommands) names.push_back(command.name);
+  error.message = std::string("unknown command '") + name + "'" + did_you_mean(name, names);
   report_error(nullptr, error);
   std::fputs("try 'validator help'\n", stderr);
   return kExitUsage;
@@ -129,7 +131,8 @@ int cmd_help(int argc, char** argv) {
   std::vector<char*> rest;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--json") != 0) rest.push_back(argv[i]);
-  if (rest.empty()) return print_usage();
+  if (rest.empty() || (rest.size() == 1 && (!std::strcmp(rest[0], "--help") || !std::strcmp(rest[0], "-h"))))
+    return print_usage();
   if (rest.size() > 1) {
     ToolError error;
     error.kind = ErrorKind::usage;
@@ -197,7 +200,8 @@ int main(int argc, char** argv) {
   if (first[0] == '-' && std::strcmp(first, "--json") != 0) {
     ToolError error;
     error.kind = ErrorKind::usage;
-    error.message = std::string("unknown option '") + first + "' before the COMMAND";
+    error.message = std::string("unknown option '") + first + "' before the COMMAND" +
+                    option_suggestion(first, {"--help", "--version", "--json", "--color"});
     return report_error(nullptr, error);
   }
   // "--json" may stand before the command.

@@ -15,6 +15,7 @@ constexpr int kTop = 50;  // below the title
 constexpr int kBarHeight = 110;
 constexpr int kRowGap = 8;
 constexpr double kScale = 2.0;  // pixels per MHz
+constexpr double kPowerSize = 9;  // font size of the power limits
 
 std::string xml_text(std::string const& text) { return markup_text(text, false); }
 
@@ -30,6 +31,14 @@ std::vector<std::string> power_lines(libvalidator::ChannelPlan const& plan) {
   if (plan.has_tx_power) lines.push_back("tx \u2264 " + std::to_string(plan.tx_power_max) + " dBm");
   if (plan.has_eirp_max) lines.push_back("EIRP \u2264 " + std::to_string(plan.eirp_max) + " dBm");
   return lines;
+}
+
+// Whether a line of `text` in a font of `size` pixels fits into `width`
+// pixels: sans-serif glyphs are at most about 0.6 em wide on average.
+bool fits(std::string const& text, double size, double width) {
+  size_t characters = 0;
+  for (unsigned char c : text) characters += (c & 0xc0) != 0x80;
+  return 0.6 * size * static_cast<double>(characters) + 4 <= width;
 }
 
 // Label spacing of the axis: the smallest of 20, 40, 80, ... MHz whose
@@ -124,13 +133,32 @@ std::string plan_svg(libvalidator::PlanRequest const& request,
            (bar.dfs ? "url(#dfs)" : "#9dc3e6") + "\" stroke=\"#2f5597\"/>\n";
     svg += "<text class=\"label\" x=\"" + number(middle) + "\" y=\"" + number(y + 14) +
            "\" text-anchor=\"middle\" font-weight=\"bold\">" + channel + "</text>\n";
-    // Written downwards, one line beside the other.
+    // Across the bar, one line below the other, where every line fits;
+    // written downwards, one line beside the other, on narrow bars.
+    bool across = true;
+    for (std::string const& line : power) across = across && fits(line, kPowerSize, w - 2);
     for (size_t line = 0; line < power.size(); ++line) {
       double const offset =
           (static_cast<double>(line) - static_cast<double>(power.size() - 1) / 2) * 11;
-      svg += "<text class=\"power\" font-size=\"9\" transform=\"translate(" +
-             number(middle + offset - 3) + " " + number(y + 22) + ") rotate(90)\">" +
-             xml_text(power[line]) + "</text>\n";
+      if (across)
+        svg += "<text class=\"power\" font-size=\"9\" x=\"" + number(middle) + "\" y=\"" +
+               number(y + 34 + 11 * static_cast<double>(line)) + "\" text-anchor=\"middle\">" +
+               xml_text(power[line]) + "</text>\n";
+      else
+        svg += "<text class=\"power\" font-size=\"9\" transform=\"translate(" +
+               number(middle + offset - 3) + " " + number(y + 22) + ") rotate(90)\">" +
+               xml_text(power[line]) + "</text>\n";
+    }
+    // A bonded channel's centre: named at the foot of the bar, over a mark
+    // below its middle, where the centre channel lies.
+    if (request.bandwidth >= 40 && bar.center_channel != 0) {
+      std::string const center = std::to_string(bar.center_channel);
+      svg += "<line class=\"center-mark\" x1=\"" + number(middle) + "\" y1=\"" + number(y + kBarHeight) +
+             "\" x2=\"" + number(middle) + "\" y2=\"" + number(y + kBarHeight + 5) +
+             "\" stroke=\"#2f5597\" stroke-width=\"2\"/>\n";
+      svg += "<text class=\"center\" data-center-channel=\"" + center + "\" x=\"" + number(middle) +
+             "\" y=\"" + number(y + kBarHeight - 5) + "\" text-anchor=\"middle\" font-size=\"9\">centre " +
+             center + "</text>\n";
     }
     svg += "</g>\n";
   }

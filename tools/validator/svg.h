@@ -3,10 +3,14 @@
 
 // A channel plan as an SVG picture: the frequency axis in MHz, each allowed
 // channel as a bar over its frequency range (channels over the same range
-// stacked), DFS channels hatched, and on each bar its number and the plan's
-// power limits. Every bar carries its numbers as attributes for programs:
-//   <rect class="channel" data-channel="36" data-low="5170" data-high="5190"
-//         data-dfs="false" data-tx-power-max="23" data-eirp-max="30" .../>
+// stacked), DFS channels hatched, and on each bar its number, the plan's
+// power limits (across the bar where they fit, else downwards) and, for
+// bonded widths, its centre channel at its middle. Every bar carries its
+// numbers as attributes for programs:
+//   <rect class="channel" data-channel="36" data-center-channel="42"
+//         data-low="5170" data-high="5250" data-dfs="false"
+//         data-tx-power-max="23" data-eirp-max="30" .../>
+//   <text class="center" data-center-channel="42" ...>centre 42</text>
 
 #include <string>
 

@@ -236,7 +236,14 @@ void lint_member(Linter& linter, View const& view, Param const& param,
   bool const fragment = layer.kind != Layer::base;
   bool const before_cases = layer.kind == Layer::condition || layer.kind == Layer::switch_case;
   std::string const type = text_of(lookup(view, "type").value);
-  if ((name == "mode" || name == "do_not_validate") && fragment) {
+  if ((name == "mode" || name == "do_not_validate") && layer.kind == Layer::board) {
+    // The walk reads both before it merges the board's fragment, on the
+    // parameter's first use in a check; later uses see the merged one.
+    linter.about(Severity::warning, param, found, "ignored-attribute",
+                 quoted(name) + " in a board fragment is read only after the parameter's first "
+                                "value: a check takes that one as the parameter is written, later "
+                                "ones (list elements, items) with the fragment");
+  } else if ((name == "mode" || name == "do_not_validate") && fragment) {
     linter.about(Severity::warning, param, found, "ignored-attribute",
                  quoted(name) + " is not read in a fragment: it is taken before fragments apply");
   } else if (name == "type" && fragment) {

@@ -10,6 +10,7 @@
 #include "engine/type_record.h"
 #include "libvalidator/channels.h"
 #include "radio/locale_internal.h"
+#include "radio/radio_common.h"
 
 namespace libvalidator {
 
@@ -19,6 +20,7 @@ using radio_internal::kAvailableChannels;
 using radio_internal::kDfsBlocked;
 using radio_internal::kInvalidChannel;
 using radio_internal::kUnsupportedPlan;
+using radio_internal::text_member;
 
 // The failure texts of this file, written once for the checks and their
 // reference.
@@ -224,22 +226,6 @@ namespace {
 // looked up in the session's limits tree without making a context. A rule
 // passes only a value the validator passes; every refusal, and every value
 // whose reading would need a member printed, goes to the validator.
-
-// A member that is text or absent; false for another simple value, whose
-// text the validator would print.
-bool text_member(lcw_data_t* object, char const* key, char const** text) {
-  lcw_data_t* member = cfg_get_child(object, key);
-  switch (cfg_value_kind_of(member)) {
-    case CFG_VALUE_NONE:
-      *text = nullptr;
-      return true;
-    case CFG_VALUE_STRING:
-      *text = cfg_string_of(member, nullptr);
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The parts of a radio setting the plan is chosen by.
 struct PlanQuery {

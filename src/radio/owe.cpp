@@ -8,6 +8,7 @@
 
 #include "engine/type_record.h"
 #include "radio/decimal_scan.h"
+#include "radio/radio_common.h"
 
 namespace libvalidator {
 
@@ -143,21 +144,12 @@ class OweTransitionRule final : public CompiledRule {
     if (!text) return Verdict::unsure;
     if (!std::strcmp(text, "none")) return Verdict::passes;
     lcw_data_t* vap = get_vap_by_ap_security_ptr(context.root, context.parent);
-    if (!vap || !has_mode(context.parent)) return Verdict::unsure;
+    if (!vap || !radio_internal::nonempty_member(context.parent, "mode")) return Verdict::unsure;
     char const* own = cfg_string_of(cfg_get_child(vap, "name"), nullptr);
     int radio = 0;
     if (!radio_of(own, &radio) || !names_vap_of(text, radio) || !std::strcmp(text, own))
       return Verdict::unsure;
     return Verdict::passes;
-  }
-
- private:
-  // A non-empty "mode": every simple value but the empty text prints so.
-  static bool has_mode(lcw_data_t* security) {
-    lcw_data_t* mode = cfg_get_child(security, "mode");
-    cfg_value_kind const kind = cfg_value_kind_of(mode);
-    if (kind == CFG_VALUE_STRING) return *cfg_string_of(mode, nullptr) != '\0';
-    return kind != CFG_VALUE_NONE;
   }
 };
 

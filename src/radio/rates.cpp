@@ -223,22 +223,25 @@ bool fits_work_mode_widths(char const* rate, char const* name, char const* work_
 using WorkModeCheck = bool (*)(char const* rate, char const* name, char const* work_mode,
                                int bandwidth, Cause& cause);
 
+bool check_rate(WorkModeCheck fits, lcw_data_t* spec, char const* rate, char const* name,
+                char const* work_mode, int bandwidth, bool strong, Cause& cause) {
+  Form const form = check_form(spec, rate, name, strong, cause);
+  if (form != Form::kAskWorkMode) return form == Form::kAccepted;
+  return fits(rate, name, work_mode, bandwidth, cause);
+}
+
 }  // namespace
 
 bool __validate_rate_list(lcw_data_t* spec, lcw_data_t* /*parent*/, char const* rate,
                           char const* name, char const* work_mode, int bandwidth, bool strong,
                           Cause& cause) {
-  Form const form = check_form(spec, rate, name, strong, cause);
-  if (form != Form::kAskWorkMode) return form == Form::kAccepted;
-  return fits_work_mode(rate, name, work_mode, bandwidth, cause);
+  return check_rate(fits_work_mode, spec, rate, name, work_mode, bandwidth, strong, cause);
 }
 
 bool __validate_max_rate_list(lcw_data_t* spec, lcw_data_t* /*parent*/, char const* rate,
                               char const* name, char const* work_mode, int bandwidth, bool strong,
                               Cause& cause) {
-  Form const form = check_form(spec, rate, name, strong, cause);
-  if (form != Form::kAskWorkMode) return form == Form::kAccepted;
-  return fits_work_mode_widths(rate, name, work_mode, bandwidth, cause);
+  return check_rate(fits_work_mode_widths, spec, rate, name, work_mode, bandwidth, strong, cause);
 }
 
 bool validate_rate_list(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* /*root*/,

@@ -12,12 +12,15 @@
 #include "libvalidator/strings.h"
 #include "libvalidator/tx_power.h"
 #include "radio/locale_internal.h"
+#include "radio/radio_common.h"
 
 namespace libvalidator {
 
 namespace {
 
+using radio_internal::nonempty_member;
 using radio_internal::object_member;
+using radio_internal::text_member;
 
 // The failure texts of this file, written once for the checks and their
 // reference.
@@ -116,26 +119,15 @@ namespace {
 // only a value the validator passes; every refusal, and every value whose
 // reading would need a member printed, goes to the validator.
 
-surroundings::Set const* session_set() { return surroundings::current(); }
-
-// A member's text when it is a text, null when it has none; false for
-// another simple value, whose text the validator would print.
-bool text_of(lcw_data_t* object, char const* key, char const** text) {
-  lcw_data_t* member = cfg_get_child(object, key);
-  cfg_value_kind const kind = cfg_value_kind_of(member);
-  *text = kind == CFG_VALUE_STRING ? cfg_string_of(member, nullptr) : nullptr;
-  return kind == CFG_VALUE_STRING || kind == CFG_VALUE_NONE;
-}
-
 class TxPowerRule final : public CompiledRule {
  public:
   Verdict check(lcw_data_t*, ValueContext const& context) const override {
-    surroundings::Set const* set = session_set();
+    surroundings::Set const* set = surroundings::current();
     lcw_data_t* radio = context.parent;
     int power = 0;
     char const* country = nullptr;
-    if (!set || !read_power(cfg_get_child(radio, "tx-power"), &power) || !work_mode_set(radio) ||
-        !text_of(radio, "country", &country))
+    if (!set || !read_power(cfg_get_child(radio, "tx-power"), &power) ||
+        !nonempty_member(radio, "work-mode") || !text_member(radio, "country", &country))
       return Verdict::unsure;
     if (!country || !*country) country = "RU";
     int minimum = 0;
@@ -163,13 +155,6 @@ class TxPowerRule final : public CompiledRule {
         return false;
     }
   }
-  // Every simple value but the empty text prints as a non-empty work mode.
-  static bool work_mode_set(lcw_data_t* radio) {
-    lcw_data_t* member = cfg_get_child(radio, "work-mode");
-    cfg_value_kind const kind = cfg_value_kind_of(member);
-    if (kind == CFG_VALUE_STRING) return *cfg_string_of(member, nullptr) != '\0';
-    return kind != CFG_VALUE_NONE;
-  }
 };
 
 std::unique_ptr<CompiledRule const> compile_tx_power(CompileInput const&) {
@@ -187,11 +172,11 @@ class CableLossRule final : public CompiledRule {
                 cfg_object_to_int(cfg_get_array_element(range, 1), &maximum_);
   }
   Verdict check(lcw_data_t*, ValueContext const& context) const override {
-    surroundings::Set const* set = session_set();
+    surroundings::Set const* set = surroundings::current();
     lcw_data_t* radio = context.parent;
     char const* text = cfg_string_of(cfg_get_child(radio, "cable-loss"), nullptr);
     char const* type = nullptr;
-    if (!set || !text || !text_of(radio, "type", &type)) return Verdict::unsure;
+    if (!set || !text || !text_member(radio, "type", &type)) return Verdict::unsure;
     // The decimal form, as validate_decimal64_string reads it.
     char* end = nullptr;
     double const loss = std::strtod(text, &end);

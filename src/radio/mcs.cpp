@@ -151,9 +151,16 @@ namespace {
 // texts printed and normalised for every number of the series. A rule passes
 // only what the validator passes; every refusal goes to the validator.
 
-// Members of the grandparent the rules step into; more stream counts than
-// these are left to the validator.
-constexpr int kMostStreams = 64;
+// The stream counts "1", "2", ... the series rule steps into, made once;
+// a longer series is left to the validator.
+std::vector<std::string> const& stream_names() {
+  static std::vector<std::string> const names = [] {
+    std::vector<std::string> made;
+    for (int streams = 1; streams <= 64; ++streams) made.push_back(std::to_string(streams));
+    return made;
+  }();
+  return names;
+}
 
 class RelativeRule : public CompiledRule {
  protected:
@@ -174,16 +181,15 @@ class RelativeRule : public CompiledRule {
 
 class McsSeriesRule final : public RelativeRule {
  public:
-  explicit McsSeriesRule(McsLimitTable const& table) : table_(table) {
-    for (int streams = 1; streams <= kMostStreams; ++streams) streams_.push_back(std::to_string(streams));
-  }
+  explicit McsSeriesRule(McsLimitTable const& table) : table_(table) {}
   Verdict check(lcw_data_t*, ValueContext const& context) const override {
     lcw_data_t* base = nullptr;
     if (!grandparent(context.root, context.parent, context.cause, &base)) return Verdict::unsure;
+    std::vector<std::string> const& streams = stream_names();
     bool active = false;
     bool disabled = false;
-    for (size_t i = 0; i < streams_.size(); ++i) {
-      lcw_data_t* node = path_step(path_step(base, streams_[i]), limit_);
+    for (size_t i = 0; i < streams.size(); ++i) {
+      lcw_data_t* node = path_step(path_step(base, streams[i]), limit_);
       cfg_value_kind const kind = cfg_value_kind_of(node);
       // The series ends at the first missing number; an empty one passes.
       if (kind == CFG_VALUE_NONE) return active || i == 0 ? Verdict::passes : Verdict::unsure;
@@ -205,7 +211,6 @@ class McsSeriesRule final : public RelativeRule {
 
  private:
   McsLimitTable const& table_;
-  std::vector<std::string> streams_;  // "1", "2", ...
   std::string const limit_ = "mcs-limit";
 };
 

@@ -16,7 +16,6 @@ namespace lint {
 
 // Each appends its family's rows, in any order.
 void add_network_type_info(std::vector<TypeInfo>& out);  // addresses, ports, services
-void add_radio_type_info(std::vector<TypeInfo>& out);    // channels, power, rates, MCS, OWE
 
 // The attribute `name` as the registered type `type` reads it, or null.
 AttributeInfo const* type_attribute(std::string_view type, std::string_view name);

@@ -3,15 +3,29 @@
 
 #include <bitset>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "engine/surroundings.h"
+#include "engine/type_record.h"
 #include "libvalidator/channels.h"
 #include "radio/locale_internal.h"
-#include "engine/type_record.h"
+#include "radio/radio_common.h"
 
 namespace libvalidator {
 
 namespace {
+
+using radio_internal::kAvailableChannels;
+using radio_internal::kDfsBlocked;
+using radio_internal::kInvalidChannel;
+using radio_internal::kUnsupportedPlan;
+using radio_internal::text_member;
+
+// The failure texts of this file, written once for the checks and their
+// reference.
+constexpr char kBadChannel[] = "invalid channel value";
+constexpr char kBadLimitList[] = "regex failed: string must appearance like this:'<c> <c> ... <c>'";
 
 // The limit-channel form, the pattern "((([0-9]?[0-9]?[0-9] )*[0-9]?[0-9]?[0-9])|())":
 // empty, or numbers of one to three ASCII digits separated by single blanks.
@@ -48,8 +62,9 @@ struct RadioSetting {
   char const* country;  // null when missing
 };
 
+// Only a text can read "auto" or "forced": other values need not be printed.
 bool dfs_enabled(lcw_data_t* radio) {
-  char const* dfs = cfg_get_param(radio, "dfs");
+  char const* dfs = cfg_string_of(cfg_get_child(radio, "dfs"), nullptr);
   return dfs && (!std::strcmp(dfs, "auto") || !std::strcmp(dfs, "forced"));
 }
 
@@ -120,7 +135,7 @@ bool validate_channel_list(lcw_data_t* value, lcw_data_t* spec, lcw_data_t*, lcw
 
   int channel = 0;
   if (!cfg_object_to_int(value, &channel)) {
-    cause.reason = "invalid channel value";
+    cause.reason = kBadChannel;
     return false;
   }
   if (cfg_get_boolean_param(parent, "auto-channel")) radio.bandwidth = LocaleContext::BW_20;
@@ -149,7 +164,7 @@ lcw_data_t* get_valid_values_for_spec_chanlist(lcw_data_t*, lcw_data_t* parent, 
 bool is_limit_channels(unsigned char const* value, Cause& cause) {
   // Any byte outside ASCII is refused, so malformed UTF-8 is too.
   if (!value || !has_limit_channel_form(value)) {
-    cause.reason = "regex failed: string must appearance like this:'<c> <c> ... <c>'";
+    cause.reason = kBadLimitList;
     return false;
   }
   return true;
@@ -205,14 +220,211 @@ lcw_data_t* get_valid_values_for_spec_limit_channels(lcw_data_t*, lcw_data_t* pa
   return result;
 }
 
+namespace {
+
+// Compiled rules: the radio's members read without printing them, the plan
+// looked up in the session's limits tree without making a context. A rule
+// passes only a value the validator passes; every refusal, and every value
+// whose reading would need a member printed, goes to the validator.
+
+// The parts of a radio setting the plan is chosen by.
+struct PlanQuery {
+  LocaleContext::RadioBand band = LocaleContext::BAND_NONE;
+  LocaleContext::RadioBandwidth bandwidth = LocaleContext::BW_20;
+  char const* sideband = nullptr;
+  bool center_frequency = false;
+  bool dfs = false;
+  char const* country = nullptr;
+
+  lcw_data_t* list(lcw_data_t* limits) const {
+    return radio_internal::plan_channels(limits, country, band, bandwidth, sideband, center_frequency);
+  }
+  radio_internal::DfsSetting dfs_setting() const {
+    return {band, bandwidth, center_frequency, !std::strcmp(sideband, "lower"), dfs};
+  }
+};
+
+class PlanRule : public CompiledRule {
+ protected:
+  // A "band" of the specification overrides the radio's.
+  explicit PlanRule(lcw_data_t* spec)
+      : spec_band_(cfg_contain_param(spec, "band") != 0), band_(cfg_get_int_param(spec, "band")) {}
+
+  // What both types read alike; false when a member would need printing.
+  bool read(lcw_data_t* radio, PlanQuery& query) const {
+    int const band = spec_band_ ? band_ : __extract_band(nullptr, radio);
+    query.band = LocaleContext::int2band(band);
+    query.center_frequency = cfg_get_boolean_param(radio, "center-frequency") != 0;
+    if (!text_member(radio, "control-sideband", &query.sideband) ||
+        !text_member(radio, "country", &query.country))
+      return false;
+    if (!query.sideband) query.sideband = "lower";
+    return true;
+  }
+
+ private:
+  bool spec_band_;
+  int band_;
+};
+
+// The session's limits tree; null outside a session's check.
+lcw_data_t* session_limits() {
+  surroundings::Set const* set = surroundings::current();
+  return set ? set->limits.get() : nullptr;
+}
+
+class ChannelListRule final : public PlanRule {
+ public:
+  explicit ChannelListRule(lcw_data_t* spec) : PlanRule(spec) {}
+  Verdict check(lcw_data_t* value, ValueContext const& context) const override {
+    lcw_data_t* limits = session_limits();
+    int channel = 0;
+    PlanQuery query;
+    if (!limits || !cfg_object_to_int(value, &channel) || !read(context.parent, query))
+      return Verdict::unsure;
+    if (!query.country || !*query.country) query.country = "RU";
+    query.bandwidth = cfg_get_boolean_param(context.parent, "auto-channel")
+                          ? LocaleContext::BW_20
+                          : static_cast<LocaleContext::RadioBandwidth>(cfg_get_int_param(context.parent, "bandwidth"));
+    query.dfs = dfs_enabled(context.parent);
+    lcw_data_t* list = query.list(limits);
+    if (!list || radio_internal::blocks_dfs(query.dfs_setting(), channel)) return Verdict::unsure;
+    int const length = cfg_get_array_length(list);
+    for (int i = 0; i < length; ++i) {
+      int listed = 0;
+      if (cfg_object_to_int(cfg_get_array_element(list, i), &listed) && listed == channel)
+        return Verdict::passes;
+    }
+    return Verdict::unsure;
+  }
+};
+
+class LimitChannelsRule final : public PlanRule {
+ public:
+  explicit LimitChannelsRule(lcw_data_t* spec) : PlanRule(spec) {}
+  Verdict check(lcw_data_t* value, ValueContext const& context) const override {
+    lcw_data_t* limits = session_limits();
+    PlanQuery query;
+    if (!limits || !read(context.parent, query)) return Verdict::unsure;
+    if (!query.country) query.country = "ALL";
+    bool const in_force = limit_list_in_force(context.parent);
+    query.bandwidth = in_force ? static_cast<LocaleContext::RadioBandwidth>(
+                                     cfg_get_int_param(context.parent, "bandwidth"))
+                               : LocaleContext::BW_20;
+    query.dfs = in_force ? dfs_enabled(context.parent) : true;
+
+    // The value's text; a JSON integer prints as its digits.
+    char const* text = cfg_string_of(value, nullptr);
+    int64_t number = -1;
+    if (!text && !(cfg_integer_of(value, &number) && number >= 0 && number < 1000))
+      return Verdict::unsure;
+    if (text && !has_limit_channel_form(reinterpret_cast<unsigned char const*>(text)))
+      return Verdict::unsure;
+    // Without a plan the validator passes the list only after writing the
+    // plan's reason, which it leaves in the Cause.
+    lcw_data_t* list = query.list(limits);
+    if (!list) return Verdict::unsure;
+
+    // The plan's channels below 1000, the most the form can name.
+    std::bitset<1000> planned;
+    int const length = cfg_get_array_length(list);
+    for (int i = 0; i < length; ++i) {
+      int listed = 0;
+      if (cfg_object_to_int(cfg_get_array_element(list, i), &listed) && listed >= 0 && listed < 1000)
+        planned[static_cast<size_t>(listed)] = true;
+    }
+    radio_internal::DfsSetting const setting = query.dfs_setting();
+    auto usable = [&](int channel) {
+      return planned[static_cast<size_t>(channel)] && !radio_internal::blocks_dfs(setting, channel);
+    };
+    if (!text) return usable(static_cast<int>(number)) ? Verdict::passes : Verdict::unsure;
+    for (char const* p = text; *p;) {
+      int channel = 0;
+      while (*p >= '0' && *p <= '9') channel = channel * 10 + (*p++ - '0');
+      if (*p == ' ') ++p;
+      if (!usable(channel)) return Verdict::unsure;
+    }
+    return Verdict::passes;
+  }
+};
+
+std::unique_ptr<CompiledRule const> compile_channel_list(CompileInput const& input) {
+  return std::make_unique<ChannelListRule>(input.spec);
+}
+
+std::unique_ptr<CompiledRule const> compile_limit_channels(CompileInput const& input) {
+  return std::make_unique<LimitChannelsRule>(input.spec);
+}
+
+// The reference of each type.
+
+using K = AttributeKind;
+
+AttributeInfo const kBand = {
+    "band", K::integer,
+    "2, 5 or 6: checks against that band's plan whatever the radio's own \"band\" says."};
+
+char const kRadioSpec[] = R"json({"radio": {"mode": "object", "attributes": {
+  "band": {"mode": "value", "type": "enum", "range": [2, 5, 6]},
+  "bandwidth": {"mode": "value", "type": "integer"},
+  "country": {"mode": "value", "type": "string"},
+  "dfs": {"mode": "value", "type": "enum", "range": ["off", "auto", "forced"]},
+  "channel": {"mode": "value", "type": "channel-list"},
+  "limit-channels": {"mode": "value", "type": "limit-channels"}}}})json";
+
+void describe_channel_list(TypeInfo& info) {
+  info.summary = "the radio's channel, allowed by the regulatory plan of its setting";
+  info.accepts =
+      "A channel number in the limits file's plan for the radio's setting, read from the "
+      "parameter's object: \"band\" (2, 5 or 6; 2 when absent), \"bandwidth\" (20 while "
+      "\"auto-channel\" is on), \"control-sideband\" (\"lower\" when absent), "
+      "\"center-frequency\", \"extended-channels\", \"dfs\" (\"auto\" or \"forced\" allow the "
+      "5 GHz DFS channels) and \"country\" (\"RU\" when absent or empty).";
+  info.attributes = {kBand};
+  info.failures = {kBadChannel, kDfsBlocked, kAvailableChannels, kInvalidChannel, kUnsupportedPlan};
+  info.example = {kRadioSpec, R"json([{"radio": {"band": 5, "bandwidth": 20, "country": "DE", "channel": 36}},
+  {"radio": {"band": 5, "bandwidth": 20, "country": "DE", "dfs": "auto", "channel": 52}}])json",
+       R"json([
+  {"configuration": {"radio": {"band": 5, "bandwidth": 20, "country": "DE", "channel": 52}},
+   "path": "radio/channel", "reason": "cannot setup DFS channel into non-DFS mode"},
+  {"configuration": {"radio": {"band": 5, "bandwidth": 20, "country": "DE", "channel": 7}},
+   "path": "radio/channel", "reason": "available channels: 36 40 44 48 "}
+])json"};
+}
+
+void describe_limit_channels(TypeInfo& info) {
+  info.summary = "channels that automatic channel selection is limited to";
+  info.accepts =
+      "Channel numbers of one to three digits separated by single blanks, or the empty text; "
+      "each must be in the plan of the radio's setting (as for \"channel-list\", country "
+      "\"ALL\" when absent). While \"use-limit-channels\" and \"auto-channel\" are both on, the "
+      "radio's \"bandwidth\" and \"dfs\" apply and a missing plan fails; otherwise the 20 MHz "
+      "plan with DFS channels applies and a missing plan passes.";
+  info.attributes = {kBand};
+  // The second text is listed from the time the form was a pattern; no
+  // check writes it now.
+  info.failures = {kBadLimitList, "can't compile regular expression", kDfsBlocked,
+                   kAvailableChannels, kInvalidChannel, kUnsupportedPlan};
+  info.example = {kRadioSpec, R"json([{"radio": {"band": 5, "country": "DE", "limit-channels": "36 40 52"}}])json",
+       R"json([
+  {"configuration": {"radio": {"band": 5, "country": "DE", "limit-channels": "36  40"}},
+   "path": "radio/limit-channels",
+   "reason": "regex failed: string must appearance like this:'<c> <c> ... <c>'"}
+])json"};
+}
+
+}  // namespace
+
 // The registry's records of this file's types.
 extern TypeRecord const kChannelListType;
 TypeRecord const kChannelListType = {
     {"channel-list", validate_channel_list, get_valid_values_for_spec_chanlist, nullptr},
-    /*surroundings=*/reads_limits_file, /*secret=*/false};
+    /*surroundings=*/reads_limits_file, /*secret=*/false, compile_channel_list,
+    /*path_free=*/true, describe_channel_list};
 extern TypeRecord const kLimitChannelsType;
 TypeRecord const kLimitChannelsType = {
     {"limit-channels", validate_limit_channels, get_valid_values_for_spec_limit_channels, nullptr},
-    /*surroundings=*/reads_limits_file, /*secret=*/false};
+    /*surroundings=*/reads_limits_file, /*secret=*/false, compile_limit_channels,
+    /*path_free=*/true, describe_limit_channels};
 
 }  // namespace libvalidator

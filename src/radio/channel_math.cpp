@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "libvalidator/locale.h"
+#include "radio/locale_internal.h"
 
 namespace libvalidator {
 
@@ -76,17 +77,21 @@ int get_center_channel_bw320_6g(int channel) {
   return center_in_blocks(channel, kBlocks, 4);
 }
 
-int get_center_ch_from_pri_ch(LocaleContext const& context, int channel) {
-  if (context.center_frequency) return get_center_channel_fixed_center(channel);
-  bool const six = context.band == LocaleContext::BAND_6G;
-  switch (context.bandwidth) {
+namespace radio_internal {
+
+namespace {
+
+int center_channel(DfsSetting const& setting, int channel) {
+  if (setting.center_frequency) return get_center_channel_fixed_center(channel);
+  bool const six = setting.band == LocaleContext::BAND_6G;
+  switch (setting.bandwidth) {
     case LocaleContext::BW_5:
     case LocaleContext::BW_10:
     case LocaleContext::BW_20:
       return channel;
     case LocaleContext::BW_40:
-      return context.control_sideband == "lower" ? get_center_channel_bw40_lower(channel)
-                                                 : get_center_channel_bw40_upper(channel);
+      return setting.lower_sideband ? get_center_channel_bw40_lower(channel)
+                                    : get_center_channel_bw40_upper(channel);
     case LocaleContext::BW_80:
       return six ? get_center_channel_bw80_6g(channel) : get_center_channel_bw80_5g(channel);
     case LocaleContext::BW_160:
@@ -95,6 +100,40 @@ int get_center_ch_from_pri_ch(LocaleContext const& context, int channel) {
       return six ? get_center_channel_bw320_6g(channel) : 0;
   }
   return 0;
+}
+
+int freq_range_of(DfsSetting const& setting, int channel, freq_range& range) {
+  int const center = center_channel(setting, channel);
+  if (center == 0) return -1;
+  int const freq = get_freq_from_ch(setting.band, center);
+  if (freq == 0) return -1;
+  int64_t const half = channel_width_to_mhz(setting.bandwidth) / 2;
+  // A range below 0 MHz cannot be stored and names no real spectrum.
+  if (freq - half < 0) return -1;
+  range.low = static_cast<uint32_t>(freq - half);
+  range.high = static_cast<uint32_t>(freq + half);
+  return 0;
+}
+
+}  // namespace
+
+DfsSetting dfs_setting_of(LocaleContext const& context) {
+  return {context.band, context.bandwidth, context.center_frequency,
+          context.control_sideband == "lower", context.dfs};
+}
+
+bool blocks_dfs(DfsSetting const& setting, int channel) {
+  if (setting.dfs) return false;
+  if (setting.band != LocaleContext::BAND_5G) return false;
+  freq_range range{};
+  if (freq_range_of(setting, channel, range) != 0) return false;
+  return is_range_overlap(range, kDfsRange);
+}
+
+}  // namespace radio_internal
+
+int get_center_ch_from_pri_ch(LocaleContext const& context, int channel) {
+  return radio_internal::center_channel(radio_internal::dfs_setting_of(context), channel);
 }
 
 int get_freq_from_ch_2g(int channel) { return channel == 14 ? 2484 : freq_or_zero(2407, channel); }
@@ -132,16 +171,7 @@ int channel_width_to_mhz(LocaleContext::RadioBandwidth bandwidth) {
 }
 
 int channel_to_freq_range(LocaleContext const& context, int channel, freq_range& range) {
-  int const center = get_center_ch_from_pri_ch(context, channel);
-  if (center == 0) return -1;
-  int const freq = get_freq_from_ch(context.band, center);
-  if (freq == 0) return -1;
-  int64_t const half = channel_width_to_mhz(context.bandwidth) / 2;
-  // A range below 0 MHz cannot be stored and names no real spectrum.
-  if (freq - half < 0) return -1;
-  range.low = static_cast<uint32_t>(freq - half);
-  range.high = static_cast<uint32_t>(freq + half);
-  return 0;
+  return radio_internal::freq_range_of(radio_internal::dfs_setting_of(context), channel, range);
 }
 
 bool is_range_overlap(freq_range const& a, freq_range const& b) {
@@ -149,11 +179,7 @@ bool is_range_overlap(freq_range const& a, freq_range const& b) {
 }
 
 bool is_blocked_dfs_channel(LocaleContext const& context, int channel) {
-  if (context.dfs) return false;
-  if (context.band != LocaleContext::BAND_5G) return false;
-  freq_range range{};
-  if (channel_to_freq_range(context, channel, range) != 0) return false;
-  return is_range_overlap(range, kDfsRange);
+  return radio_internal::blocks_dfs(radio_internal::dfs_setting_of(context), channel);
 }
 
 }  // namespace libvalidator

@@ -12,12 +12,9 @@
 
 namespace libvalidator {
 
-namespace {
+using radio_internal::object_member;
 
-// Member `key` of `node` when it is an object.
-lcw_data_t* object_member(lcw_data_t* node, char const* key) {
-  return cfg_get_child_type(node, key) == ELEMENT_OBJECT ? cfg_get_child(node, key) : nullptr;
-}
+namespace {
 
 // The limits file for one read-only question.
 struct LimitsFile {
@@ -129,8 +126,12 @@ char const* get_ch_list_name(LocaleContext::RadioBand, LocaleContext::RadioBandw
   return nullptr;
 }
 
+lcw_data_t* radio_internal::locale_object(lcw_data_t* limits, char const* country) {
+  return object_member(object_member(limits, "locales"), country);
+}
+
 lcw_data_t* get_locale(lcw_data_t* limits, std::string const& country) {
-  return object_member(object_member(limits, "locales"), country.c_str());
+  return radio_internal::locale_object(limits, country.c_str());
 }
 
 lcw_data_t* get_locale_channels(LocaleContext& context, char const* band_key) {
@@ -142,11 +143,23 @@ lcw_data_t* get_locale_channels(LocaleContext& context, char const* band_key) {
 SharedLimitsScope::SharedLimitsScope() { ++shared_limits_scopes; }
 SharedLimitsScope::~SharedLimitsScope() { --shared_limits_scopes; }
 
+lcw_data_t* radio_internal::plan_channels(lcw_data_t* limits, char const* country,
+                                          LocaleContext::RadioBand band,
+                                          LocaleContext::RadioBandwidth bandwidth,
+                                          char const* control_sideband, bool center_frequency) {
+  lcw_data_t* lists = object_member(locale_band(limits, country, band), "channels");
+  char const* name = lists ? get_ch_list_name(band, bandwidth, control_sideband, false,
+                                              center_frequency, lists)
+                           : nullptr;
+  // Only an array is a channel list; anything else counts as missing.
+  if (!name || cfg_get_child_type(lists, name) != ELEMENT_ARRAY) return nullptr;
+  return cfg_get_child(lists, name);
+}
+
 std::shared_ptr<LocaleContext> LocaleContext::create(RadioBand band, RadioBandwidth bandwidth,
                                                      char const* control_sideband,
                                                      bool center_frequency, bool extended_channels,
                                                      char const* country, bool dfs, Cause* cause) {
-  char const* band_key = band2str(band);
   std::shared_ptr<lcw_data_t> const file = surroundings::limits();
   bool const shared = shared_limits_scopes > 0 && file;
   std::shared_ptr<LocaleContext> context;
@@ -173,13 +186,8 @@ std::shared_ptr<LocaleContext> LocaleContext::create(RadioBand band, RadioBandwi
   context->control_sideband = control_sideband ? control_sideband : "";
 
   if (context->limits) {
-    lcw_data_t* lists = get_locale_channels(*context, band_key);
-    char const* name = lists ? get_ch_list_name(band, bandwidth, control_sideband,
-                                                extended_channels, center_frequency, lists)
-                             : nullptr;
-    // Only an array is a channel list; anything else counts as missing.
-    if (name && cfg_get_child_type(lists, name) == ELEMENT_ARRAY)
-      context->channels = cfg_get_child(lists, name);
+    context->channels = radio_internal::plan_channels(context->limits, context->country.c_str(), band,
+                                                      bandwidth, control_sideband, center_frequency);
     if (context->channels) return context;
     if (!shared) cfg_release(context->limits);
     context->limits = nullptr;
@@ -206,7 +214,7 @@ std::shared_ptr<LocaleContext> LocaleContext::create(RadioBand band, RadioBandwi
 
 bool LocaleContext::validate_channel_for_locale(int channel, Cause& cause) const {
   if (is_blocked_dfs_channel(*this, channel)) {
-    cause.reason = "cannot setup DFS channel into non-DFS mode";
+    cause.reason = radio_internal::kDfsBlocked;
     return false;
   }
   int const length = cfg_get_array_length(channels);
@@ -244,10 +252,15 @@ int LocaleContext::fill_min_max_tx_power(char const* country, int* minimum, int*
                                          RadioBand band) {
   if (!minimum || !maximum) return -1;
   LimitsFile file;
+  return radio_internal::tx_power_range(file.tree, country, band, minimum, maximum);
+}
+
+int radio_internal::tx_power_range(lcw_data_t* limits, char const* country,
+                                   LocaleContext::RadioBand band, int* minimum, int* maximum) {
   *minimum = 0;
   *maximum = 0;
-  if (!file.tree || !country) return -1;
-  lcw_data_t* locale = get_locale(file.tree, country);
+  if (!limits || !country) return -1;
+  lcw_data_t* locale = locale_object(limits, country);
   if (!locale) return -1;
   lcw_data_t* band_object = object_member(locale, band2str(band));
   lcw_data_t* source = band_object ? band_object : locale;
@@ -261,14 +274,14 @@ int LocaleContext::fill_min_max_tx_power(char const* country, int* minimum, int*
 std::pair<bool, int> LocaleContext::get_country_eirp_max(char const* country, RadioBand band) {
   if (!country || band == BAND_NONE) return {false, 0};
   LimitsFile file;
-  lcw_data_t* band_object = object_member(get_locale(file.tree, country), band2str(band));
+  lcw_data_t* band_object = radio_internal::locale_band(file.tree, country, band);
   if (!cfg_contain_param(band_object, "eirp-max")) return {false, 0};
   return {true, cfg_get_int_param(band_object, "eirp-max")};
 }
 
 void build_cause_reason_band_ctx(LocaleContext const& context, Cause& cause,
                                  char const* band_text) {
-  cause.set_reason_fmt("unsupported configuration: bw %dMHz%s band %s GHz locale %s %s%s%s",
+  cause.set_reason_fmt(radio_internal::kUnsupportedPlan,
                        static_cast<int>(context.bandwidth), sideband_text(context),
                        band_text ? band_text : "", context.country.c_str(),
                        context.center_frequency ? "(CF)" : "",
@@ -277,7 +290,7 @@ void build_cause_reason_band_ctx(LocaleContext const& context, Cause& cause,
 
 void build_cause_reason_band_ch(LocaleContext const& context, int channel, Cause& cause,
                                 char const* band_text) {
-  cause.set_reason_fmt("invalid %dMHz%s channel %d for %s GHz band locale %s %s%s%s",
+  cause.set_reason_fmt(radio_internal::kInvalidChannel,
                        static_cast<int>(context.bandwidth), sideband_text(context), channel,
                        band_text ? band_text : "", context.country.c_str(),
                        context.center_frequency ? "(CF)" : "",
@@ -287,7 +300,7 @@ void build_cause_reason_band_ch(LocaleContext const& context, int channel, Cause
 void build_cause_reason_ctx(LocaleContext const& context, Cause& cause) {
   std::string const list = context.channel_list_to_str();
   if (!list.empty()) {
-    cause.set_reason_fmt("available channels: %s", list.c_str());
+    cause.set_reason_fmt(radio_internal::kAvailableChannels, list.c_str());
     return;
   }
   build_cause_reason_band_ctx(context, cause, band2str2(context.band));
@@ -296,7 +309,7 @@ void build_cause_reason_ctx(LocaleContext const& context, Cause& cause) {
 void build_cause_reason_ch(LocaleContext const& context, int channel, Cause& cause) {
   std::string const list = context.channel_list_to_str();
   if (!list.empty()) {
-    cause.set_reason_fmt("available channels: %s", list.c_str());
+    cause.set_reason_fmt(radio_internal::kAvailableChannels, list.c_str());
     return;
   }
   build_cause_reason_band_ch(context, channel, cause, band2str2(context.band));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,132 @@ TEST_F(Channels, LimitChannelValidValuesDescribeWhatTheValidatorAccepts) {
   Tree unknown = Json(R"({"band": 5, "country": "XX"})");
   EXPECT_EQ(get_valid_values_for_spec_limit_channels(nullptr, unknown.get(), nullptr, cause), nullptr);
   EXPECT_EQ(cause.reason, "unsupported configuration: bw 20MHz band 5 GHz locale XX (DFS On)");
+}
+
+// A session's compiled checks against the validators, on radios at the edges
+// of each setting the plan is chosen by and values at the edges of the form.
+class ChannelSessions : public ::testing::Test {
+ protected:
+  testing::DeviceRoot root_;
+  void SetUp() override {
+    root_.Write("/defaults/limits.json", testing::ReadFile(testing::DataPath("radio/limits.json")));
+  }
+
+  // Each radio with each value as member `member`, and every value so far
+  // as the elements of "list", whose elements have the array as parent.
+  static std::vector<std::string> Configs(std::vector<std::string> const& radios, char const* member,
+                                          std::vector<char const*> const& values) {
+    std::vector<std::string> configs;
+    for (std::string const& radio : radios)
+      for (char const* value : values)
+        configs.push_back(R"({"radio": {)" + radio + R"(, ")" + member + R"(": )" + value + "}}");
+    std::string list;
+    for (char const* value : values) {
+      list += (list.empty() ? "" : ", ") + std::string(value);
+      configs.push_back(R"({"list": [)" + list + "]}");
+    }
+    return configs;
+  }
+  static std::string Spec(char const* type, char const* extra = "") {
+    std::string const item = std::string(R"({"mode": "value", "type": ")") + type + "\"" + extra + "}";
+    return R"({"radio": {"mode": "object", "attributes": {"channel": )" + item +
+           R"(, "limit-channels": )" + item + R"(}}, "list": {"mode": "value-list", "$item": )" + item + "}}";
+  }
+};
+
+TEST_F(ChannelSessions, CompiledChannelListAnswersAsTheValidator) {
+  std::vector<std::string> const radios = {
+      R"("band": 5, "bandwidth": 20, "country": "RU")",
+      R"("band": 5, "bandwidth": 20, "country": "RU", "dfs": "auto")",
+      R"("band": 5, "bandwidth": 20, "country": "RU", "dfs": "forced")",
+      R"("band": 5, "bandwidth": 20, "country": "RU", "dfs": "AUTO")",
+      R"("band": 5, "bandwidth": 20, "country": "RU", "dfs": 1)",
+      R"("band": 5, "bandwidth": 80, "country": "RU")",
+      R"("band": 5, "bandwidth": "80", "country": "RU", "dfs": "auto")",
+      R"("band": 5, "bandwidth": 80, "auto-channel": true, "country": "RU")",
+      R"("band": 5, "bandwidth": 80, "auto-channel": "true", "country": "RU")",
+      R"("band": 5, "bandwidth": 80, "center-frequency": true, "country": "RU")",
+      R"("band": 5, "bandwidth": 40, "center-frequency": "true", "country": "RU")",
+      R"("band": 5, "bandwidth": 40, "country": "RU")",
+      R"("band": 5, "bandwidth": 40, "control-sideband": "upper", "country": "RU")",
+      R"("band": 5, "bandwidth": 40, "control-sideband": "UPPER", "country": "RU")",
+      R"("band": 5, "bandwidth": 40, "control-sideband": 5, "country": "RU")",
+      R"("band": 5, "bandwidth": 40, "control-sideband": null, "country": "RU")",
+      R"("band": 5, "bandwidth": 20)",
+      R"("band": 5, "bandwidth": 20, "country": "")",
+      R"("band": 5, "bandwidth": 20, "country": null)",
+      R"("band": 5, "bandwidth": 20, "country": 643)",
+      R"("band": 5, "bandwidth": 20, "country": "XX")",
+      R"("band": 5, "bandwidth": 10, "country": "NB")",
+      R"("band": 5, "bandwidth": 20, "country": "NB")",
+      R"("band": 5, "bandwidth": 40, "country": "NB")",
+      R"("band": "5", "bandwidth": 20, "country": "RU")",
+      R"("band": 5.0, "bandwidth": 20, "country": "RU")",
+      R"("band": null, "bandwidth": 20, "country": "RU")",
+      R"("band": 3, "bandwidth": 20, "country": "RU")",
+      R"("bandwidth": 20, "country": "RU")",
+      R"("band": 6, "bandwidth": 320, "control-sideband": "upper", "country": "ALL")",
+      R"("band": 6, "bandwidth": 320, "country": "ALL")",
+      R"("band": 2, "bandwidth": 40, "country": "RU")",
+      R"("band": 5, "bandwidth": 7, "auto-channel": true, "country": "RU")",
+      R"("band": 5, "bandwidth": -20, "country": "RU")",
+      R"("band": 5, "country": "RU")",
+  };
+  std::vector<char const*> const values = {
+      "36", R"("36")", "52", "56", "144", "149", "165", "37", "42", "1", "13", "33", "37",
+      "0", "-1", "-5", "2147483647", "2147483648", "36.5", "true", R"("abc")", R"("")", R"(" 36")",
+      R"("036")"};
+  testing::ExpectSessionAgreesWithWalk(Spec("channel-list"), Configs(radios, "channel", values));
+  // The specification's band overrides the radio's.
+  testing::ExpectSessionAgreesWithWalk(Spec("channel-list", R"(, "band": 5)"),
+                                       Configs({R"("band": 2, "bandwidth": 20, "country": "RU")",
+                                                R"("bandwidth": 20, "country": "RU", "dfs": "off")"},
+                                               "channel", values));
+}
+
+TEST_F(ChannelSessions, CompiledLimitChannelsAnswerAsTheValidator) {
+  std::string const on = R"("auto-channel": true, "use-limit-channels": true, )";
+  std::string const off = R"("auto-channel": true, "use-limit-channels": false, )";
+  std::vector<std::string> const radios = {
+      on + R"("band": 5, "bandwidth": 80, "country": "RU", "dfs": "off")",
+      on + R"("band": 5, "bandwidth": 80, "country": "RU", "dfs": "auto")",
+      on + R"("band": 5, "bandwidth": 40, "control-sideband": "upper", "country": "RU")",
+      on + R"("band": 5, "bandwidth": 40, "control-sideband": 1, "country": "RU")",
+      on + R"("band": 5, "bandwidth": 80, "center-frequency": true, "country": "RU")",
+      on + R"("band": 5, "bandwidth": 80, "country": "")",
+      on + R"("band": 5, "bandwidth": 80, "country": "XX")",
+      on + R"("band": 5, "bandwidth": 80, "country": 7)",
+      on + R"("band": 5, "bandwidth": 20)",
+      on + R"("band": 5, "bandwidth": 20, "country": "NB")",
+      off + R"("band": 5, "bandwidth": 80, "country": "RU", "dfs": "off")",
+      off + R"("band": 5, "bandwidth": 80, "country": "")",
+      off + R"("band": 5, "bandwidth": 80, "country": "XX")",
+      R"("use-limit-channels": true, "band": 5, "bandwidth": 80, "country": "RU")",
+      R"("use-limit-channels": "true", "auto-channel": "true", "band": 5, "bandwidth": 80, "country": "RU")",
+      R"("band": 2, "country": "RU")",
+      R"("band": 6, "country": "ALL")",
+      R"("country": "RU")",
+  };
+  std::vector<char const*> const values = {
+      R"("36 40 44")", R"("36 52 37")", R"("36 37 52")", R"("")", R"("149")", R"("52 56 165")",
+      R"("52")", R"("36 52")", R"("36 36 36")", R"("001 06")", R"("36  40")", R"(" 36")", R"("36 ")", R"("1000")", R"("999")",
+      R"("-1")", R"("36,40")", R"("36\t40")", R"("0")", "36", "0", "999", "1000", "-1", "-5", "36.0",
+      "true", "149", "6"};
+  testing::ExpectSessionAgreesWithWalk(Spec("limit-channels"), Configs(radios, "limit-channels", values));
+  testing::ExpectSessionAgreesWithWalk(Spec("limit-channels", R"(, "band": 2)"),
+                                       Configs({on + R"("band": 5, "bandwidth": 20, "country": "RU")",
+                                                R"("band": 5, "country": "RU")"},
+                                               "limit-channels", values));
+}
+
+TEST_F(ChannelSessions, CompiledChecksWithoutALimitsFileAnswerAsTheValidators) {
+  std::remove(root_.Path("/defaults/limits.json").c_str());
+  std::string const on = R"("auto-channel": true, "use-limit-channels": true, )";
+  std::vector<std::string> const radios = {R"("band": 5, "bandwidth": 20, "country": "RU")",
+                                           on + R"("band": 5, "bandwidth": 20, "country": "RU")"};
+  testing::ExpectSessionAgreesWithWalk(Spec("channel-list"), Configs(radios, "channel", {"36", "37"}));
+  testing::ExpectSessionAgreesWithWalk(Spec("limit-channels"),
+                                       Configs(radios, "limit-channels", {R"("36")", R"("")", R"("x")"}));
 }
 
 }  // namespace

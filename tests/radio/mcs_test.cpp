@@ -193,5 +193,99 @@ TEST(McsOperations, RegistryRowsHaveTheirFunctions) {
   }
 }
 
+// A session's compiled checks against the validators: series of every shape
+// (gaps, unknown names, values that are not texts, a series longer than the
+// rule reads), and path stacks whose keys the relative paths must read as
+// the helper does ("", ".", "/" inside a key, a key that looks like a
+// placeholder).
+TEST(McsOperations, CompiledChecksAnswerAsTheValidators) {
+  auto numbered = [](char const* type, int count) {
+    std::string members;
+    for (int i = 1; i <= count; ++i)
+      members += (i > 1 ? ", \"" : "\"") + std::to_string(i) +
+                 R"(": {"mode": "object", "attributes": {"mcs-limit": {"mode": "value", "type": ")" + type + "\"}}}";
+    return R"({"mode": "object", "attributes": {)" + members + "}}";
+  };
+  std::vector<std::vector<char const*>> const series = {
+      {R"("mcs9")", R"("mcs8")", R"("off")", R"("off")"}, {R"("mcs9")", R"("mcs7")", R"("off")"},
+      {R"("mcs11")", R"("mcs9")"},                       {R"("mcs9")", R"("off")", R"("mcs7")"},
+      {R"("off")", R"("off")"},                          {R"("off")"},
+      {R"("mcs7")"},                                     {R"("off")", R"("mcs7")"},
+      {R"("mcs7")", R"("mcs9")", R"("mcs7")"},           {R"("MCS9")"},
+      {R"("mcs9 ")"},                                    {R"("")"},
+      {R"("off")", R"("bogus")", R"("mcs7")"},           {R"("mcs7")", nullptr, R"("bogus")"},
+      {nullptr, R"("off")"},                             {"7"},
+      {"true"},                                          {R"("mcs7")", "null"},
+      {R"("mcs7")", "{}"},                               {R"("mcs7")", "[]"},
+      {R"("mcs7")", R"("off")", "5"}};
+  auto limits = [](std::vector<char const*> const& values) {
+    std::string members;
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (!values[i]) continue;
+      members += (members.empty() ? "\"" : ", \"") + std::to_string(i + 1) + R"(": {"mcs-limit": )" + values[i] + "}";
+    }
+    return "{" + members + "}";
+  };
+  for (char const* type : {"vht-operations", "he-operations"}) {
+    SCOPED_TRACE(type);
+    std::string const spec = R"({"radio": {"mode": "object", "attributes": {"vht": )" + numbered(type, 4) +
+                             R"(, "": )" + numbered(type, 2) + R"(, ".": )" + numbered(type, 2) +
+                             R"(, "a/b": )" + numbered(type, 2) + R"(, "x${y}": )" + numbered(type, 2) +
+                             R"(}}, "top": )" + numbered(type, 1) + "}";
+    std::vector<std::string> configs;
+    for (auto const& values : series)
+      for (char const* key : {"vht", "", ".", "a/b"})
+        configs.push_back(R"({"radio": {")" + std::string(key) + R"(": )" + limits(values) + "}}");
+    // The helper substitutes "${y}" from the checked element's object: here
+    // it reads the series of "x2", which holds only "off".
+    configs.push_back(
+        R"({"radio": {"x${y}": {"1": {"mcs-limit": "mcs7", "y": "2"}, "2": {"mcs-limit": "mcs7"}}, "x2": {"1": {"mcs-limit": "off"}}}})");
+    configs.push_back(R"({"radio": {"x${y}": {"1": {"mcs-limit": "mcs7"}, "2": {"mcs-limit": "mcs7"}}}})");
+    // A series beside the root.
+    configs.push_back(R"({"top": {"1": {"mcs-limit": "mcs7"}}, "2": {"mcs-limit": "off"}})");
+    configs.push_back(R"({"top": {"1": {"mcs-limit": "mcs7"}}, "1": {"mcs-limit": "bogus"}})");
+    // Longer than the rule reads.
+    std::vector<char const*> long_series(70, R"("mcs7")");
+    configs.push_back(R"({"radio": {"vht": )" + limits(long_series) + "}}");
+    long_series.back() = R"("off")";
+    long_series[68] = R"("bogus")";
+    configs.push_back(R"({"radio": {"vht": )" + limits(long_series) + "}}");
+    testing::ExpectSessionAgreesWithWalk(spec, configs);
+  }
+}
+
+TEST(EnableMcsLimit, CompiledCheckAnswersAsTheValidator) {
+  std::string const item = R"({"mode": "value", "type": "enable-mcs-limit"})";
+  std::string const spec = R"({"radio": {"mode": "object", "attributes": {"mcs-limit": {"mode": "object", "attributes": {"enabled": )" +
+                           item + R"(, "other": )" + item + R"(}}}}, "list": {"mode": "value-list", "$item": )" + item + "}}";
+  char const* const enabled[] = {"true", "false", R"("true")", R"("TRUE")", R"("false")", "1", "0", "1.5", "null", nullptr};
+  char const* const rates[] = {
+      "",
+      R"(, "maximal-rate-tx": {"enable": "false"})",
+      R"(, "maximal-rate-tx": {"enable": "true"})",
+      R"(, "maximal-rate-tx": {"enable": true})",
+      R"(, "maximal-rate-tx": {"enable": 1})",
+      R"(, "maximal-rate-tx": {"enable": "TRUE"})",
+      R"(, "maximal-rate-tx": {"enable": null})",
+      R"(, "maximal-rate-tx": {"enable": {}})",
+      R"(, "minimal-rate-tx": {"enable": "true"}, "maximal-rate-tx": {"enable": false})",
+      R"(, "minimal-rate-tx": {"enable": true})",
+      R"(, "minimal-rate-tx": "true")"};
+  std::vector<std::string> configs;
+  for (char const* rate : rates) {
+    for (char const* value : enabled) {
+      std::string const own = value ? std::string(R"("enabled": )") + value : std::string();
+      configs.push_back(R"({"radio": {"mcs-limit": {)" + own + "}" + rate + "}}");
+      // A parameter of another name reads the stored "enabled" (it comes
+      // first, so that a failing "enabled" does not hide it).
+      for (char const* other : {R"("other": "true")", R"("other": false)"})
+        configs.push_back(R"({"radio": {"mcs-limit": {)" + std::string(other) + (value ? ", " : "") + own + "}" +
+                          rate + "}}");
+    }
+  }
+  configs.push_back(R"({"list": [true, false, "true"], "maximal-rate-tx": {"enable": true}})");
+  testing::ExpectSessionAgreesWithWalk(spec, configs);
+}
+
 }  // namespace
 }  // namespace libvalidator

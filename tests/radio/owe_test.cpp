@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -149,6 +150,52 @@ TEST(OweTransitionInterface, IteratorStopsAtTheEqualText) {
               0);
     EXPECT_FALSE(search.found);
   }
+}
+
+// A session's compiled check against the validator: VAPs whose names read as
+// a radio in every way "%d" allows or refuses, partners at the edges of the
+// name form, and security objects that no VAP holds, alone and as elements
+// of a list (whose parent is the array, which no VAP holds either).
+TEST(OweTransitionInterface, CompiledCheckAnswersAsTheValidator) {
+  std::string const item = R"({"mode": "value", "type": "owe-transition-interface"})";
+  std::string const interface =
+      R"({"mode": "object", "attributes": {"vap": {"mode": "object", "attributes": {"ap-security": {"mode": "object", "attributes": {"owe-transition-interface": )" +
+      item + R"(, "partners": {"mode": "value-list", "$item": )" + item + "}}}}}}}";
+  std::string const spec = R"({"interface": {"mode": "object", "attributes": {"vap0": )" + interface +
+                           R"(, "wlan0-vap3": )" + interface +
+                           R"(}}, "elsewhere": {"mode": "object", "attributes": {"owe-transition-interface": )" +
+                           item + "}}}";
+  char const* const names[] = {R"("wlan0-vap3")", R"("wlan01-vap15")", R"("wlan-1-vap0")", R"("wlan 1-vap0")",
+                               R"("wlan+1-vap0")", R"("wlan2147483647-vap0")", R"("wlan-2147483648-vap0")",
+                               R"("wlan2147483648-vap0")", R"("wlan-0-vap0")", R"("wlan")", R"("eth0")", R"("")",
+                               "5", nullptr};
+  char const* const modes[] = {R"("owe")", R"("")", "5", "false", "null", nullptr};
+  std::vector<char const*> const partners = {
+      R"("none")",         R"("None")",          R"("wlan0-vap0")",  R"("wlan0-vap3")",  R"("wlan0-vap15")",
+      R"("wlan0-vap16")",  R"("wlan0-vap01")",   R"("wlan00-vap1")", R"("wlan0-vap")",   R"("wlan0-vap1 ")",
+      R"("wlan0")",        R"("")",              R"("wlan1-vap14")", R"("wlan01-vap14")", R"("wlan1-vap15")",
+      R"("wlan-1-vap1")",  R"("wlan-01-vap1")",  R"("wlan-0-vap1")", R"("wlan2147483647-vap1")",
+      R"("wlan-2147483648-vap1")", R"("wlan2147483648-vap1")", R"("wlan 1-vap1")", R"("wlan0-vap-1")",
+      "0",                 "true"};
+  std::vector<std::string> configs;
+  for (char const* name : names) {
+    for (char const* mode : modes) {
+      std::string vap = name ? std::string(R"("name": )") + name + ", " : std::string();
+      std::string security = mode ? std::string(R"("mode": )") + mode + ", " : std::string();
+      for (char const* partner : partners)
+        configs.push_back(R"({"interface": {"wlan9-vap9": {"name": "wlan9-vap9"}, "vap0": {)" + vap +
+                          R"("vap": {"ap-security": {)" + security + R"("owe-transition-interface": )" + partner +
+                          "}}}}}");
+    }
+  }
+  std::string list;
+  for (char const* partner : partners) {
+    configs.push_back(std::string(R"({"elsewhere": {"mode": "owe", "owe-transition-interface": )") + partner + "}}");
+    list += (list.empty() ? "" : ", ") + std::string(partner);
+    configs.push_back(R"({"interface": {"wlan0-vap3": {"name": "wlan0-vap3", "vap": {"ap-security": {"mode": "owe", "partners": [)" +
+                      list + "]}}}}}");
+  }
+  testing::ExpectSessionAgreesWithWalk(spec, configs);
 }
 
 }  // namespace

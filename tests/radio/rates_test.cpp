@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "libvalidator/spec.h"
 #include "support/test_support.h"
@@ -396,6 +397,64 @@ TEST(RateList, RegistryRowsHaveTheirValidators) {
   for (char const* type : {"rate-list", "wds-rate-list", "max-rate-list"}) {
     SCOPED_TRACE(type);
     EXPECT_NE(find_type_validator(type), nullptr);
+  }
+}
+
+// A session's compiled checks against the validators: every work mode the
+// checks know and some they do not, widths at the kinds' limits, and rates
+// at the edges of each kind, of the pattern and of the lengths; alone, and
+// as elements of a list, whose elements have no name.
+TEST(RateList, CompiledChecksAnswerAsTheValidators) {
+  char const* const kPattern =
+      R"p("(HE-NSS[1-4]-MCS[0-9]{1,2}|NSS[1-4]-MCS[0-9]|MCS[0-9]{1,2}|OFDM[0-9]{1,2}|DSSS[0-9]{1,2}|CCK[0-9]{1,2}|[A-Z]+ ?[0-9]*)")p";
+  std::vector<std::string> const kinds = {
+      std::string(R"("pattern": )") + kPattern + R"(, "minimal-length": 3, "maximal-length": 12)",
+      R"("minimal-length": 4)",        // no pattern: the lengths are not read
+      R"("pattern": "", "maximal-length": 4)",
+      R"("pattern": "(")",             // does not compile
+      R"("pattern": "[A-Z0-9-]+", "can-be-empty": true, "minimal-length": 5)"};
+  char const* const modes[] = {"\"a\"",   "\"n\"",    "\"an\"",  "\"ac\"",     "\"ax\"",  "\"anacax\"",
+                               "\"anac\"", "\"bgnax\"", "\"bgn\"", "\"bg\"",     "\"b\"",   "\"g\"",
+                               "\"AN\"",  "\"\"",     "5",       "true",       nullptr};
+  char const* const widths[] = {"20", "40", "80", "\"80\"", nullptr};
+  std::vector<char const*> const rates = {
+      R"("HE-NSS1-MCS11")", R"("HE-NSS4-MCS12")", R"("NSS1-MCS9")", R"("NSS3-MCS9")", R"("NSS3-MCS6")",
+      R"("NSS2-MCS6")",     R"("MCS15")",         R"("MCS16")",     R"("MCS23")",     R"("MCS24")",
+      R"("MCS7")",          R"("OFDM54")",        R"("DSSS2")",     R"("CCK11")",     R"("")",
+      R"("MCS 7")",         R"("VHT9")",          R"("AB")",        R"("ABCDEFGHIJKLM")", "7",
+      "true",               R"("MCS\u00e9")"};
+  for (std::string const& kind : kinds) {
+    SCOPED_TRACE(kind);
+    auto item = [&](char const* type, char const* extra = "") {
+      return std::string(R"({"mode": "value", "type": ")") + type + "\", " + kind + extra + "}";
+    };
+    std::string const spec =
+        R"({"radio": {"mode": "object", "attributes": {"rate": )" + item("rate-list") +
+        R"(, "wds-rate": )" + item("wds-rate-list", R"(, "strong-validation-only-if": "enabled:true")") +
+        R"(, "max-rate": )" + item("max-rate-list") + R"(}}, "list": {"mode": "value-list", "$item": )" +
+        item("rate-list") + R"(}, "max-list": {"mode": "value-list", "$item": )" + item("max-rate-list") +
+        "}}";
+    std::vector<std::string> configs;
+    for (char const* mode : modes) {
+      for (char const* width : widths) {
+        std::string radio = R"("enabled": true)";
+        if (mode) radio += std::string(R"(, "work-mode": )") + mode;
+        if (width) radio += std::string(R"(, "bandwidth": )") + width;
+        for (char const* rate : rates)
+          for (char const* member : {"rate", "wds-rate", "max-rate"})
+            configs.push_back(R"({"radio": {)" + radio + R"(, ")" + member + R"(": )" + rate + "}}");
+      }
+    }
+    // A WDS rate is checked against the work mode only while the link is on.
+    for (char const* rate : rates)
+      configs.push_back(std::string(R"({"radio": {"enabled": false, "work-mode": "b", "wds-rate": )") + rate + "}}");
+    std::string list;
+    for (char const* rate : rates) {
+      list += (list.empty() ? "" : ", ") + std::string(rate);
+      configs.push_back(R"({"list": [)" + list + "]}");
+      configs.push_back(R"({"max-list": [)" + list + "]}");
+    }
+    testing::ExpectSessionAgreesWithWalk(spec, configs);
   }
 }
 

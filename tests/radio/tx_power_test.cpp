@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,8 @@ TEST(Eirp, AcceptsEveryValue) {
 constexpr char kAntennaTypes[] = R"({
   "omni-5": {"wlan0": {"antenna-gain": 5.0}, "wlan1": {"antenna-gain": 7}},
   "panel": {"wlan1": {"antenna-gain": 9}},
-  "flat": {"wlan0": {}}
+  "flat": {"wlan0": {}},
+  "": {"wlan0": {"antenna-gain": 50}}
 })";
 
 TEST(AntennaGain, ReadsWlan0OfTheType) {
@@ -154,6 +156,103 @@ TEST(CableLoss, MustNotExceedTheGainNorBeNegative) {
       {R"({"cable-loss": "11", "custom-gain": 30})", false,
        "invalid decimal parameter value - out of range [0..10]", R"({"range": [0, 10]})"},
   });
+}
+
+// A session's compiled checks against the validators. Both read the checked
+// member from the radio object by its fixed key, so a parameter of another
+// name and a value-list element (whose parent is the array) are checked too.
+class PowerSessions : public ::testing::Test {
+ protected:
+  testing::DeviceRoot root_;
+  void SetUp() override {
+    root_.Write("/defaults/limits.json", testing::ReadFile(testing::DataPath("radio/limits.json")));
+    root_.Write("/defaults/antenna_types.json", kAntennaTypes);
+  }
+  static std::string Spec(char const* type, char const* extra = "") {
+    std::string const item = std::string(R"({"mode": "value", "type": ")") + type + "\"" + extra + "}";
+    return R"({"radio": {"mode": "object", "attributes": {")" + std::string(type) + R"(": )" + item +
+           R"(, "other": )" + item + R"(}}, "list": {"mode": "value-list", "$item": )" + item + "}}";
+  }
+  // Each radio as it is, and with the parameter of the other name beside it.
+  static std::vector<std::string> Configs(std::vector<std::string> const& radios) {
+    std::vector<std::string> configs;
+    for (std::string const& radio : radios) {
+      configs.push_back(R"({"radio": {)" + radio + "}}");
+      configs.push_back(R"({"radio": {)" + radio + R"(, "other": 1}})");
+    }
+    configs.push_back(R"({"list": [1, "x"]})");
+    return configs;
+  }
+};
+
+TEST_F(PowerSessions, CompiledTxPowerAnswersAsTheValidator) {
+  std::vector<char const*> const powers = {"20", "1", "0", "21", "-1", "-5", R"("7")", R"("007")",
+                                           R"("")", R"("+5")", R"("abc")", "5.5", "20.0", "true",
+                                           "2147483647", "2147483648", R"("99999999999")", "null",
+                                           "{}", nullptr};
+  char const* const places[] = {
+      R"("country": "RU", "work-mode": "ap", "band": 2)",  R"("country": "RU", "work-mode": "ap", "band": 5)",
+      R"("country": "RU", "work-mode": "ap", "band": 6)",  R"("country": "RU", "work-mode": "ap", "band": 3)",
+      R"("country": "RU", "work-mode": "ap", "band": "5")", R"("country": "RU", "work-mode": "ap", "band": null)",
+      R"("country": "RU", "work-mode": "ap", "channel": 14)", R"("country": "RU", "work-mode": "ap", "channel": 36)",
+      R"("work-mode": "ap", "band": 2)",   R"("country": "", "work-mode": "ap", "band": 2)",
+      R"("country": null, "work-mode": "ap", "band": 2)", R"("country": 7, "work-mode": "ap", "band": 2)",
+      R"("country": "XX", "work-mode": "ap", "band": 5)", R"("country": "NB", "work-mode": "ap", "band": 5)",
+      R"("country": "NB", "work-mode": "ap", "band": 2)", R"("country": "CW", "work-mode": "ap", "band": 5)",
+      R"("country": "RU", "band": 2)",     R"("country": "RU", "work-mode": "", "band": 2)",
+      R"("country": "RU", "work-mode": null, "band": 2)", R"("country": "RU", "work-mode": 5, "band": 2)",
+      R"("country": "RU", "work-mode": false, "band": 2)", R"("country": "RU", "work-mode": {}, "band": 2)"};
+  std::vector<std::string> radios;
+  for (char const* place : places)
+    for (char const* power : powers)
+      radios.push_back(power ? std::string(place) + R"(, "tx-power": )" + power : std::string(place));
+  testing::ExpectSessionAgreesWithWalk(Spec("tx-power"), Configs(radios));
+
+  // Ranges below 0, and bounds that are not integers.
+  root_.Write("/defaults/limits.json", R"({"locales": {"NEG": {"tx-power-min": -10, "tx-power-max": -2},
+      "ODD": {"2g": {"tx-power-min": "x", "tx-power-max": null}}}})");
+  radios.clear();
+  for (char const* place : {R"("country": "NEG", "work-mode": "ap")", R"("country": "ODD", "work-mode": "ap")"})
+    for (char const* power : powers)
+      radios.push_back(power ? std::string(place) + R"(, "tx-power": )" + power : std::string(place));
+  for (char const* power : {"-2", "-10", "-11", R"("-5")", R"("-0")"})
+    radios.push_back(std::string(R"("country": "NEG", "work-mode": "ap", "tx-power": )") + power);
+  testing::ExpectSessionAgreesWithWalk(Spec("tx-power"), Configs(radios));
+
+  // Without a limits file only 0 passes.
+  std::remove(root_.Path("/defaults/limits.json").c_str());
+  testing::ExpectSessionAgreesWithWalk(
+      Spec("tx-power"), Configs({R"("work-mode": "ap", "tx-power": 0)", R"("work-mode": "ap", "tx-power": 1)"}));
+}
+
+TEST_F(PowerSessions, CompiledCableLossAnswersAsTheValidator) {
+  std::vector<char const*> const losses = {
+      R"("2.5")", R"("3")",   R"("0")",    R"("-0")",  R"("-1")",  R"("3.5")",  R"("2.55")", R"("2.")",
+      R"("10.0")", R"("11")", R"("30")",   R"("31")",  R"("nan")", R"("inf")",  R"("-inf")", R"("+5")",
+      R"(".5")",  R"("1e1")", R"(" 1")",   R"("1 ")",  R"("abc")", R"("")",     "2",         "2.5",
+      "true",     "null",     nullptr};
+  char const* const antennas[] = {
+      R"("type": "custom", "custom-gain": 3)", R"("type": "custom", "custom-gain": "3.5")",
+      R"("type": "", "custom-gain": 11)",      R"("custom-gain": "abc")",
+      R"("type": null, "custom-gain": 3)",     R"("type": 5, "custom-gain": 3)",
+      R"("type": "omni-5")",                   R"("type": "panel", "custom-gain": 10)",
+      R"("type": "flat")",                     R"("type": "unknown")",
+      R"("type": "Custom", "custom-gain": 3)"};
+  std::vector<std::string> radios;
+  for (char const* antenna : antennas)
+    for (char const* loss : losses)
+      radios.push_back(loss ? std::string(antenna) + R"(, "cable-loss": )" + loss : std::string(antenna));
+  for (char const* limits : {R"(, "fraction-digits": 1, "range": [0, 10])", "", R"(, "fraction-digits": 0)",
+                             R"(, "fraction-digits": 2, "range": [-5, 30])", R"(, "range": ["a", 30])",
+                             R"(, "range": [0])"}) {
+    SCOPED_TRACE(limits);
+    testing::ExpectSessionAgreesWithWalk(Spec("cable-loss", limits), Configs(radios));
+  }
+
+  // Without an antenna types file every gain is 0.
+  std::remove(root_.Path("/defaults/antenna_types.json").c_str());
+  testing::ExpectSessionAgreesWithWalk(
+      Spec("cable-loss"), Configs({R"("type": "omni-5", "cable-loss": "0")", R"("type": "omni-5", "cable-loss": "1")"}));
 }
 
 }  // namespace

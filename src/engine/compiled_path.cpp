@@ -90,7 +90,10 @@ lcw_data_t* CompiledPath::find(lcw_data_t* root, lcw_data_t* parent, Cause const
   size_t count = 0;
   for (std::string const& key : cause.path) {
     if (key.empty() || key == ".") continue;
-    if (key == ".." || key.find('/') != std::string::npos || count == kMostComponents) {
+    // The helper substitutes placeholders in the whole path it builds, the
+    // path stack's keys included.
+    if (key == ".." || key.find('/') != std::string::npos || key.find("${") != std::string::npos ||
+        count == kMostComponents) {
       *exact = false;
       return nullptr;
     }

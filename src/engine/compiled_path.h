@@ -24,7 +24,7 @@ class CompiledPath {
   // names, `parent` the object that holds it; null when it names nothing.
   // Sets `*exact` to false, and answers nothing, where this walk cannot be
   // sure to find what the helper finds: a "${...}" placeholder, or a path
-  // stack with a key that holds "/" or is "", "." or "..". The caller asks
+  // stack with a key that holds "/" or "${" or is "..". The caller asks
   // cfg_get_param_from_path_helper then.
   lcw_data_t* find(lcw_data_t* root, lcw_data_t* parent, Cause const& cause, bool* exact) const;
 

@@ -72,6 +72,7 @@ TEST(CompiledPath, SaysWhereItCannotBeSure) {
       {"/a/${x}", {"a", "d"}},      // a placeholder
       {"../d", {"a", "b/c", "e"}},  // a key holding "/"
       {"../d", {"a", "..", "e"}},
+      {"../d", {"a", "${x}", "e"}},  // the helper substitutes keys of the path stack too
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.path);

@@ -11,10 +11,6 @@ namespace {
 
 using K = AttributeKind;
 
-AttributeInfo const kFixedMinimum = {
-    "minimal-length", K::integer,
-    "Fewest bytes; with 0 or absent the empty text passes, otherwise a shorter text fails."};
-
 char const* const kStringFailures[] = {
     "invalid string parameter value", "decryption failed (cannot open board dev)",
     "invalid string length, minimal-length is %zu%s", "invalid string length, maximal-length is %zu",
@@ -24,116 +20,6 @@ char const* const kStringFailures[] = {
     "invalid decimal parameter value - out of range [%d..%d]"};
 
 void add_addresses(std::vector<TypeInfo>& out) {
-  out.push_back(TypeInfo{
-      "inet:ip-address",
-      "an IPv4 address in dotted form, with an optional zone",
-      "Four decimal parts from 0 to 255 without leading zeros, optionally followed by \"%\" and "
-      "a zone of Unicode letters and digits (192.168.1.1%eth0). No IPv6 form.",
-      {kFixedMinimum},
-      {"must be ip-address"},
-      {R"json({"gateway": {"mode": "value", "type": "inet:ip-address"}})json",
-       R"json([{"gateway": "192.168.1.1"}, {"gateway": ""}])json",
-       R"json([
-  {"configuration": {"gateway": "192.168.01.1"}, "path": "gateway", "reason": "must be ip-address"}
-])json"}});
-
-  out.push_back(TypeInfo{
-      "inet:domain-name",
-      "a domain name of ASCII labels",
-      "At most 253 bytes of ASCII; labels of letters, digits, \"-\" and \"_\" that neither begin "
-      "with \"-\" nor end with \"-\" or \"_\", up to 63 characters each, separated by dots, with an "
-      "optional final dot; a lone \".\" passes.",
-      {kFixedMinimum},
-      {"domain name must be less than 254 characters", "domain name must be ASCII string",
-       "must be domain name"},
-      {R"json({"domain": {"mode": "value", "type": "inet:domain-name"}})json",
-       R"json([{"domain": "example.com"}])json",
-       R"json([
-  {"configuration": {"domain": "-bad.example.com"}, "path": "domain", "reason": "must be domain name"},
-  {"configuration": {"domain": "b\u00fccher.de"}, "path": "domain",
-   "reason": "domain name must be ASCII string"}
-])json"}});
-
-  out.push_back(TypeInfo{
-      "inet:host",
-      "an IPv4 address or a domain name",
-      "What \"inet:ip-address\" or \"inet:domain-name\" accepts (so also 999.999.999.999, whose "
-      "parts are valid labels).",
-      {kFixedMinimum},
-      {"must be domain name or ip-address"},
-      {R"json({"ntp-server": {"mode": "value", "type": "inet:host"}})json",
-       R"json([{"ntp-server": "10.0.0.1"}, {"ntp-server": "ntp.example.com"}])json",
-       R"json([
-  {"configuration": {"ntp-server": "ntp server"}, "path": "ntp-server",
-   "reason": "must be domain name or ip-address"}
-])json"}});
-
-  out.push_back(TypeInfo{
-      "hostname",
-      "a host name",
-      "The labels of \"inet:domain-name\", at most 253 bytes; bytes outside ASCII fail the "
-      "pattern.",
-      {kFixedMinimum},
-      {"hostname must be less than 253 characters", "must be hostname"},
-      {R"json({"dhcp-hostname": {"mode": "value", "type": "hostname"}})json",
-       R"json([{"dhcp-hostname": "ap-lobby-01"}])json",
-       R"json([
-  {"configuration": {"dhcp-hostname": "ap lobby"}, "path": "dhcp-hostname", "reason": "must be hostname"}
-])json"}});
-
-  out.push_back(TypeInfo{
-      "netmask",
-      "an IPv4 netmask with contiguous ones",
-      "Any form the C `inet_addr` conversion reads (also 0xffffff00), whose one bits run "
-      "contiguously from the most significant bit; 0.0.0.0 and 255.255.255.255 pass.",
-      {},
-      {"unable to get value", "invalid netmask format", "invalid netmask bit order"},
-      {R"json({"netmask": {"mode": "value", "type": "netmask"}})json",
-       R"json([{"netmask": "255.255.255.0"}, {"netmask": "0xffffff00"}])json",
-       R"json([
-  {"configuration": {"netmask": "255.0.255.0"}, "path": "netmask", "reason": "invalid netmask bit order"},
-  {"configuration": {"netmask": "255.255.255.256"}, "path": "netmask", "reason": "invalid netmask format"}
-])json"}});
-
-  out.push_back(TypeInfo{
-      "inet:ipv6-address",
-      "an IPv6 address, with an optional zone",
-      "Eight groups of up to four hexadecimal digits, one \"::\" for a run of zero groups, an "
-      "optional dotted IPv4 tail and an optional \"%\" zone. The empty text fails.",
-      {},
-      {"must be ipv6-address"},
-      {R"json({"gateway6": {"mode": "value", "type": "inet:ipv6-address"}})json",
-       R"json([{"gateway6": "fe80::1%eth0"}, {"gateway6": "::ffff:10.0.0.1"}])json",
-       R"json([
-  {"configuration": {"gateway6": "1::2::3"}, "path": "gateway6", "reason": "must be ipv6-address"}
-])json"}});
-
-  out.push_back(TypeInfo{
-      "inet:ipv6-address-no-zone",
-      "an IPv6 address without a zone",
-      "What \"inet:ipv6-address\" accepts, made of hexadecimal digits, \":\" and \".\" only.",
-      {},
-      {"must be ipv6-address", "must be ipv6-address-no-zone"},
-      {R"json({"address6": {"mode": "value", "type": "inet:ipv6-address-no-zone"}})json",
-       R"json([{"address6": "2001:db8::1"}])json",
-       R"json([
-  {"configuration": {"address6": "fe80::1%eth0"}, "path": "address6",
-   "reason": "must be ipv6-address-no-zone"}
-])json"}});
-
-  out.push_back(TypeInfo{
-      "inet:ipv6-prefix",
-      "an IPv6 prefix: an address, \"/\" and a length up to 128",
-      "An IPv6 address without zone followed by \"/\" and a prefix length of 0 to 128 (two digits "
-      "may have a leading zero, /08).",
-      {},
-      {"must be ipv6-prefix"},
-      {R"json({"prefix": {"mode": "value", "type": "inet:ipv6-prefix"}})json",
-       R"json([{"prefix": "2001:db8::/32"}, {"prefix": "::/0"}])json",
-       R"json([
-  {"configuration": {"prefix": "2001:db8::"}, "path": "prefix", "reason": "must be ipv6-prefix"}
-])json"}});
-
   out.push_back(TypeInfo{
       "redirect-url",
       "an http or https URL for a captive portal, with portal wildcards",

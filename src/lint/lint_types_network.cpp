@@ -56,90 +56,6 @@ void add_addresses(std::vector<TypeInfo>& out) {
 ])json"}});
 }
 
-void add_ports(std::vector<TypeInfo>& out) {
-  char const* const port_accepts =
-      "A port number within the limits file's \"port-min\" and \"port-max\" for the protocol, or "
-      "on its \"whitelist\", not on its \"blacklist\" and not taken by an earlier port parameter "
-      "of the same protocol in the same check (\"tcp-port\", \"http-port\" and \"https-port\" "
-      "share the TCP ports). Without a limits file the range is 0 to 0.";
-  out.push_back(TypeInfo{
-      "tcp-port",
-      "a TCP port from the limits file's range, used once",
-      port_accepts,
-      {},
-      {"wrong port value", "invalid integer parameter value", "port number must be in range %d...%d",
-       "port %d is busy"},
-      {R"json({"ssh": {"mode": "object", "attributes": {"port": {"mode": "value", "type": "tcp-port"}}}})json",
-       R"json([{"ssh": {"port": 2222}}, {"ssh": {"port": 443}}])json",
-       R"json([
-  {"configuration": {"ssh": {"port": 22}}, "path": "ssh/port",
-   "reason": "port number must be in range 1025...65535"},
-  {"configuration": {"ssh": {"port": 8080}}, "path": "ssh/port", "reason": "port 8080 is busy"}
-])json"}});
-
-  out.push_back(TypeInfo{
-      "udp-port",
-      "a UDP port from the limits file's range, used once",
-      port_accepts,
-      {},
-      {"wrong port value", "invalid integer parameter value", "port number must be in range %d...%d",
-       "port %d is busy"},
-      {R"json({"syslog": {"mode": "object", "attributes": {"server-port": {"mode": "value", "type": "udp-port"}}}})json",
-       R"json([{"syslog": {"server-port": 1514}}, {"syslog": {"server-port": 514}}])json",
-       R"json([
-  {"configuration": {"syslog": {"server-port": 1812}}, "path": "syslog/server-port",
-   "reason": "port 1812 is busy"}
-])json"}});
-
-  out.push_back(TypeInfo{
-      "http-port",
-      "a TCP port for HTTP: 80 or one from the limits file's range",
-      "80, or a TCP port within \"port-min\" and \"port-max\" (the whitelist is not read), not "
-      "blacklisted and not taken before in the same check.",
-      {},
-      {"wrong port value", "invalid integer parameter value",
-       "port number must be in range %d, %d...%d", "port %d is busy"},
-      {R"json({"web": {"mode": "object", "attributes": {"http-port": {"mode": "value", "type": "http-port"}}}})json",
-       R"json([{"web": {"http-port": 80}}, {"web": {"http-port": 8000}}])json",
-       R"json([
-  {"configuration": {"web": {"http-port": 22}}, "path": "web/http-port",
-   "reason": "port number must be in range 80, 1025...65535"}
-])json"}});
-
-  out.push_back(TypeInfo{
-      "https-port",
-      "a TCP port for HTTPS: 443 or one from the limits file's range",
-      "443, or a TCP port within \"port-min\" and \"port-max\" (the whitelist is not read), not "
-      "blacklisted and not taken before in the same check.",
-      {},
-      {"wrong port value", "invalid integer parameter value",
-       "port number must be in range %d, %d...%d", "port %d is busy"},
-      {R"json({"web": {"mode": "object", "attributes": {"https-port": {"mode": "value", "type": "https-port"}}}})json",
-       R"json([{"web": {"https-port": 443}}])json",
-       R"json([
-  {"configuration": {"web": {"https-port": 444}}, "path": "web/https-port",
-   "reason": "port number must be in range 443, 1025...65535"}
-])json"}});
-
-  out.push_back(TypeInfo{
-      "ntp-key-id",
-      "an NTP key id from 1 to 65535, used once",
-      "An integer from 1 to 65535 that no earlier key of the same check used; a key whose "
-      "sibling \"key-type\" is \"off\" passes without taking its id.",
-      {},
-      {"wrong key-id value", "key-id must be in range 1..65535 (got %d)", "key-id %d is already used"},
-      {R"json({"keys": {"mode": "object-list", "$item": {"mode": "object", "key": "name", "attributes": {
-  "name": {"mode": "value", "type": "string"},
-  "key-id": {"mode": "value", "type": "ntp-key-id"}}}}})json",
-       R"json([{"keys": {"a": {"name": "a", "key-id": 1}, "b": {"name": "b", "key-id": 2}}}])json",
-       R"json([
-  {"configuration": {"keys": {"a": {"name": "a", "key-id": 5}, "b": {"name": "b", "key-id": 5}}},
-   "path": "keys/b/key-id", "reason": "key-id 5 is already used"},
-  {"configuration": {"keys": {"a": {"name": "a", "key-id": 0}}}, "path": "keys/a/key-id",
-   "reason": "key-id must be in range 1..65535 (got 0)"}
-])json"}});
-}
-
 void add_services(std::vector<TypeInfo>& out) {
   out.push_back(TypeInfo{
       "logfile_path",
@@ -342,7 +258,6 @@ void add_services(std::vector<TypeInfo>& out) {
 
 void add_network_type_info(std::vector<TypeInfo>& out) {
   add_addresses(out);
-  add_ports(out);
   add_services(out);
   // The string rules' texts, shared by "wds-mac-addr".
   for (TypeInfo& info : out) {

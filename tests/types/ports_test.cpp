@@ -162,7 +162,7 @@ TEST(Ports, CompiledChecksAnswerAsTheValidators) {
   Options options;
   options.limits_file = root.Write(
       "/defaults/limits.json",
-      R"({"ports": {"tcp": {"port-min": 1025, "port-max": 65535, "whitelist": [22, 80], "blacklist": [9999, 443]},
+      R"({"ports": {"tcp": {"port-min": 1025, "port-max": 65535, "whitelist": [22, 80, -5], "blacklist": [9999, 443]},
                     "udp": {"port-min": 1025, "port-max": 2000, "whitelist": [53], "blacklist": [1812]}}})");
   std::vector<std::string> const values = {
       "0",          "22",          "53",      "80",       "443",       "1024",    "1025",

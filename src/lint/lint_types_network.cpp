@@ -58,44 +58,6 @@ void add_addresses(std::vector<TypeInfo>& out) {
 
 void add_services(std::vector<TypeInfo>& out) {
   out.push_back(TypeInfo{
-      "logfile_path",
-      "\"syslog\" or an absolute file path outside /dev and /bin",
-      "The empty text, \"syslog\", or an absolute path that, normalised without consulting the "
-      "file system, lies outside \"/dev/\" (except /dev/console, /dev/null and /dev/pts...) and "
-      "\"/bin/\".",
-      {},
-      {"relative paths is not supported", "incorrect path",
-       "forbidden write logs to /dev directory, except: console, pts, null",
-       "forbidden write logs to /bin directory"},
-      {R"json({"log-file": {"mode": "value", "type": "logfile_path"}})json",
-       R"json([{"log-file": "syslog"}, {"log-file": "/var/log/messages"}])json",
-       R"json([
-  {"configuration": {"log-file": "log.txt"}, "path": "log-file", "reason": "relative paths is not supported"},
-  {"configuration": {"log-file": "/dev/sda"}, "path": "log-file",
-   "reason": "forbidden write logs to /dev directory, except: console, pts, null"}
-])json"}});
-
-  out.push_back(TypeInfo{
-      "priority_order",
-      "the priorities of the classification sources mac, ip and vlan",
-      "The value itself is not read: the parameter's object must hold the three siblings "
-      "\"mac\", \"ip\" and \"vlan\", each a number without leading zero within \"range\" (an "
-      "empty text counts as 0, any other text as -1).",
-      {{"range", K::array, "[minimum, maximum], two 32-bit integers, both included."}},
-      {"priority-order must contain all priority source descriptions: 'mac', 'ip', 'vlan', '%s' not exists",
-       "invalid priority-order range specification for '%s'",
-       "priority-order for '%s' must be integer value in range [%d; %d]"},
-      {R"json({"classification": {"mode": "object", "attributes": {
-  "mac": {"mode": "value", "type": "priority_order", "range": [1, 3]},
-  "ip": {"mode": "value", "type": "priority_order", "range": [1, 3]},
-  "vlan": {"mode": "value", "type": "priority_order", "range": [1, 3]}}}})json",
-       R"json([{"classification": {"mac": 1, "ip": 2, "vlan": 3}}])json",
-       R"json([
-  {"configuration": {"classification": {"mac": 1, "ip": 2, "vlan": 4}}, "path": "classification/mac",
-   "reason": "priority-order for 'vlan' must be integer value in range [1; 3]"}
-])json"}});
-
-  out.push_back(TypeInfo{
       "wds-mac-addr",
       "a WDS peer MAC address, unique among the links of its radio",
       "What \"string\" accepts with the same attributes, and then exactly one of the eight WDS "
@@ -212,15 +174,6 @@ void add_services(std::vector<TypeInfo>& out) {
      "admin-password": "Ab1"}},
    "path": "authentication/admin-password", "reason": "The password must be at least 8 characters long"}
 ])json"}});
-
-  out.push_back(TypeInfo{
-      "mesh-port",
-      "anything: the value is not checked",
-      "Every value passes.",
-      {},
-      {},
-      {R"json({"mesh-port": {"mode": "value", "type": "mesh-port"}})json",
-       R"json([{"mesh-port": "anything"}])json", R"json([])json"}});
 
   out.push_back(TypeInfo{
       "dhcp-opt-82-custom-cid",

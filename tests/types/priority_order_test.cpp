@@ -85,6 +85,7 @@ TEST(PriorityOrder, CompiledCheckAnswersAsTheValidator) {
                              R"(, "ip": )" + item + R"(, "vlan": )" + item +
                              R"(}}, "l": {"mode": "value-list", "$item": )" + item + "}}";
     std::vector<std::string> configs = {R"({"c": {"mac": 1, "ip": 2}})", R"({"c": {"vlan": 1}})",
+                                        R"({"c": {"mac": "", "ip": "", "vlan": ""}})",
                                         R"({"l": [1]})"};
     for (char const* value : values) {
       configs.push_back(std::string(R"({"c": {"mac": )") + value + R"(, "ip": 2, "vlan": 3}})");

@@ -107,41 +107,6 @@ void add_services(std::vector<TypeInfo>& out) {
 ])json"}});
 
   out.push_back(TypeInfo{
-      "vlan-group",
-      "VLAN ids and ranges of ids from 1 to 4094",
-      "Items separated by \",\" without blanks, each a VID (1 to 4094, no leading zero) or two "
-      "VIDs joined by \"-\" with the first below the second; no VID twice, no two ranges that "
-      "overlap, no VID inside a range. The empty text passes.",
-      {},
-      {"must be VID (ex.: 4094), range of VIDs (ex.: 1-4094) or enumeration of ranges and VIDs (ex.: 1-2048,2049,2050-4094)",
-       "start of range %d %s end of range %d", "found intersection between the ranges %d-%d and %d-%d",
-       "VID %d repeats", "found intersection between the range %d-%d and VID %d"},
-      {R"json({"trunk-vlans": {"mode": "value", "type": "vlan-group"}})json",
-       R"json([{"trunk-vlans": "1-10,20,30-40"}])json",
-       R"json([
-  {"configuration": {"trunk-vlans": "10-10"}, "path": "trunk-vlans",
-   "reason": "start of range 10 is equal with end of range 10"},
-  {"configuration": {"trunk-vlans": "1-100,50"}, "path": "trunk-vlans",
-   "reason": "found intersection between the range 1-100 and VID 50"}
-])json"}});
-
-  out.push_back(TypeInfo{
-      "route-table",
-      "a policy routing table: a number up to 254 or a name of the route tables file",
-      "Decimal digits with a value from 0 to 254, or a name that the system's route tables file "
-      "defines. The empty text fails.",
-      {},
-      {"Route table can't be empty (try 'main' as default)", "Invalid route table '%s' specified"},
-      {R"json({"route-table": {"mode": "value", "type": "route-table"}})json",
-       R"json([{"route-table": "main"}, {"route-table": "100"}])json",
-       R"json([
-  {"configuration": {"route-table": "vpn"}, "path": "route-table",
-   "reason": "Invalid route table 'vpn' specified"},
-  {"configuration": {"route-table": ""}, "path": "route-table",
-   "reason": "Route table can't be empty (try 'main' as default)"}
-])json"}});
-
-  out.push_back(TypeInfo{
       "strong-password",
       "a password, checked against the device's password policy",
       "A stored secret is opened first. The specification's lengths and pattern always apply "
@@ -175,36 +140,6 @@ void add_services(std::vector<TypeInfo>& out) {
    "path": "authentication/admin-password", "reason": "The password must be at least 8 characters long"}
 ])json"}});
 
-  out.push_back(TypeInfo{
-      "dhcp-opt-82-custom-cid",
-      "a DHCP option 82 circuit id format with placeholders",
-      "A format text of at most 52 bytes, counted as written. \"$$\" and \"%%\" are literal "
-      "delimiters; a single \"$\" or \"%\" opens a placeholder that the same delimiter closes. "
-      "Placeholders: ap-mac and vlan-id with either delimiter; ssid, ap-hostname and interface "
-      "with \"%\" only.",
-      {},
-      {"invalid placeholder '%s'", "invalid delimiter '%c' for this placeholder '%s'",
-       "unclosed placeholder '%s'", "missing placeholder", "invalid string length, maximal-length is '%d'"},
-      {R"json({"circuit-id": {"mode": "value", "type": "dhcp-opt-82-custom-cid"}})json",
-       R"json([{"circuit-id": "%ap-mac%-%ssid%"}, {"circuit-id": "$vlan-id$"}])json",
-       R"json([
-  {"configuration": {"circuit-id": "$ssid$"}, "path": "circuit-id",
-   "reason": "invalid delimiter '$' for this placeholder 'ssid'"}
-])json"}});
-
-  out.push_back(TypeInfo{
-      "dhcp-opt-82-custom-rid",
-      "a DHCP option 82 remote id format with placeholders",
-      "As \"dhcp-opt-82-custom-cid\", at most 63 bytes. Placeholders: ap-mac and client-mac with "
-      "either delimiter; ssid and ap-location with \"%\" only.",
-      {},
-      {"invalid placeholder '%s'", "invalid delimiter '%c' for this placeholder '%s'",
-       "unclosed placeholder '%s'", "missing placeholder", "invalid string length, maximal-length is '%d'"},
-      {R"json({"remote-id": {"mode": "value", "type": "dhcp-opt-82-custom-rid"}})json",
-       R"json([{"remote-id": "%client-mac%"}])json",
-       R"json([
-  {"configuration": {"remote-id": "%vlan-id%"}, "path": "remote-id", "reason": "invalid placeholder 'vlan-id'"}
-])json"}});
 }
 
 }  // namespace

@@ -58,38 +58,6 @@ void add_addresses(std::vector<TypeInfo>& out) {
 
 void add_services(std::vector<TypeInfo>& out) {
   out.push_back(TypeInfo{
-      "wds-mac-addr",
-      "a WDS peer MAC address, unique among the links of its radio",
-      "What \"string\" accepts with the same attributes, and then exactly one of the eight WDS "
-      "links of the radio (named by the sibling \"basic\", else \"radio\") at "
-      "/interface/RADIO-wdsN/wds (N from 0 to 7) has this address in \"mac-addr\", letter case "
-      "ignored. An \"error-description\" does not replace that failure's text.",
-      {{"can-be-empty", K::presence, "Present: the empty text passes."},
-       {"minimal-length", K::integer, "Fewest bytes (with \"pattern\")."},
-       {"maximal-length", K::integer, "Most bytes (with \"pattern\")."},
-       {"pattern", K::text, "Regular expression the whole address must match."},
-       {"fraction-digits", K::integer, "As for \"string\"."},
-       {"range", K::array, "As for \"string\", with \"fraction-digits\"."},
-       {"$ref", K::text, "As for \"string\"."}},
-      {},
-      {R"json({"interface": {"mode": "object", "attributes": {
-  "radio1-wds0": {"mode": "object", "attributes": {"wds": {"mode": "object", "attributes": {
-    "radio": {"mode": "value", "type": "string"},
-    "mac-addr": {"mode": "value", "type": "wds-mac-addr", "pattern": "([0-9A-Fa-f]{2}:){5}[0-9A-Fa-f]{2}"}}}}},
-  "radio1-wds1": {"mode": "object", "attributes": {"wds": {"mode": "object", "attributes": {
-    "radio": {"mode": "value", "type": "string"},
-    "mac-addr": {"mode": "value", "type": "wds-mac-addr", "pattern": "([0-9A-Fa-f]{2}:){5}[0-9A-Fa-f]{2}"}}}}}}}})json",
-       R"json([{"interface": {
-  "radio1-wds0": {"wds": {"radio": "radio1", "mac-addr": "AA:BB:CC:DD:EE:01"}},
-  "radio1-wds1": {"wds": {"radio": "radio1", "mac-addr": "AA:BB:CC:DD:EE:02"}}}}])json",
-       R"json([
-  {"configuration": {"interface": {
-     "radio1-wds0": {"wds": {"radio": "radio1", "mac-addr": "AA:BB:CC:DD:EE:01"}},
-     "radio1-wds1": {"wds": {"radio": "radio1", "mac-addr": "aa:bb:cc:dd:ee:01"}}}},
-   "path": "interface/radio1-wds0/wds/mac-addr", "reason": "two or more identical mac addresses"}
-])json"}});
-
-  out.push_back(TypeInfo{
       "oneOf",
       "a value that at least one of several parameter specifications accepts",
       "Each element of \"oneOf\" is a whole parameter specification (with \"mode\" \"value\" and a "
@@ -104,40 +72,6 @@ void add_services(std::vector<TypeInfo>& out) {
        R"json([{"dns-server": "10.0.0.1"}, {"dns-server": "dns.example.com"}])json",
        R"json([
   {"configuration": {"dns-server": "dns server"}, "path": "dns-server", "reason": "must be domain name"}
-])json"}});
-
-  out.push_back(TypeInfo{
-      "strong-password",
-      "a password, checked against the device's password policy",
-      "A stored secret is opened first. The specification's lengths and pattern always apply "
-      "(also without \"pattern\"). When the configuration's /authentication/password-validation "
-      "has \"enable\" true, its \"min-length\" and \"character-classes-count\" (both non-zero) "
-      "apply too: classes are lower-case letters, upper-case letters, digits and the special "
-      "symbols !@#$%*()_+={}:.,[]/^~-.",
-      {{"minimal-length", K::integer, "Fewest bytes."},
-       {"maximal-length", K::integer, "Most bytes."},
-       {"pattern", K::text, "Regular expression the whole password must match."}},
-      {"decryption failed (cannot open board dev)",
-       "minimum password length and character class must exist",
-       "invalid string length, minimal-length is %zu%s", "invalid string length, maximal-length is %zu",
-       "can't compile regular expression", "invalid string parameter value (pattern not matching)",
-       "The password must be at least %zu characters long",
-       "Validation failed: password contains %d of %d character classes.\nValid character classes:\n"
-       "1. special symbols ( !@#$%%*()_+={}:.,\\[\\]/\\^~- )\n2. upper letters\n3. lower letters\n4. digits"},
-      {R"json({"authentication": {"mode": "object", "attributes": {
-  "password-validation": {"mode": "object", "attributes": {
-    "enable": {"mode": "value", "type": "boolean"},
-    "min-length": {"mode": "value", "type": "integer"},
-    "character-classes-count": {"mode": "value", "type": "integer"}}},
-  "admin-password": {"mode": "value", "type": "strong-password", "maximal-length": 64}}}})json",
-       R"json([{"authentication": {
-  "password-validation": {"enable": true, "min-length": 8, "character-classes-count": 3},
-  "admin-password": "Secret123"}}])json",
-       R"json([
-  {"configuration": {"authentication": {
-     "password-validation": {"enable": true, "min-length": 8, "character-classes-count": 3},
-     "admin-password": "Ab1"}},
-   "path": "authentication/admin-password", "reason": "The password must be at least 8 characters long"}
 ])json"}});
 
 }

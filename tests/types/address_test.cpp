@@ -441,6 +441,7 @@ TEST(AddressTypes, FailingElementIsNamedByTheWalk) {
 // The compiled checks read texts without printing and leave the rest to the
 // validators; every answer must be the validator's, texts included.
 TEST(AddressTypes, CompiledChecksAnswerAsTheValidators) {
+  testing::DeviceRoot root;  // the surroundings of both checks
   std::vector<std::string> const values = {
       // addresses
       "\"\"", "\"1.2.3.4\"", "\"0.0.0.0\"", "\"255.255.255.255\"", "\"192.168.1.1%eth0\"",
@@ -475,6 +476,7 @@ TEST(AddressTypes, CompiledChecksAnswerAsTheValidators) {
 // leaving groups empty up to twelve groups, groups of two to five digits,
 // and the lengths and long groups that libxml2 accepts beyond the forms.
 TEST(Ipv6Address, CompiledPlainFormsAnswerAsThePatterns) {
+  testing::DeviceRoot root;  // the surroundings of both checks
   std::vector<std::string> addresses;
   for (size_t groups = 1; groups <= 12; ++groups) {
     for (unsigned filled = 0; filled < (1u << groups); ++filled) {

@@ -142,6 +142,7 @@ TEST(DhcpOpt82, SharedCheckPieces) {
 // The compiled checks pass what the validators pass; every refusal and its
 // text is the validators'.
 TEST(DhcpOpt82, CompiledChecksAnswerAsTheValidators) {
+  testing::DeviceRoot root;  // the surroundings of both checks
   std::vector<std::string> const values = {
       // valid for one or both
       "\"\"", "\"plain\"", "\"%ap-mac%\"", "\"$ap-mac$\"", "\"%ssid%\"", "\"%vlan-id%-%interface%\"",

@@ -86,6 +86,7 @@ TEST(LogfilePath, ValueWithoutTextIsValid) {
 
 // A session checks file paths by the validator, without the path stack.
 TEST(LogfilePath, SessionAnswersAsTheWalk) {
+  testing::DeviceRoot root;  // the surroundings of both checks
   testing::ExpectCompiledAgrees(
       R"({"mode": "value", "type": "logfile_path"})",
       {"\"\"", "\"syslog\"", "\"/var/log/messages\"", "\"log.txt\"", "\"/dev/null\"",

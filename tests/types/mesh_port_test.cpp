@@ -19,6 +19,7 @@ TEST(MeshPort, AcceptsAnything) {
 }
 
 TEST(MeshPort, SessionAnswersAsTheWalk) {
+  testing::DeviceRoot root;  // the surroundings of both checks
   testing::ExpectCompiledAgrees(R"({"mode": "value", "type": "mesh-port"})",
                                 {"\"\"", "\"anything\"", "5", "true", "null", "{}", "[1]"});
 }

@@ -76,6 +76,7 @@ TEST(NtpKeyId, UsedIdsSurviveInitAttrsAndCopies) {
 // A session checks key ids by the validator without the path stack: the
 // same answers, ids taken across the keys of one check.
 TEST(NtpKeyId, SessionAnswersAsTheWalk) {
+  testing::DeviceRoot root;  // the surroundings of both checks
   std::string const spec = R"({"keys": {"mode": "object-list", "$item": {"mode": "object", "key": "name",
       "attributes": {"name": {"mode": "value", "type": "string"},
                      "key-type": {"mode": "value", "type": "string", "do_not_validate": 1},

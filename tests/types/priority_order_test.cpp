@@ -74,6 +74,7 @@ TEST(PriorityOrder, EverySourceInsideTheRange) {
 // The compiled check reads the range once and the siblings without printing
 // them; whatever does not pass is the validator's to word.
 TEST(PriorityOrder, CompiledCheckAnswersAsTheValidator) {
+  testing::DeviceRoot root;  // the surroundings of both checks
   char const* const ranges[] = {"[1, 3]", "[0, 2147483647]", "[-1, 5]", "[\"1\", 3]", "[\"a\", 3]",
                                 "[1]", "[1, 3, 5]", "{}", "null"};
   char const* const values[] = {"1", "2", "3", "4", "0", "-1", "\"1\"", "\"01\"", "\"\"", "\"x\"",

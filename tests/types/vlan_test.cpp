@@ -129,6 +129,7 @@ TEST(VlanGroup, HelpersRecordWhatTheyAccept) {
 // The compiled check passes what the validator passes; every refusal and
 // its text is the validator's.
 TEST(VlanGroup, CompiledCheckAnswersAsTheValidator) {
+  testing::DeviceRoot root;  // the surroundings of both checks
   testing::ExpectCompiledAgrees(
       R"({"mode": "value", "type": "vlan-group"})",
       {// valid

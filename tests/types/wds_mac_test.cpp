@@ -129,19 +129,26 @@ TEST(WdsMacAddr, CompiledCheckAnswersAsTheValidator) {
   std::string const links = R"("interface": {
       "wlan0-wds0": {"wds": {"mac-addr": "AA:BB:CC:DD:EE:01"}},
       "wlan0-wds1": {"wds": {"mac-addr": "aa:bb:cc:dd:ee:02"}},
-      "wlan0-wds2": {"wds": {"mac-addr": 12345678901234567}},
       "wlan0-wds3": {"wds": {"mac-addr": "AA:BB:CC:DD:EE:02"}},
       "wlan0-wds4": {"wds": {"mac-addr": {"x": 1}}},
       "wlan0-wds5": {"wds": ["mac-addr"]},
       "wlan0-wds6": "wds",
+      "wlan0-wds7": {"wds": {"mac-addr": "AA:BB"}},
       "wlan0-wds8": {"wds": {"mac-addr": "AA:BB:CC:DD:EE:08"}},
       "wlan1-wds7": {"wds": {"mac-addr": "AA:BB:CC:DD:EE:07"}},
       "-wds0": {"wds": {"mac-addr": "AA:BB:CC:DD:EE:00"}},
+      "wl/an0-wds0": {"wds": {"mac-addr": "AA:BB:CC:DD:EE:0A"}},
       "5-wds0": {"wds": {"mac-addr": "AA:BB:CC:DD:EE:05"}}})";
+  // A number of 17 digits is an address in its printed form.
+  std::string const numbered = R"("interface": {
+      "wlan0-wds0": {"wds": {"mac-addr": "12345678901234567"}},
+      "wlan0-wds2": {"wds": {"mac-addr": 12345678901234567}},
+      "wlan0-wds3": {"wds": {"mac-addr": "AA:BB:CC:DD:EE:03"}}})";
   std::vector<std::string> const values = {
       "\"AA:BB:CC:DD:EE:01\"", "\"aa:bb:cc:dd:ee:01\"", "\"AA:BB:CC:DD:EE:02\"",
       "\"AA:BB:CC:DD:EE:07\"", "\"AA:BB:CC:DD:EE:08\"", "\"AA:BB:CC:DD:EE:00\"",
-      "\"AA:BB:CC:DD:EE:05\"", "\"12345678901234567\"", "\"AA-BB-CC-DD-EE-01\"", "\"\"", "5",
+      "\"AA:BB:CC:DD:EE:05\"", "\"AA:BB:CC:DD:EE:03\"", "\"AA:BB:CC:DD:EE:0A\"", "\"12345678901234567\"", "\"AA:BB\"",
+      "\"AA-BB-CC-DD-EE-01\"", "\"\"", "5",
       "true", "null"};
   std::string const spec_members =
       R"("interface": {"mode": "object", "do_not_validate": 1}, "radio": {"mode": "value", "type": "string"},
@@ -159,6 +166,7 @@ TEST(WdsMacAddr, CompiledCheckAnswersAsTheValidator) {
       testing::ExpectCompiledAgrees(item, values, Options(), spec_members, links + ", " + radio);
     }
     testing::ExpectCompiledAgrees(item, values, Options(), spec_members, R"("radio": "wlan0")");
+    testing::ExpectCompiledAgrees(item, values, Options(), spec_members, numbered + R"(, "radio": "wlan0")");
     testing::ExpectCompiledAgrees(item, values, Options(), spec_members,
                                   R"("radio": "wlan0", "interface": [1])");
   }

@@ -102,7 +102,6 @@ struct Index {
 
   Index() {
     std::vector<TypeInfo> rows;
-    add_network_type_info(rows);
     add_radio_type_info(rows);
     // Each record's own reference, in the registry's order; a record without
     // one takes the row of this folder's tables.

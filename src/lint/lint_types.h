@@ -15,7 +15,6 @@ namespace libvalidator {
 namespace lint {
 
 // Each appends its family's rows, in any order.
-void add_network_type_info(std::vector<TypeInfo>& out);  // addresses, ports, services
 void add_radio_type_info(std::vector<TypeInfo>& out);    // channels, power, rates, MCS, OWE
 
 // The attribute `name` as the registered type `type` reads it, or null.

@@ -101,28 +101,14 @@ struct Index {
   std::vector<std::string> attribute_names;
 
   Index() {
-    std::vector<TypeInfo> rows;
-    add_network_type_info(rows);
-    // Each record's own reference, in the registry's order; a record without
-    // one takes the row of this folder's tables.
+    // Each record's own reference, in the registry's order.
     size_t count = 0;
     TypeRecord const* const* records = type_records(&count);
     for (size_t i = 0; i < count; ++i) {
       TypeRecord const& record = *records[i];
       TypeInfo info{};
       info.name = record.entry.name;
-      if (record.describe) {
-        record.describe(info);
-      } else {
-        bool found = false;
-        for (TypeInfo& row : rows) {
-          if (std::string_view(row.name) != record.entry.name) continue;
-          info = row;
-          found = true;
-          break;
-        }
-        if (!found) continue;  // the reference test names it
-      }
+      if (record.describe) record.describe(info);
       info.surroundings = record.surroundings;
       info.secret = record.secret;
       by_name.emplace(info.name, types.size());

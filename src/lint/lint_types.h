@@ -1,8 +1,7 @@
 #ifndef LIBVALIDATOR_SRC_LINT_LINT_TYPES_H_
 #define LIBVALIDATOR_SRC_LINT_LINT_TYPES_H_
 
-// What the lint asks of the type reference (each type's record holds its
-// entry; the rows of this folder's tables serve the records without one).
+// What the lint asks of the type reference, made from the types' records.
 // Internal: not exported.
 
 #include <string>
@@ -13,9 +12,6 @@
 
 namespace libvalidator {
 namespace lint {
-
-// Each appends its family's rows, in any order.
-void add_network_type_info(std::vector<TypeInfo>& out);  // addresses, ports, services
 
 // The attribute `name` as the registered type `type` reads it, or null.
 AttributeInfo const* type_attribute(std::string_view type, std::string_view name);

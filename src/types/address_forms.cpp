@@ -94,6 +94,77 @@ bool is_label(unsigned char const* label, size_t length) {
   return true;
 }
 
+// The groups of a plain IPv6 text, as both patterns read it: the runs of
+// digits between the colons, by their lengths.
+constexpr size_t kMostGroups = 10;  // kIpv6StrictCore reads no more
+
+bool is_hex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// False for a text of other characters, more than kMostGroups groups or a
+// group of more than four digits.
+bool read_groups(char const* text, size_t length, size_t* groups, size_t* count) {
+  size_t n = 0;
+  size_t run = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (text[i] == ':') {
+      if (n + 1 == kMostGroups) return false;
+      groups[n++] = run;
+      run = 0;
+    } else if (!is_hex(text[i]) || ++run > 4) {
+      return false;
+    }
+  }
+  groups[n++] = run;
+  *count = n;
+  return true;
+}
+
+// kIpv6StrictCore: "(:|H{0,4}):", up to five "H{0,4}:", then "H{0,4}",
+// "H{0,4}:H{0,4}", ":" or "H{0,4}::". So 2 to 8 groups; 9 with the first
+// two or the last two empty; 10 with both.
+bool strict_core(size_t const* groups, size_t n) {
+  if (n < 2) return false;
+  bool const head = groups[0] == 0 && groups[1] == 0;
+  bool const tail = groups[n - 1] == 0 && groups[n - 2] == 0;
+  if (n <= 8) return true;
+  if (n == 9) return head || tail;
+  return head && tail;
+}
+
+// kIpv6Structure's second form without a zone, "(G(:G)*)?::(G(:G)*)?" with
+// G a non-empty group: one empty group inside, or two at one end, or "::".
+bool compressed(size_t const* groups, size_t n) {
+  size_t empty = 0;
+  size_t where = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (groups[i] == 0) {
+      if (empty++ == 0) where = i;
+    }
+  }
+  if (empty == 1) return where > 0 && where + 1 < n;
+  if (empty == 2 && n >= 3)
+    return (groups[0] == 0 && groups[1] == 0) || (groups[n - 1] == 0 && groups[n - 2] == 0);
+  return empty == 3 && n == 3;
+}
+
+// Its first form, "(G:){6}G:G": eight non-empty groups (the last one made
+// non-empty by what follows it, for a prefix).
+bool full(size_t const* groups, size_t n, bool last_filled) {
+  if (n != 8) return false;
+  for (size_t i = 0; i < 7; ++i)
+    if (groups[i] == 0) return false;
+  return last_filled || groups[7] > 0;
+}
+
+// "/(([0-9])|([0-9]{2})|(1[0-1][0-9])|(12[0-8]))" after the "/".
+bool prefix_length(char const* digits, size_t count) {
+  if (count == 1 || count == 2) return true;
+  if (count != 3 || digits[0] != '1') return false;
+  return digits[1] == '0' || digits[1] == '1' || (digits[1] == '2' && digits[2] <= '8');
+}
+
 }  // namespace
 
 bool is_ipv4(char const* text) {
@@ -142,6 +213,28 @@ bool is_domain_name(char const* text) {
     start = i + 1;
   }
   return true;
+}
+
+bool plain_ipv6(char const* text, size_t length) {
+  size_t groups[kMostGroups];
+  size_t count = 0;
+  return read_groups(text, length, groups, &count) && strict_core(groups, count) &&
+         (full(groups, count, false) || compressed(groups, count));
+}
+
+bool plain_ipv6_prefix(char const* text, size_t length) {
+  char const* slash = static_cast<char const*>(std::memchr(text, '/', length));
+  if (slash == nullptr) return false;
+  size_t const address = static_cast<size_t>(slash - text);
+  size_t const digits = length - address - 1;
+  for (size_t i = 0; i < digits; ++i)
+    if (slash[1 + i] < '0' || slash[1 + i] > '9') return false;
+  size_t groups[kMostGroups];
+  size_t count = 0;
+  // The structure reads the length as part of the last group, or as "/.+".
+  return read_groups(text, address, groups, &count) && strict_core(groups, count) &&
+         prefix_length(slash + 1, digits) &&
+         (full(groups, count, true) || (compressed(groups, count) && digits > 0));
 }
 
 }  // namespace address_forms

@@ -9,10 +9,24 @@ bool validate_mesh_port(lcw_data_t* /*value*/, lcw_data_t* /*spec*/, lcw_data_t*
   return true;
 }
 
-// The registry's records of this file's types.
+namespace {
+
+void describe_mesh_port(TypeInfo& info) {
+  info.summary = "anything: the value is not checked";
+  info.accepts = "Every value passes.";
+  info.attributes = {};
+  info.failures = {};
+  info.example = {R"json({"mesh-port": {"mode": "value", "type": "mesh-port"}})json",
+       R"json([{"mesh-port": "anything"}])json", R"json([])json"};
+}
+
+}  // namespace
+
+// The registry's records of this file's types. Every value passes: there is
+// nothing to compile.
 extern TypeRecord const kMeshPortType;
 TypeRecord const kMeshPortType = {
     {"mesh-port", validate_mesh_port, nullptr, "mesh port"},
-    /*surroundings=*/0, /*secret=*/false};
+    /*surroundings=*/0, /*secret=*/false, nullptr, /*path_free=*/true, describe_mesh_port};
 
 }  // namespace libvalidator

@@ -1,4 +1,6 @@
 #include <climits>
+#include <cstdint>
+#include <memory>
 
 #include "libvalidator/scalar_types.h"
 #include "libvalidator/service_params.h"
@@ -8,16 +10,32 @@ namespace libvalidator {
 
 namespace {
 
+// The failure texts, written once for the check and its reference.
+constexpr char kMissing[] =
+    "priority-order must contain all priority source descriptions: 'mac', 'ip', 'vlan', "
+    "'%s' not exists";
+constexpr char kBadRange[] = "invalid priority-order range specification for '%s'";
+constexpr char kOutOfRange[] = "priority-order for '%s' must be integer value in range [%d; %d]";
+
 constexpr char const* kPrioritySources[] = {"mac", "ip", "vlan"};
 
-// Decimal value of a text without leading zero ("" is 0), else -1. Values
-// past INT_MAX are held just above it: outside every range.
+// Values past INT_MAX are held just above it: outside every range.
+constexpr long long kAboveInt = static_cast<long long>(INT_MAX) + 1;
+
+// Decimal value of a text without leading zero ("" is 0), else -1.
 long long priority_value(char const* text) {
   if (!text || !is_digit_string2(text, 0)) return -1;
-  long long const above = static_cast<long long>(INT_MAX) + 1;
   long long number = 0;
-  for (char const* p = text; *p && number < above; ++p) number = number * 10 + (*p - '0');
-  return number < above ? number : above;
+  for (char const* p = text; *p && number < kAboveInt; ++p) number = number * 10 + (*p - '0');
+  return number < kAboveInt ? number : kAboveInt;
+}
+
+// "range" as the check reads it: exactly two 32-bit integers.
+bool read_range(lcw_data_t* spec, int* minimum, int* maximum) {
+  lcw_data_t* range = cfg_get_subtree(spec, "range");
+  return cfg_get_array_length(range) == 2 &&
+         cfg_object_to_int(cfg_get_array_element(range, 0), minimum) &&
+         cfg_object_to_int(cfg_get_array_element(range, 1), maximum);
 }
 
 }  // namespace
@@ -27,36 +45,88 @@ bool validate_priority_order(lcw_data_t* /*value*/, lcw_data_t* spec, lcw_data_t
                              Cause& cause) {
   for (char const* source : kPrioritySources) {
     if (!cfg_contain_param(parent, source)) {
-      cause.set_reason_fmt(
-          "priority-order must contain all priority source descriptions: 'mac', 'ip', 'vlan', "
-          "'%s' not exists",
-          source);
+      cause.set_reason_fmt(kMissing, source);
       return false;
     }
     // A member without text (an object, a JSON null) has no priority.
     long long const priority = priority_value(cfg_get_param(parent, source));
-    lcw_data_t* range = cfg_get_subtree(spec, "range");
     int minimum = 0;
     int maximum = 0;
-    if (cfg_get_array_length(range) != 2 ||
-        !cfg_object_to_int(cfg_get_array_element(range, 0), &minimum) ||
-        !cfg_object_to_int(cfg_get_array_element(range, 1), &maximum)) {
-      cause.set_reason_fmt("invalid priority-order range specification for '%s'", source);
+    if (!read_range(spec, &minimum, &maximum)) {
+      cause.set_reason_fmt(kBadRange, source);
       return false;
     }
     if (priority < minimum || priority > maximum) {
-      cause.set_reason_fmt("priority-order for '%s' must be integer value in range [%d; %d]",
-                           source, minimum, maximum);
+      cause.set_reason_fmt(kOutOfRange, source, minimum, maximum);
       return false;
     }
   }
   return true;
 }
 
+namespace {
+
+// The range read once and the three siblings read without printing them
+// into their nodes (the validator reads them as text); a value that does
+// not pass is the validator's to word.
+class PriorityRule final : public CompiledRule {
+ public:
+  explicit PriorityRule(lcw_data_t* spec) { readable_ = read_range(spec, &minimum_, &maximum_); }
+  Verdict check(lcw_data_t*, ValueContext const& context) const override {
+    if (!readable_) return Verdict::unsure;
+    for (char const* source : kPrioritySources) {
+      lcw_data_t* member = cfg_get_child(context.parent, source);
+      long long priority = 0;
+      int64_t number = 0;
+      if (cfg_integer_of(member, &number)) {
+        // Printed, 0 has a leading zero and a negative number a sign.
+        priority = number <= 0 ? -1 : number < kAboveInt ? number : kAboveInt;
+      } else if (char const* text = cfg_string_of(member, nullptr)) {
+        priority = priority_value(text);
+      } else {
+        return Verdict::unsure;
+      }
+      if (priority < minimum_ || priority > maximum_) return Verdict::unsure;
+    }
+    return Verdict::passes;
+  }
+
+ private:
+  bool readable_ = false;
+  int minimum_ = 0;
+  int maximum_ = 0;
+};
+
+std::unique_ptr<CompiledRule const> compile_priority_order(CompileInput const& input) {
+  return std::make_unique<PriorityRule>(input.spec);
+}
+
+void describe_priority_order(TypeInfo& info) {
+  info.summary = "the priorities of the classification sources mac, ip and vlan";
+  info.accepts =
+      "The value itself is not read: the parameter's object must hold the three siblings "
+      "\"mac\", \"ip\" and \"vlan\", each a number without leading zero within \"range\" (an "
+      "empty text counts as 0, any other text as -1).";
+  info.attributes = {{"range", AttributeKind::array, "[minimum, maximum], two 32-bit integers, both included."}};
+  info.failures = {kMissing, kBadRange, kOutOfRange};
+  info.example = {R"json({"classification": {"mode": "object", "attributes": {
+  "mac": {"mode": "value", "type": "priority_order", "range": [1, 3]},
+  "ip": {"mode": "value", "type": "priority_order", "range": [1, 3]},
+  "vlan": {"mode": "value", "type": "priority_order", "range": [1, 3]}}}})json",
+       R"json([{"classification": {"mac": 1, "ip": 2, "vlan": 3}}])json",
+       R"json([
+  {"configuration": {"classification": {"mac": 1, "ip": 2, "vlan": 4}}, "path": "classification/mac",
+   "reason": "priority-order for 'vlan' must be integer value in range [1; 3]"}
+])json"};
+}
+
+}  // namespace
+
 // The registry's records of this file's types.
 extern TypeRecord const kPriorityOrderType;
 TypeRecord const kPriorityOrderType = {
     {"priority_order", validate_priority_order, nullptr, "priority order"},
-    /*surroundings=*/0, /*secret=*/false};
+    /*surroundings=*/0, /*secret=*/false, compile_priority_order, /*path_free=*/true,
+    describe_priority_order};
 
 }  // namespace libvalidator

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "libvalidator/pipeline.h"
 #include "libvalidator/walk.h"
 #include "support/test_support.h"
+#include "types/agreement.h"
 
 namespace libvalidator {
 namespace {
@@ -434,6 +436,79 @@ TEST(AddressTypes, FailingElementIsNamedByTheWalk) {
   EXPECT_FALSE(validate_config_json(bad_dns.get(), nullptr, spec.get(), list_cause));
   EXPECT_EQ(list_cause.reason, "invalid parameter into value list");
   EXPECT_EQ(list_cause.path_string, "network/dns");
+}
+
+// The compiled checks read texts without printing and leave the rest to the
+// validators; every answer must be the validator's, texts included.
+TEST(AddressTypes, CompiledChecksAnswerAsTheValidators) {
+  testing::DeviceRoot root;  // the surroundings of both checks
+  std::vector<std::string> const values = {
+      // addresses
+      "\"\"", "\"1.2.3.4\"", "\"0.0.0.0\"", "\"255.255.255.255\"", "\"192.168.1.1%eth0\"",
+      "\"192.168.1.1%\"", "\"01.2.3.4\"", "\"256.1.1.1\"", "\"1.2.3\"", "\"1.2.3.4.\"",
+      "\"999.999.999.999\"", "\"1.2.3.4 \"",
+      // names
+      "\"example.com\"", "\"example.com.\"", "\".\"", "\"..\"", "\"a..b\"", "\"-bad.com\"",
+      "\"a_b.com\"", "\"_a.b\"", "\"a-.b\"", "\"b\\u00fccher.de\"", "\"ab\"", "\"a b\"",
+      "\"" + NameOfLength(253) + "\"", "\"" + NameOfLength(254) + "\"", "\"" + Label(64) + "\"",
+      // IPv6
+      "\"::\"", "\"::1\"", "\":\"", "\":::\"", "\"fe80::1%eth0\"", "\"1:2:3:4:5:6:7:8\"",
+      "\"1:2:3:4:5:6:7:8:9\"", "\"::ffff:10.0.0.1\"", "\"1::2::3\"", "\"12345::1\"",
+      "\"2001:db8::/32\"", "\"::/0\"", "\"::/128\"", "\"::/129\"", "\"::/\"", "\"::/08\"",
+      "\"1:2:3:4:5:6:7::/64\"", "\"::ffff:10.0.0.0/104\"", "\"fe80::1%eth0/64\"",
+      // masks
+      "\"255.255.255.0\"", "\"0xffffff00\"", "\"255.0.255.0\"", "\"255.255.255.256\"",
+      // not texts
+      "5", "0", "-1", "1.5", "true", "false", "null", "{}", "[]"};
+  char const* const types[] = {"inet:ip-address",   "inet:domain-name",          "inet:host",
+                               "hostname",          "netmask",                   "inet:ipv6-address",
+                               "inet:ipv6-address-no-zone", "inet:ipv6-prefix"};
+  for (char const* type : types) {
+    std::string const item = std::string(R"({"mode": "value", "type": ")") + type + "\"";
+    testing::ExpectCompiledAgrees(item + "}", values);
+    testing::ExpectCompiledAgrees(item + R"(, "minimal-length": 3})", values);
+    testing::ExpectCompiledAgrees(item + R"(, "minimal-length": -1})", values);
+  }
+}
+
+// Texts of hexadecimal digits and colons (with "/" and a length for a
+// prefix) pass without the matcher where the plain forms hold: every way of
+// leaving groups empty up to twelve groups, groups of two to five digits,
+// and the lengths and long groups that libxml2 accepts beyond the forms.
+TEST(Ipv6Address, CompiledPlainFormsAnswerAsThePatterns) {
+  testing::DeviceRoot root;  // the surroundings of both checks
+  std::vector<std::string> addresses;
+  for (size_t groups = 1; groups <= 12; ++groups) {
+    for (unsigned filled = 0; filled < (1u << groups); ++filled) {
+      std::string text;
+      for (size_t i = 0; i < groups; ++i) text += std::string(i ? ":" : "") + ((filled >> i) & 1 ? "a" : "");
+      addresses.push_back(text);
+    }
+  }
+  for (char const* text : {"abcd:0:0:0:0:0:0:FFFF", "abcde::1", "1::abcde", "::abcde:1", "1:abcde",
+                           "ABCD::", "0000:0000::0000", "ab:abc::ab:abc", "12:345:6789:0:a::1"})
+    addresses.push_back(text);
+  std::vector<std::string> values;
+  for (std::string const& text : addresses) values.push_back("\"" + text + "\"");
+  testing::ExpectSessionAgreesWithWalk(
+      R"({"v": {"mode": "value", "type": "inet:ipv6-address"},
+          "z": {"mode": "value", "type": "inet:ipv6-address-no-zone"}})",
+      [&] {
+        std::vector<std::string> configs;
+        for (std::string const& value : values) {
+          configs.push_back(R"({"v": )" + value + "}");
+          configs.push_back(R"({"z": )" + value + "}");
+        }
+        return configs;
+      }());
+  std::vector<std::string> prefixes;
+  for (std::string const& text : addresses) {
+    if (std::count(text.begin(), text.end(), ':') > 9) continue;
+    for (char const* length : {"/64", "/", "/0", "/128", "/129", "/99", "/08", "/1000", "/1100", "/x", ""})
+      prefixes.push_back(R"({"p": ")" + text + length + "\"}");
+  }
+  testing::ExpectSessionAgreesWithWalk(R"({"p": {"mode": "value", "type": "inet:ipv6-prefix"}})",
+                                       prefixes);
 }
 
 }  // namespace

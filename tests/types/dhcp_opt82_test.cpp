@@ -6,6 +6,7 @@
 
 #include "libvalidator/dhcp_opt82.h"
 #include "support/test_support.h"
+#include "types/agreement.h"
 
 namespace libvalidator {
 namespace {
@@ -136,6 +137,26 @@ TEST(DhcpOpt82, SharedCheckPieces) {
   EXPECT_FALSE(validate_dhcp_opt_82_custom("text", {}, {}, cause, 53));
   EXPECT_EQ(cause.reason, "");
   EXPECT_TRUE(validate_dhcp_opt_82_custom("", {}, {}, cause, 53));
+}
+
+// The compiled checks pass what the validators pass; every refusal and its
+// text is the validators'.
+TEST(DhcpOpt82, CompiledChecksAnswerAsTheValidators) {
+  testing::DeviceRoot root;  // the surroundings of both checks
+  std::vector<std::string> const values = {
+      // valid for one or both
+      "\"\"", "\"plain\"", "\"%ap-mac%\"", "\"$ap-mac$\"", "\"%ssid%\"", "\"%vlan-id%-%interface%\"",
+      "\"$vlan-id$\"", "\"%client-mac%\"", "\"$client-mac$\"", "\"%ap-location%\"",
+      "\"%ap-hostname%\"", "\"$$%%\"", "\"%%ssid%%\"", "\"a%%b$$c\"", "\"%%\"", "\"$$\"",
+      "\"%$ap-mac$%\"", "\"%ssid$%\"",
+      // refused
+      "\"$ssid$\"", "\"%nothing%\"", "\"%ap-mac\"", "\"%\"", "\"$\"", "\"a%\"", "\"%ap-mac%%\"",
+      "\"" + std::string(52, 'a') + "\"", "\"" + std::string(53, 'a') + "\"",
+      "\"" + std::string(63, 'a') + "\"", "\"" + std::string(64, 'a') + "\"",
+      // not texts
+      "5", "true", "null"};
+  testing::ExpectCompiledAgrees(R"({"mode": "value", "type": "dhcp-opt-82-custom-cid"})", values);
+  testing::ExpectCompiledAgrees(R"({"mode": "value", "type": "dhcp-opt-82-custom-rid"})", values);
 }
 
 }  // namespace

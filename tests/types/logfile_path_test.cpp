@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
 #include <string>
 
 #include "libvalidator/service_params.h"
 #include "support/test_support.h"
+#include "types/agreement.h"
 
 namespace libvalidator {
 namespace {
@@ -80,6 +82,16 @@ TEST(LogfilePath, LongRunsOfDotsAndSlashes) {
 TEST(LogfilePath, ValueWithoutTextIsValid) {
   Cause cause;
   EXPECT_TRUE(validate_logfile_path(nullptr, nullptr, nullptr, nullptr, "log", true, cause));
+}
+
+// A session checks file paths by the validator, without the path stack.
+TEST(LogfilePath, SessionAnswersAsTheWalk) {
+  testing::DeviceRoot root;  // the surroundings of both checks
+  testing::ExpectCompiledAgrees(
+      R"({"mode": "value", "type": "logfile_path"})",
+      {"\"\"", "\"syslog\"", "\"/var/log/messages\"", "\"log.txt\"", "\"/dev/null\"",
+       "\"/dev/pts/1\"", "\"/dev/sda\"", "\"/bin/sh\"", "\"/var/../bin/x\"", "\"//dev//console\"",
+       "\"/" + std::string(5000, 'a') + "\"", "5", "true", "null"});
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "libvalidator/ports.h"
 #include "support/test_support.h"
+#include "types/agreement.h"
 
 namespace libvalidator {
 namespace {
@@ -69,6 +71,26 @@ TEST(NtpKeyId, UsedIdsSurviveInitAttrsAndCopies) {
   copy = cause;
   EXPECT_FALSE(CheckKey(R"({"key-id": 9})", copy));
   EXPECT_EQ(copy.reason, "key-id 9 is already used");
+}
+
+// A session checks key ids by the validator without the path stack: the
+// same answers, ids taken across the keys of one check.
+TEST(NtpKeyId, SessionAnswersAsTheWalk) {
+  testing::DeviceRoot root;  // the surroundings of both checks
+  std::string const spec = R"({"keys": {"mode": "object-list", "$item": {"mode": "object", "key": "name",
+      "attributes": {"name": {"mode": "value", "type": "string"},
+                     "key-type": {"mode": "value", "type": "string", "do_not_validate": 1},
+                     "key-id": {"mode": "value", "type": "ntp-key-id"}}}}})";
+  std::vector<std::string> configs;
+  char const* const ids[] = {"1", "65535", "0", "65536", "-3", "\"7\"", "\"abc\"", "1.5", "true", "null"};
+  char const* const types[] = {"\"md5\"", "\"off\"", "\"OFF\"", "5", "false", "null"};
+  for (char const* id : ids) {
+    for (char const* type : types) {
+      configs.push_back(std::string(R"({"keys": {"a": {"name": "a", "key-type": )") + type +
+                        R"(, "key-id": )" + id + R"(}, "b": {"name": "b", "key-id": )" + id + "}}}");
+    }
+  }
+  testing::ExpectSessionAgreesWithWalk(spec, configs);
 }
 
 }  // namespace

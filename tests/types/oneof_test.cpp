@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <vector>
 #include <string>
 
 #include "libvalidator/pipeline.h"
 #include "libvalidator/service_params.h"
 #include "libvalidator/spec.h"
 #include "support/test_support.h"
+#include "types/agreement.h"
 
 namespace libvalidator {
 namespace {
@@ -102,6 +104,50 @@ TEST(OneOf, AddressOrDomainName) {
   EXPECT_TRUE(CheckOneOf("\"10.0.0.1\"", kSpec, cause));
   EXPECT_FALSE(CheckOneOf("\"-bad-\"", kSpec, cause));
   EXPECT_EQ(cause.reason, "must be domain name");
+}
+
+// The compiled check tries the alternatives' compiled checks in order, each
+// with its validator behind it; an alternative that asks more of the
+// pipeline leaves the whole value to the validator.
+TEST(OneOf, CompiledCheckAnswersAsTheValidator) {
+  testing::DeviceRoot root;
+  Options options;
+  options.limits_file = root.Write("/defaults/limits.json",
+                                   R"({"ports": {"tcp": {"port-min": 1025, "port-max": 65535}}})");
+  std::vector<std::string> const values = {
+      "\"10.0.0.1\"", "\"dns.example.com\"", "\"dns server\"", "\"\"", "\"auto\"", "\"off\"",
+      "\"ON\"", "5", "0", "11", "\"7\"", "8080", "\"8080\"", "1.5", "true", "null",
+      "\"http://portal/x?<SSID>\"", "\"::1\""};
+  char const* const items[] = {
+      R"({"mode": "value", "type": "oneOf", "oneOf": [
+          {"mode": "value", "type": "inet:ip-address"}, {"mode": "value", "type": "inet:domain-name"}]})",
+      R"({"mode": "value", "type": "oneOf", "oneOf": [
+          {"mode": "value", "type": "integer", "range": [1, 10]},
+          {"mode": "value", "type": "enum", "range": ["auto", "off"]}]})",
+      R"({"mode": "value", "type": "oneOf", "oneOf": [null, {"mode": "value", "type": "boolean"}, null]})",
+      R"({"mode": "value", "type": "oneOf", "oneOf": [null]})",
+      R"({"mode": "value", "type": "oneOf", "oneOf": []})",
+      R"({"mode": "value", "type": "oneOf", "oneOf": {"a": 1}})",
+      R"({"mode": "value", "type": "oneOf"})",
+      // ports are taken by the alternative that accepts them
+      R"({"mode": "value", "type": "oneOf", "oneOf": [
+          {"mode": "value", "type": "tcp-port"}, {"mode": "value", "type": "string", "pattern": "[a-z]+"}]})",
+      // nested, and alternatives that read their parent or the path stack
+      R"({"mode": "value", "type": "oneOf", "oneOf": [
+          {"mode": "value", "type": "oneOf", "oneOf": [{"mode": "value", "type": "inet:ipv6-address"}]},
+          {"mode": "value", "type": "priority_order", "range": [1, 3]},
+          {"mode": "value", "type": "redirect-url"}]})",
+      // not plain: the validator checks every value
+      R"({"mode": "value", "type": "oneOf", "oneOf": [
+          {"mode": "value", "type": "inet:ip-address", "error-description": "no address"},
+          {"mode": "value", "type": "integer"}]})",
+      R"({"mode": "value", "type": "oneOf", "oneOf": [
+          {"mode": "value", "type": "integer"}, {"mode": "value", "type": "no-such-type"}]})",
+      R"({"mode": "value", "type": "oneOf", "oneOf": [
+          {"mode": "value", "type": "integer"}, {"mode": "object", "type": "integer"}]})"};
+  for (char const* item : items)
+    testing::ExpectCompiledAgrees(item, values, options, R"("verification-mode": {"mode": "value", "type": "string"})",
+                                  R"("verification-mode": "external-portal")");
 }
 
 }  // namespace

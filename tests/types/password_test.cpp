@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <vector>
 #include <cstdlib>
 #include <string>
 
 #include "libvalidator/crypto.h"
 #include "libvalidator/service_params.h"
 #include "support/test_support.h"
+#include "types/agreement.h"
 
 namespace libvalidator {
 namespace {
@@ -181,6 +183,37 @@ TEST_F(ActiveCrypto, UnopenableBoardDeviceFailsTheDecryption) {
   EXPECT_EQ(cause.reason, "decryption failed (cannot open board dev)");
   // Not a stored secret: checked as it stands.
   EXPECT_TRUE(CheckPassword("Encrypted:0011", nullptr, kSpec, cause));
+}
+
+// The compiled check runs the validator's own checks with the rules read
+// once; stored secrets and unusable policies are the validator's.
+TEST(StrongPassword, CompiledCheckAnswersAsTheValidator) {
+  testing::DeviceRoot root;  // the surroundings of both checks
+  std::vector<std::string> const values = {
+      "\"\"", "\"a\"", "\"Secret1\"", "\"Secret12\"", "\"secret12\"", "\"Secret12!\"",
+      "\"SECRET!!\"", "\"" + std::string(65, 'a') + "\"", "\"Aa1\\u00e9\\u00e9\\u00e9\\u00e9\\u00e9\"",
+      "\"Aa1\\tbbbbb\"", "\"Aa1\\nbbbbb\"", "\"encrypted:0011\"", "\"Encrypted:0011\"", "5",
+      "12345678", "true", "null"};
+  char const* const policies[] = {
+      "", R"("authentication": {"password-validation": {"enable": true, "min-length": 8, "character-classes-count": 3}})",
+      R"("authentication": {"password-validation": {"enable": "true", "min-length": "8", "character-classes-count": 4}})",
+      R"("authentication": {"password-validation": {"enable": false, "min-length": 8, "character-classes-count": 3}})",
+      R"("authentication": {"password-validation": {"enable": true, "min-length": 0, "character-classes-count": 3}})",
+      R"("authentication": {"password-validation": {"enable": true, "min-length": 8}})",
+      R"("authentication": {"password-validation": {"enable": 1, "min-length": 8, "character-classes-count": 3}})",
+      R"("authentication": {"password-validation": [true]})", R"("authentication": [1])"};
+  char const* const items[] = {
+      R"({"mode": "value", "type": "strong-password"})",
+      R"({"mode": "value", "type": "strong-password", "minimal-length": 1, "maximal-length": 64, "pattern": ""})",
+      R"({"mode": "value", "type": "strong-password", "pattern": "[A-Za-z0-9!]*", "maximal-length": 12})",
+      R"({"mode": "value", "type": "strong-password", "pattern": "["})"};
+  std::string const spec_members = R"("authentication": {"mode": "object", "do_not_validate": 1})";
+  for (char const* item : items) {
+    for (char const* policy : policies) {
+      SCOPED_TRACE(policy);
+      testing::ExpectCompiledAgrees(item, values, Options(), spec_members, policy);
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "libvalidator/ports.h"
 #include "support/test_support.h"
+#include "types/agreement.h"
 
 namespace libvalidator {
 namespace {
@@ -152,6 +153,33 @@ TEST(Ports, UnknownPortTypeIsAnInternalError) {
   Tree value = Json("0");
   EXPECT_FALSE(__validate_port(value.get(), static_cast<PortType>(7), cause));
   EXPECT_EQ(cause.reason, "internal validation error - unknown port type");
+}
+
+// The compiled checks read ports without printing and take them as the
+// validators do; refusals are the validators'. Lists take a port twice.
+TEST(Ports, CompiledChecksAnswerAsTheValidators) {
+  DeviceRoot root;
+  Options options;
+  options.limits_file = root.Write(
+      "/defaults/limits.json",
+      R"({"ports": {"tcp": {"port-min": 1025, "port-max": 65535, "whitelist": [22, 80, -5], "blacklist": [9999, 443]},
+                    "udp": {"port-min": 1025, "port-max": 2000, "whitelist": [53], "blacklist": [1812]}}})");
+  std::vector<std::string> const values = {
+      "0",          "22",          "53",      "80",       "443",       "1024",    "1025",
+      "2000",       "2001",        "8080",    "9999",     "1812",      "65535",   "65536",
+      "\"8080\"",   "\"0080\"",    "\"022\"", "\"443\"",  "\"\"",       "\"x\"",   "\"-5\"",
+      "-5",         "1.5",         "80.0",    "true",     "null",      "{}",      "2147483647",
+      "2147483648", "\"999999999\"", "\"2147483648\"", "\"+80\"", "\" 80\"", "\"8080 \""};
+  for (char const* type : {"tcp-port", "udp-port", "http-port", "https-port"})
+    testing::ExpectCompiledAgrees(std::string(R"({"mode": "value", "type": ")") + type + "\"}", values,
+                                  options);
+  // The web ports share the TCP ports.
+  testing::ExpectSessionAgreesWithWalk(
+      R"({"t": {"mode": "value", "type": "tcp-port"}, "h": {"mode": "value", "type": "http-port"},
+          "s": {"mode": "value", "type": "https-port"}, "u": {"mode": "value", "type": "udp-port"}})",
+      {R"({"t": 8080, "h": 8080})", R"({"h": 8080, "s": "8080"})", R"({"t": 80, "h": 80})",
+       R"({"h": 80, "s": 80})", R"({"u": 1500, "t": 1500, "h": 1500})", R"({"s": 8443, "t": "8443"})"},
+      options);
 }
 
 }  // namespace

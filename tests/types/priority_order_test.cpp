@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
 #include <string>
 
 #include "libvalidator/service_params.h"
 #include "support/test_support.h"
+#include "types/agreement.h"
 
 namespace libvalidator {
 namespace {
@@ -66,6 +68,32 @@ TEST(PriorityOrder, EverySourceInsideTheRange) {
                                       cause),
               c.valid);
     EXPECT_EQ(cause.reason, c.reason);
+  }
+}
+
+// The compiled check reads the range once and the siblings without printing
+// them; whatever does not pass is the validator's to word.
+TEST(PriorityOrder, CompiledCheckAnswersAsTheValidator) {
+  testing::DeviceRoot root;  // the surroundings of both checks
+  char const* const ranges[] = {"[1, 3]", "[0, 2147483647]", "[-1, 5]", "[\"1\", 3]", "[\"a\", 3]",
+                                "[1]", "[1, 3, 5]", "{}", "null"};
+  char const* const values[] = {"1", "2", "3", "4", "0", "-1", "\"1\"", "\"01\"", "\"\"", "\"x\"",
+                                "\"-1\"", "1.5", "true", "null", "{}", "[]", "2147483647",
+                                "2147483648", "\"99999999999\""};
+  for (char const* range : ranges) {
+    std::string const item = std::string(R"({"mode": "value", "type": "priority_order", "range": )") + range + "}";
+    std::string const spec = R"({"c": {"mode": "object", "attributes": {"mac": )" + item +
+                             R"(, "ip": )" + item + R"(, "vlan": )" + item +
+                             R"(}}, "l": {"mode": "value-list", "$item": )" + item + "}}";
+    std::vector<std::string> configs = {R"({"c": {"mac": 1, "ip": 2}})", R"({"c": {"vlan": 1}})",
+                                        R"({"c": {"mac": "", "ip": "", "vlan": ""}})",
+                                        R"({"l": [1]})"};
+    for (char const* value : values) {
+      configs.push_back(std::string(R"({"c": {"mac": )") + value + R"(, "ip": 2, "vlan": 3}})");
+      configs.push_back(std::string(R"({"c": {"mac": 1, "ip": 2, "vlan": )") + value + "}}");
+    }
+    SCOPED_TRACE(range);
+    testing::ExpectSessionAgreesWithWalk(spec, configs);
   }
 }
 

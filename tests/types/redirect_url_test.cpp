@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <vector>
 #include <string>
 
 #include "libvalidator/cause.h"
 #include "libvalidator/uri.h"
 #include "libvalidator/walk.h"
 #include "support/test_support.h"
+#include "types/agreement.h"
 
 namespace libvalidator {
 namespace {
@@ -207,6 +209,44 @@ TEST(RedirectUrl, FindsVerificationModeDuringTheWalk) {
   EXPECT_FALSE(validate_config_json(internal.get(), nullptr, spec.get(), cause));
   EXPECT_EQ(cause.reason, kExternalOnly);
   EXPECT_EQ(cause.path_string, "portal/settings/redirect/url");
+}
+
+// The compiled check reads the URL in place and the mode through its path
+// read once; refusals, and modes it cannot be sure to find, are the
+// validator's.
+TEST(RedirectUrl, CompiledCheckAnswersAsTheValidator) {
+  testing::DeviceRoot root;
+  std::vector<std::string> const urls = {
+      "\"http://portal.example.com/login?ssid=<SSID>&mac=<CLIENT_MAC>\"", "\"https://10.0.0.1:8443/\"",
+      "\"https://10.0.0.1:8443\"", "\"http://h\"", "\"http://h/\"", "\"http://h:/\"", "\"http://h:x/a<SSID>\"",
+      "\"http://[::1]/\"", "\"http://::1/\"", "\"http://fe80::1/\"", "\"http://portal/<SSID\"",
+      "\"http://portal/<SSID><AP_MAC>\"", "\"http://portal/<SSID><bad>\"", "\"http://portal/<>\"", "\"http://portal/<ssid>\"",
+      "\"http://portal/a>b<NAS_ID>\"", "\"http://portal/<<SSID>>\"", "\"ftp://portal/\"", "\"HTTP://h/\"",
+      "\"http:/h\"", "\"http://\"", "\"://h/\"", "\"\"", "\"http://bad host/\"", "\"http://-bad/\"",
+      "\"http://" + std::string(300, 'a') + "/\"", "\"http://" + std::string(63, 'a') + "." + std::string(200, 'b') + "/\"",
+      "5", "true", "null"};
+  std::string const item = R"({"mode": "value", "type": "redirect-url"})";
+  std::string const spec = std::string(R"({"vaps": {"mode": "object-list", "$item": {"mode": "object", "key": "name",
+      "attributes": {"name": {"mode": "value", "type": "string"},
+                     "verification-mode": {"mode": "value", "type": "string", "do_not_validate": 1},
+                     "captive-portal": {"mode": "object", "attributes": {"redirect": {"mode": "object",
+                       "attributes": {"url": )") + item + R"(, "urls": {"mode": "value-list", "$item": )" + item +
+      "}}}}}}}}}";
+  char const* const modes[] = {R"("verification-mode": "external-portal", )", R"("verification-mode": "internal", )",
+                               R"("verification-mode": 5, )", R"("verification-mode": {"a": 1}, )", ""};
+  char const* const names[] = {"guest", "a.b", ".", "a/b", ""};
+  std::vector<std::string> configs;
+  for (char const* name : names) {
+    for (char const* mode : modes) {
+      std::string const open = std::string(R"({"vaps": {")") + name + R"(": {"name": ")" + name + "\", " + mode +
+                               R"("captive-portal": {"redirect": {)";
+      for (std::string const& url : urls) {
+        configs.push_back(open + R"("url": )" + url + "}}}}}");
+        configs.push_back(open + R"("urls": [)" + url + ", " + url + "]}}}}}");
+      }
+    }
+  }
+  testing::ExpectSessionAgreesWithWalk(spec, configs);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "libvalidator/route_table.h"
 #include "support/test_support.h"
+#include "types/agreement.h"
 
 namespace libvalidator {
 namespace {
@@ -121,6 +123,23 @@ TEST(RouteTable, NumberIsDigitsOnlyUpTo254) {
   EXPECT_FALSE(is_valid_route_table_num("1 "));
   EXPECT_FALSE(is_valid_route_table_num("184467440737095516170"));
   EXPECT_FALSE(is_valid_route_table_num(nullptr));
+}
+
+// The compiled check reads numbers without printing and names from the
+// session's tables; refusals are the validator's.
+TEST(RouteTable, CompiledCheckAnswersAsTheValidator) {
+  DeviceRoot root;
+  Options options;
+  options.route_tables_file =
+      root.Write("/etc/iproute2/rt_tables", "255\tlocal\n254\tmain\n100\ta-table-of-a-long-name\n");
+  std::vector<std::string> const values = {
+      "\"main\"", "\"local\"", "\"a-table-of-a-long-name\"", "\"a-table-of-a-long-nam\"",
+      "\"vpn\"",  "\"MAIN\"",  "\"0\"",   "\"254\"", "\"255\"", "\"00254\"", "\"-1\"", "\"\"",
+      "0",        "254",       "255",     "-1",      "1.5",     "true",      "null"};
+  testing::ExpectCompiledAgrees(R"({"mode": "value", "type": "route-table"})", values, options);
+  // Without names every name is refused.
+  options.route_tables_file = root.Write("/etc/iproute2/rt_tables", "");
+  testing::ExpectCompiledAgrees(R"({"mode": "value", "type": "route-table"})", values, options);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
 #include <string>
 
 #include "libvalidator/vlan.h"
 #include "support/test_support.h"
+#include "types/agreement.h"
 
 namespace libvalidator {
 namespace {
@@ -122,6 +124,23 @@ TEST(VlanGroup, HelpersRecordWhatTheyAccept) {
   vids.insert(25);
   EXPECT_TRUE(isVlanIntersectionExists(vids, ranges, cause));
   EXPECT_EQ(cause.reason, "found intersection between the range 21-30 and VID 25");
+}
+
+// The compiled check passes what the validator passes; every refusal and
+// its text is the validator's.
+TEST(VlanGroup, CompiledCheckAnswersAsTheValidator) {
+  testing::DeviceRoot root;  // the surroundings of both checks
+  testing::ExpectCompiledAgrees(
+      R"({"mode": "value", "type": "vlan-group"})",
+      {// valid
+       "\"\"", "\"1\"", "\"4094\"", "\"1-4094\"", "\"1-10,20,30-40\"", "\"63,64,65-127,128\"",
+       "\"64-128,1-63,129\"", "\"1-2,3-4\"",
+       // refused
+       "\"0\"", "\"4095\"", "\"01\"", "\"1-\"", "\"-1\"", "\"1,\"", "\",1\"", "\"1 ,2\"", "\"1,,2\"",
+       "\"10-10\"", "\"10-5\"", "\"1,1\"", "\"1-10,10-20\"", "\"1-10,5\"", "\"5,1-10\"",
+       "\"1-64,64\"", "\"64-65,1-64\"", "\"127,64-127\"", "\"63-64,65,64-66\"", "\"12345\"",
+       // not texts
+       "5", "0", "true", "null", "1.5"});
 }
 
 }  // namespace

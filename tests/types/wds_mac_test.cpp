@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <vector>
 #include <string>
 
 #include "libvalidator/pipeline.h"
 #include "libvalidator/service_params.h"
 #include "support/test_support.h"
+#include "types/agreement.h"
 
 namespace libvalidator {
 namespace {
@@ -117,6 +119,57 @@ TEST(WdsMacAddr, DuplicateReasonSurvivesErrorDescription) {
   EXPECT_FALSE(__validate_param(cfg_get_child(link, "mac-addr"), nullptr, spec.get(), root.get(),
                                 link, "mac-addr", cause));
   EXPECT_EQ(cause.reason, kDuplicate);
+}
+
+// The compiled check finds the radio's links member by member and passes an
+// address found once; duplicates, and links it cannot be sure of, are the
+// validator's. The value's own object names the radio.
+TEST(WdsMacAddr, CompiledCheckAnswersAsTheValidator) {
+  testing::DeviceRoot root;  // the surroundings of both checks
+  std::string const links = R"("interface": {
+      "wlan0-wds0": {"wds": {"mac-addr": "AA:BB:CC:DD:EE:01"}},
+      "wlan0-wds1": {"wds": {"mac-addr": "aa:bb:cc:dd:ee:02"}},
+      "wlan0-wds3": {"wds": {"mac-addr": "AA:BB:CC:DD:EE:02"}},
+      "wlan0-wds4": {"wds": {"mac-addr": {"x": 1}}},
+      "wlan0-wds5": {"wds": ["mac-addr"]},
+      "wlan0-wds6": "wds",
+      "wlan0-wds7": {"wds": {"mac-addr": "AA:BB"}},
+      "wlan0-wds8": {"wds": {"mac-addr": "AA:BB:CC:DD:EE:08"}},
+      "wlan1-wds7": {"wds": {"mac-addr": "AA:BB:CC:DD:EE:07"}},
+      "-wds0": {"wds": {"mac-addr": "AA:BB:CC:DD:EE:00"}},
+      "wl/an0-wds0": {"wds": {"mac-addr": "AA:BB:CC:DD:EE:0A"}},
+      "5-wds0": {"wds": {"mac-addr": "AA:BB:CC:DD:EE:05"}}})";
+  // A number of 17 digits is an address in its printed form.
+  std::string const numbered = R"("interface": {
+      "wlan0-wds0": {"wds": {"mac-addr": "12345678901234567"}},
+      "wlan0-wds2": {"wds": {"mac-addr": 12345678901234567}},
+      "wlan0-wds3": {"wds": {"mac-addr": "AA:BB:CC:DD:EE:03"}}})";
+  std::vector<std::string> const values = {
+      "\"AA:BB:CC:DD:EE:01\"", "\"aa:bb:cc:dd:ee:01\"", "\"AA:BB:CC:DD:EE:02\"",
+      "\"AA:BB:CC:DD:EE:07\"", "\"AA:BB:CC:DD:EE:08\"", "\"AA:BB:CC:DD:EE:00\"",
+      "\"AA:BB:CC:DD:EE:05\"", "\"AA:BB:CC:DD:EE:03\"", "\"AA:BB:CC:DD:EE:0A\"", "\"12345678901234567\"", "\"AA:BB\"",
+      "\"AA-BB-CC-DD-EE-01\"", "\"\"", "5",
+      "true", "null"};
+  std::string const spec_members =
+      R"("interface": {"mode": "object", "do_not_validate": 1}, "radio": {"mode": "value", "type": "string"},
+         "basic": {"mode": "value", "type": "string"})";
+  char const* const items[] = {
+      R"({"mode": "value", "type": "wds-mac-addr", "pattern": "([0-9A-Fa-f]{2}:){5}[0-9A-Fa-f]{2}"})",
+      R"({"mode": "value", "type": "wds-mac-addr"})",
+      R"({"mode": "value", "type": "wds-mac-addr", "pattern": "", "minimal-length": 18})",
+      R"({"mode": "value", "type": "wds-mac-addr", "pattern": "[A-F0-9:]+", "can-be-empty": 1})"};
+  char const* const radios[] = {R"("radio": "wlan0")", R"("radio": "wlan1")", R"("basic": "wlan1", "radio": "wlan0")",
+                                R"("radio": "")", R"("radio": 5)", R"("radio": "wl/an0")", "\"basic\": null"};
+  for (char const* item : items) {
+    for (char const* radio : radios) {
+      SCOPED_TRACE(radio);
+      testing::ExpectCompiledAgrees(item, values, Options(), spec_members, links + ", " + radio);
+    }
+    testing::ExpectCompiledAgrees(item, values, Options(), spec_members, R"("radio": "wlan0")");
+    testing::ExpectCompiledAgrees(item, values, Options(), spec_members, numbered + R"(, "radio": "wlan0")");
+    testing::ExpectCompiledAgrees(item, values, Options(), spec_members,
+                                  R"("radio": "wlan0", "interface": [1])");
+  }
 }
 
 }  // namespace

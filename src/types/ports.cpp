@@ -234,25 +234,40 @@ void describe_https_port(TypeInfo& info) {
 }  // namespace
 
 // The registry's records of this file's types.
+// What the JSON Schema export says of each type.
+namespace {
+
+void schema_port(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.integer(schema, 0, INT32_MAX);
+  input.help.leave_out(schema, "ports",
+                       "the limits file's port range and lists, and the ports taken before, decide");
+}
+
+}  // namespace
+
 extern TypeRecord const kTcpPortType;
 TypeRecord const kTcpPortType = {
     {"tcp-port", validate_port_tcp, nullptr, "TCP port, [1025..65535]"},
     /*surroundings=*/reads_limits_file, /*secret=*/false,
-    compile_port<false, 0>, /*path_free=*/true, describe_tcp_port};
+    compile_port<false, 0>, /*path_free=*/true, describe_tcp_port,
+    schema_port};
 extern TypeRecord const kUdpPortType;
 TypeRecord const kUdpPortType = {
     {"udp-port", validate_port_udp, nullptr, "UDP port, [1025..65535]"},
     /*surroundings=*/reads_limits_file, /*secret=*/false,
-    compile_port<true, 0>, /*path_free=*/true, describe_udp_port};
+    compile_port<true, 0>, /*path_free=*/true, describe_udp_port,
+    schema_port};
 extern TypeRecord const kHttpPortType;
 TypeRecord const kHttpPortType = {
     {"http-port", validate_http_port, nullptr, "HTTP port, [1025..65535]"},
     /*surroundings=*/reads_limits_file, /*secret=*/false,
-    compile_port<false, kHttpPort>, /*path_free=*/true, describe_http_port};
+    compile_port<false, kHttpPort>, /*path_free=*/true, describe_http_port,
+    schema_port};
 extern TypeRecord const kHttpsPortType;
 TypeRecord const kHttpsPortType = {
     {"https-port", validate_https_port, nullptr, "HTTPS port, [1025..65535]"},
     /*surroundings=*/reads_limits_file, /*secret=*/false,
-    compile_port<false, kHttpsPort>, /*path_free=*/true, describe_https_port};
+    compile_port<false, kHttpsPort>, /*path_free=*/true, describe_https_port,
+    schema_port};
 
 }  // namespace libvalidator

@@ -123,10 +123,22 @@ void describe_priority_order(TypeInfo& info) {
 }  // namespace
 
 // The registry's records of this file's types.
+// What the JSON Schema export says of the type.
+namespace {
+
+void schema_priority_order(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.add(schema, R"({"type": ["string", "number", "boolean"]})");
+  input.help.leave_out(schema, "siblings",
+                       "the object's \"mac\", \"ip\" and \"vlan\" must each be within \"range\"");
+}
+
+}  // namespace
+
 extern TypeRecord const kPriorityOrderType;
 TypeRecord const kPriorityOrderType = {
     {"priority_order", validate_priority_order, nullptr, "priority order"},
     /*surroundings=*/0, /*secret=*/false, compile_priority_order, /*path_free=*/true,
-    describe_priority_order};
+    describe_priority_order,
+    schema_priority_order};
 
 }  // namespace libvalidator

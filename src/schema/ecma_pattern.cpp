@@ -40,6 +40,7 @@ struct Untranslatable : std::runtime_error {
 // What a part of the pattern allows.
 struct Part {
   bool numbers = true;      // some text of number characters may match
+  bool digits = true;       // some such text with a digit
   bool quantified = false;  // holds a quantifier
   bool counted = false;     // holds a {n,m} count
   bool variable = false;    // holds a quantifier other than a fixed count {n}
@@ -124,6 +125,7 @@ class Translator {
       out += '|';
       Part const next = branch(out);
       all.numbers = all.numbers || next.numbers;
+      all.digits = all.digits || next.digits;
       all.quantified = all.quantified || next.quantified;
       all.counted = all.counted || next.counted;
       all.variable = all.variable || next.variable;
@@ -133,8 +135,11 @@ class Translator {
 
   Part branch(std::string& out) {
     Part all;
+    all.digits = false;
     while (!at_end() && peek() != '|' && peek() != ')') {
       Part const next = piece(out);
+      // A digit comes from one piece while every other piece matches too.
+      all.digits = (all.digits && next.numbers) || (all.numbers && next.digits);
       all.numbers = all.numbers && next.numbers;
       all.quantified = all.quantified || next.quantified;
       all.counted = all.counted || next.counted;
@@ -183,6 +188,7 @@ class Translator {
     if ((counted || part.counted) && part.quantified && !(fixed && !part.variable))
       throw Untranslatable("a counted repetition nested in another repetition");
     if (minimum == 0) part.numbers = true;
+    part.digits = part.digits && part.numbers;
     part.quantified = true;
     part.counted = part.counted || counted;
     part.variable = part.variable || !fixed;
@@ -208,19 +214,20 @@ class Translator {
         return part;
       }
       case '[':
-        part.numbers = char_class(out);
+        part.numbers = char_class(out, &part.digits);
         return part;
       case '.':
         out += "[^\\n\\r]";
         return part;
       case '\\':
-        part.numbers = escape(out);
+        part.numbers = escape(out, &part.digits);
         return part;
       case '?': case '*': case '+': case '{': case '}': case ']': case ')':
         throw Untranslatable("a metacharacter where a character belongs");
       default:
         append_literal(out, c, false);
         part.numbers = number_bit(c) != 0;
+        part.digits = (number_bit(c) & kDigitBits) != 0;
         return part;
     }
   }
@@ -249,16 +256,18 @@ class Translator {
     return name;
   }
 
-  // An escape outside a class; whether it may match a number character.
-  bool escape(std::string& out) {
+  // An escape outside a class; whether it may match a number character
+  // (`digit`: a digit).
+  bool escape(std::string& out, bool* digit) {
     if (at_end()) throw Untranslatable("a trailing backslash");
     char32_t const c = text_[pos_++];
     if (char32_t const single = single_escape(c)) {
       append_literal(out, single, false);
+      *digit = false;
       return number_bit(single) != 0;
     }
     switch (c) {
-      case 's': out += "[\\t\\n\\r ]"; return false;
+      case 's': out += "[\\t\\n\\r ]"; *digit = false; return false;
       case 'S': out += "[^\\t\\n\\r ]"; return true;
       case 'd': out += "\\p{Nd}"; return true;
       case 'w': out += "[^\\p{P}\\p{Z}\\p{C}]"; return true;
@@ -292,8 +301,8 @@ class Translator {
     return true;
   }
 
-  // A class; whether it may match a number character.
-  bool char_class(std::string& out) {
+  // A class; whether it may match a number character (`digit`: a digit).
+  bool char_class(std::string& out, bool* digit) {
     bool const negated = peek() == '^';
     if (negated) ++pos_;
     out += negated ? "[^" : "[";
@@ -359,7 +368,11 @@ class Translator {
       first = false;
     }
     out += ']';
-    if (negated) return (~sure & kAllNumberChars) != 0;
+    if (negated) {
+      *digit = (~sure & kDigitBits) != 0;
+      return (~sure & kAllNumberChars) != 0;
+    }
+    *digit = ((sure | maybe) & kDigitBits) != 0;
     return (sure | maybe) != 0;
   }
 
@@ -383,7 +396,7 @@ EcmaPattern translate_pattern(char const* pattern) {
   pattern::release(compiled);
   std::string body;
   try {
-    result.numbers = Translator(decode(pattern)).run(body).numbers;
+    result.numbers = Translator(decode(pattern)).run(body).digits;
   } catch (Untranslatable const& failure) {
     result.why = failure.what();
     return result;

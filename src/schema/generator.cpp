@@ -46,6 +46,30 @@ bool is_object(lcw_data_t const* node) { return cfg_get_type(node) == ELEMENT_OB
 
 bool has(lcw_data_t const* node, char const* key) { return cfg_contain_param(node, key) != 0; }
 
+// Whether `schema` (as the export writes them) refuses objects and arrays.
+bool only_simple(lcw_data_t* schema) {
+  if (has(schema, "enum") || has(schema, "const") || has(schema, "not")) return true;
+  if (lcw_data_t* kinds = cfg_get_subtree(schema, "type")) {
+    bool simple = true;
+    Lcw::cfg_iterate_array(*kinds, [&](lcw_data_t& kind) {
+      char const* name = cfg_object_to_string(&kind);
+      simple = simple && name && std::strcmp(name, "object") != 0 && std::strcmp(name, "array") != 0;
+      return Lcw::Continue;
+    });
+    return simple;
+  }
+  if (char const* kind = cfg_get_param(schema, "type"))
+    return std::strcmp(kind, "object") != 0 && std::strcmp(kind, "array") != 0;
+  lcw_data_t* branches = cfg_get_subtree(schema, "anyOf");
+  if (branches == nullptr) return false;
+  bool simple = true;
+  Lcw::cfg_iterate_array(*branches, [&](lcw_data_t& branch) {
+    simple = simple && only_simple(&branch);
+    return Lcw::Continue;
+  });
+  return simple;
+}
+
 bool is_switch_type(lcw_data_t* spec) {
   char const* type = cfg_get_param(spec, "type");
   return type && std::strcmp(type, "switch-type") == 0;
@@ -159,8 +183,14 @@ Tree Generator::element(lcw_data_t* spec, char const* /*name*/) const {
       return object_list(spec);
     case spec_mode_value_list:
       return value_list(spec);
-    case spec_mode_value:
-      return value(spec);
+    case spec_mode_value: {
+      // The walk refuses an object or array for a parameter before any rule
+      // of the parameter is read.
+      Tree schema = value(spec);
+      if (!only_simple(schema.get()) && !has(schema.get(), "type"))
+        put_json(schema.get(), "type", R"(["string", "number", "boolean"])");
+      return schema;
+    }
     default:
       return nothing();
   }
@@ -233,7 +263,9 @@ Tree Generator::value_list(lcw_data_t* spec) const {
   path_.push_back("*");
   Tree items = value(item);
   path_.pop_back();
-  if (!options_.strict) items = allow_null(std::move(items));
+  // A null element reaches the type's check, which may pass it; a strict
+  // check names only null members.
+  items = allow_null(std::move(items));
   if (!is_empty(items.get())) put(schema.get(), "items", items.get());
   return schema;
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/pattern.h"
 #include "schema/ecma_pattern.h"
@@ -16,21 +17,34 @@ namespace {
 
 // Decimal texts without leading zeros from `low` to `high`, both of the
 // same number of digits.
+std::string same_length_range(std::string const& low, std::string const& high);
+
+// A digit followed by the texts of `rest`, grouped where they are several.
+std::string prefixed(char digit, std::string const& rest) {
+  return std::string(1, digit) + (rest.find('|') == std::string::npos ? rest : "(?:" + rest + ")");
+}
+
 std::string same_length_range(std::string const& low, std::string const& high) {
   if (low == high) return low;
-  if (low.size() == 1) return "[" + low + "-" + high + "]";
+  auto const span = [](char from, char to) {
+    return from == to ? std::string(1, from) : "[" + std::string(1, from) + "-" + to + "]";
+  };
+  if (low.size() == 1) return span(low[0], high[0]);
   std::string const low_rest = low.substr(1), high_rest = high.substr(1);
-  if (low[0] == high[0]) return low.substr(0, 1) + "(?:" + same_length_range(low_rest, high_rest) + ")";
+  if (low[0] == high[0]) return prefixed(low[0], same_length_range(low_rest, high_rest));
   std::string const nines(low_rest.size(), '9'), zeros(low_rest.size(), '0');
-  std::string const any = "[0-9]{" + std::to_string(low_rest.size()) + "}";
-  if (low_rest == zeros && high_rest == nines)
-    return "[" + low.substr(0, 1) + "-" + high.substr(0, 1) + "]" + any;
-  std::string out = low.substr(0, 1) + "(?:" + same_length_range(low_rest, nines) + ")";
-  if (high[0] - low[0] > 1) {
-    char const from = static_cast<char>(low[0] + 1), to = static_cast<char>(high[0] - 1);
-    out += "|" + (from == to ? std::string(1, from) : "[" + std::string(1, from) + "-" + to + "]") + any;
-  }
-  return out + "|" + high.substr(0, 1) + "(?:" + same_length_range(zeros, high_rest) + ")";
+  std::string const any = low_rest.size() == 1 ? "[0-9]" : "[0-9]{" + std::to_string(low_rest.size()) + "}";
+  // The first digits whose every continuation is in range take one class.
+  bool const low_whole = low_rest == zeros, high_whole = high_rest == nines;
+  char const from = static_cast<char>(low_whole ? low[0] : low[0] + 1);
+  char const to = static_cast<char>(high_whole ? high[0] : high[0] - 1);
+  std::vector<std::string> parts;
+  if (!low_whole) parts.push_back(prefixed(low[0], same_length_range(low_rest, nines)));
+  if (from <= to) parts.push_back(span(from, to) + any);
+  if (!high_whole) parts.push_back(prefixed(high[0], same_length_range(zeros, high_rest)));
+  std::string out;
+  for (std::string const& part : parts) out += (out.empty() ? "" : "|") + part;
+  return out;
 }
 
 // Decimal texts without leading zeros of the numbers from `low` to `high`

@@ -1,5 +1,6 @@
 // "tx-power", "eirp" and "cable-loss".
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -279,7 +280,21 @@ namespace {
 void schema_tx_power(SchemaInput const& input, lcw_data_t* schema) {
   if (input.name == nullptr || std::strcmp(input.name, "tx-power") != 0)
     return input.help.add(schema, R"({"type": ["string", "number", "boolean"]})");
-  input.help.integer(schema, 0, INT32_MAX);
+  // Within the largest range of any country and band (0 where none has one).
+  int64_t most = input.limits ? 0 : INT32_MAX;
+  Lcw::cfg_iterate_objects(cfg_get_subtree(input.limits, "locales"), [&](char const*, lcw_data_t* locale) {
+    auto const take = [&](lcw_data_t* source) {
+      if (cfg_contain_param(source, "tx-power-max"))
+        most = std::max<int64_t>(most, cfg_get_int_param(source, "tx-power-max"));
+    };
+    take(locale);
+    Lcw::cfg_iterate_objects(locale, [&](char const*, lcw_data_t* band) {
+      if (cfg_get_type(band) == ELEMENT_OBJECT) take(band);
+      return Lcw::Continue;
+    });
+    return Lcw::Continue;
+  });
+  input.help.integer(schema, 0, most);
   input.help.leave_out(schema, "plan", "the limits file's power range for the radio's country and band decides");
 }
 

@@ -48,7 +48,9 @@ bool has(lcw_data_t const* node, char const* key) { return cfg_contain_param(nod
 
 // Whether `schema` (as the export writes them) refuses objects and arrays.
 bool only_simple(lcw_data_t* schema) {
-  if (has(schema, "enum") || has(schema, "const") || has(schema, "not")) return true;
+  if (has(schema, "enum") || has(schema, "const")) return true;
+  if (lcw_data_t* refused = cfg_get_child(schema, "not"))
+    if (is_empty(refused)) return true;
   if (lcw_data_t* kinds = cfg_get_subtree(schema, "type")) {
     bool simple = true;
     Lcw::cfg_iterate_array(*kinds, [&](lcw_data_t& kind) {
@@ -509,11 +511,29 @@ Tree Generator::allow_null(Tree schema) const {
     put(node, "type", kinds.get());
     return schema;
   }
+  // Alternatives already: null is one more, the last (a validator's first
+  // complaint is then about the value's own rules).
+  bool alternatives_only = has(node, "anyOf");
+  Lcw::cfg_iterate_objects(node, [&](char const* key, lcw_data_t*) {
+    std::string const name = key;
+    if (name != "anyOf" && name != "description" && name.rfind("x-libvalidator-", 0) != 0)
+      alternatives_only = false;
+    return Lcw::Continue;
+  });
   Tree out = schema::object();
   lcw_data_t* branches = cfg_insert_empty_array(out.get(), "anyOf");
+  if (!alternatives_only) {
+    put(branches, nullptr, node);
+    put_json(branches, nullptr, R"({"type": "null"})");
+    return out;
+  }
+  Lcw::cfg_iterate_array(*cfg_get_subtree(node, "anyOf"), [&](lcw_data_t& branch) {
+    put(branches, nullptr, &branch);
+    return Lcw::Continue;
+  });
   put_json(branches, nullptr, R"({"type": "null"})");
-  put(branches, nullptr, node);
-  return out;
+  put(node, "anyOf", branches);
+  return schema;
 }
 
 Tree Generator::defined(Tree schema) const {

@@ -153,6 +153,7 @@ void Generator::text(lcw_data_t* schema, Text const& given) const {
 }
 
 void Generator::integer(lcw_data_t* schema, int64_t minimum, int64_t maximum) const {
+  if (minimum > maximum) return add(schema, R"({"not": {}})");
   Tree number = json(R"({"type": "integer"})");
   Tree text = json(R"({"type": "string"})");
   if (minimum == INT64_MIN && maximum == INT64_MAX) {

@@ -188,8 +188,12 @@ Tree Generator::element(lcw_data_t* spec, char const* /*name*/) const {
     case spec_mode_value: {
       // The walk refuses an object or array for a parameter before any rule
       // of the parameter is read.
+      // Unless a board fragment brings "do_not_validate", which from the
+      // second value on lets anything through.
+      bool whole = false;
+      with_board(spec, &whole);
       Tree schema = value(spec);
-      if (!only_simple(schema.get()) && !has(schema.get(), "type"))
+      if (!whole && !only_simple(schema.get()) && !has(schema.get(), "type"))
         put_json(schema.get(), "type", R"(["string", "number", "boolean"])");
       return schema;
     }

@@ -15,8 +15,18 @@ const path = require("path");
 
 const [ajvDir, mode, ...files] = process.argv.slice(2);
 
+// Line by line from the bytes: the cases of a large fixture exceed the
+// longest string Node makes.
 function lines(file) {
-  return fs.readFileSync(file, "utf8").split("\n").filter((line) => line.length > 0);
+  const bytes = fs.readFileSync(file);
+  const out = [];
+  for (let start = 0; start < bytes.length;) {
+    let end = bytes.indexOf(10, start);
+    if (end < 0) end = bytes.length;
+    if (end > start) out.push(bytes.toString("utf8", start, end));
+    start = end + 1;
+  }
+  return out;
 }
 
 // The annotation keywords the export adds, so that strict mode refuses any

@@ -127,8 +127,8 @@ class Agreement {
     }
     for (auto const& [rule, count] : refused) std::cout << rule << " " << count << "\n";
     if (any_refused) EXPECT_FALSE(refused.empty()) << "no mutation reached a rule the schema holds";
-    cases_.clear();
     std::cout << cases_.size() << " configurations judged\n";
+    cases_.clear();
   }
 
   std::string const& schema(bool strict) const { return schemas_[strict ? 1 : 0]; }
@@ -211,10 +211,11 @@ class Agreement {
             return Lcw::Continue;
           });
           for (std::string const& name : names) {
-            lcw_data_t* member = cfg_get_child(child, name.c_str());
             if (seen_++ % stride == 0 && get_spec_mode(item) == spec_mode_object &&
                 !cfg_contain_param(item, "do_not_validate"))
               Replace(root, child, name.c_str(), "\"x\"", where + "/" + name, "kind");
+            // Read after the replacement, which puts a copy back.
+            lcw_data_t* member = cfg_get_child(child, name.c_str());
             if (cfg_get_type(member) == ELEMENT_OBJECT)
               Mutate(root, member, cfg_get_subtree(item, "attributes"), where + "/" + name, stride);
           }
@@ -369,7 +370,7 @@ TEST_P(SchemaAgreesWithTheSessionOnGeneratedData, AtThisSize) {
   Tree config(cfg_parse_buffer(data.config.c_str()));
   ASSERT_TRUE(config);
   // The cost of one case grows with N: fewer mutations at the larger sizes.
-  agreement.AddWithMutations(config.get(), "N=" + std::to_string(n), n == 1 ? 1 : static_cast<size_t>(97 * n * n));
+  agreement.AddWithMutations(config.get(), "N=" + std::to_string(n), static_cast<size_t>(n == 1 ? 17 : 97 * n * n));
   if (n == 1)
     for (bench::BrokenCase const& broken : bench::make_broken_cases()) {
       Tree one(cfg_parse_buffer(broken.config.c_str()));
@@ -395,7 +396,7 @@ TEST_F(SchemaTest, AgreesWithTheSessionOnTheDeviceData) {
   for (int n : {1, 2}) {
     Tree config(cfg_parse_buffer(bench::make_device_data(n).config.c_str()));
     ASSERT_TRUE(config);
-    agreement.AddWithMutations(config.get(), "N=" + std::to_string(n), static_cast<size_t>(n));
+    agreement.AddWithMutations(config.get(), "N=" + std::to_string(n), static_cast<size_t>(3 * n));
   }
   for (bench::DeviceBrokenCase const& broken : bench::make_device_broken_cases()) {
     Tree one(cfg_parse_buffer(broken.config.c_str()));

@@ -55,7 +55,9 @@ struct Outcome {
   // Strict: the "$ref" that the accepting check looked for in vain.
   std::optional<std::string> missing_ref;
   std::string detail;     // of a failure, for Finding::detail
-  std::string type;       // the registered type of the specification that applied
+  // The registered type of the specification that applied; it lives as long
+  // as that specification's node.
+  char const* type = "";
 };
 
 class Checker {
@@ -83,6 +85,7 @@ class Checker {
     // VAP of a security object, busy ports, key ids) through tables made once
     // per check.
     CheckScope scope(root_, cause_, &lease_.set);
+    pattern::UndecidedScope undecided(undecided_);
     cause_.init_attrs();
     if (!repair()) return;
     Node const& root = session_.master.compiled->root();
@@ -275,11 +278,11 @@ class Checker {
                         lcw_data_t* parent, char const* name, char const* unpushed = nullptr,
                         int index = -1) {
     Outcome outcome;
-    unsigned long const undecided = pattern::undecided_count();
+    unsigned long const undecided = undecided_;
     bool const valid = parameter(value, previous, spec, parent, name, outcome);
     if (valid && (!strict_ || !worth_a_strict_look(value, outcome))) return true;
     // The reason is the walk's; that the matcher never decided is said apart.
-    if (!valid && pattern::undecided_count() != undecided)
+    if (!valid && undecided_ != undecided)
       outcome.detail = std::string("the pattern matcher gave up on this value (it stops after ") +
                        pattern::kMatcherBound + "), so the value is refused undecided";
     if (unpushed) cause_.path.push_back(unpushed);
@@ -292,7 +295,7 @@ class Checker {
         outcome.detail = std::move(detail);
         cause_.reason = "invalid parameter into value list";
       }
-      go = fail(outcome.rule, value, outcome.secret, std::move(outcome.detail), std::move(outcome.type));
+      go = fail(outcome.rule, value, outcome.secret, std::move(outcome.detail), outcome.type);
     } else {
       go = strict_findings(value, outcome);
     }
@@ -527,7 +530,7 @@ class Checker {
       compiled = false;
     }
     outcome.secret = current->secret;
-    outcome.type = current->type.value;
+    outcome.type = current->type.value.c_str();
 
     // The engine's order of rules, over the compiled ones.
     struct Checks {
@@ -561,7 +564,7 @@ class Checker {
       }
     } checks{*this, *current, value, previous, spec, parent, name, strong, compiled, outcome};
     RuleFailure failed;
-    if (apply_value_rules(rules_of(*current), value, parent, root_, cause_, checks, failed)) return true;
+    if (apply_value_rules(current->rules, value, parent, root_, cause_, checks, failed)) return true;
     switch (failed) {
       case RuleFailure::none: break;  // the alternative's own outcome
       case RuleFailure::immutable: outcome.rule = "immutable"; break;
@@ -574,18 +577,6 @@ class Checker {
     return false;
   }
 
-  static ValueRules rules_of(Node const& node) {
-    ValueRules rules;
-    rules.immutable = node.immutable;
-    rules.immutable_text = node.immutable_text.c_str();
-    rules.forbidden = node.forbidden;
-    rules.forbidden_text = node.forbidden_text.c_str();
-    rules.correction = node.correction.c_str();
-    rules.not_empty_when_true = node.not_empty_when_true.c_str();
-    rules.error_description = node.error_description.c_str();
-    rules.row = node.row;
-    return rules;
-  }
 
   // The type's check: its compiled rule where it decides, else its validator.
   bool validator(Node const& node, lcw_data_t* value, lcw_data_t* spec, lcw_data_t* parent,
@@ -672,6 +663,7 @@ class Checker {
   size_t const max_;
   Cause cause_;
   size_t lenient_findings_ = 0;  // findings of the rules that hold without strict mode
+  unsigned long undecided_ = 0;   // matches the matcher gave up on, so far
 };
 
 }  // namespace

@@ -118,6 +118,14 @@ void read_value_rules(lcw_data_t* spec, Node& node) {
   node.secret = cfg_contain_param(spec, "encrypted") != 0;
   node.has_ref = cfg_contain_param(spec, "$ref") != 0;
   node.ref = text_of(spec, "$ref");
+  node.rules.immutable = node.immutable;
+  node.rules.immutable_text = node.immutable_text.c_str();
+  node.rules.forbidden = node.forbidden;
+  node.rules.forbidden_text = node.forbidden_text.c_str();
+  node.rules.correction = node.correction.c_str();
+  node.rules.not_empty_when_true = node.not_empty_when_true.c_str();
+  node.rules.error_description = node.error_description.c_str();
+  node.rules.row = node.row;
 
   if (node.row == nullptr) return;
   node.record = &record_of(*node.row);

@@ -19,6 +19,7 @@
 
 #include "engine/registry.h"
 #include "engine/type_record.h"
+#include "engine/value_rules.h"
 #include "libvalidator/config_tree.h"
 #include "libvalidator/spec.h"
 
@@ -38,6 +39,10 @@ struct Node;
 using Members = std::unordered_map<std::string_view, Node const*>;
 
 struct Node {
+  Node() = default;
+  Node(Node const&) = delete;
+  Node& operator=(Node const&) = delete;
+
   uint32_t index = 0;           // of the tree node in a check's copy (Lease::nodes)
   lcw_data_t* tree = nullptr;   // the tree node in the compiled master copy
   // The same place in the specification as the caller gave it, fragments
@@ -83,6 +88,9 @@ struct Node {
   Text not_empty_when_true;
   Node const* alternative = nullptr;  // "alternative-type"
   Text error_description;
+  // The rules above as the engine's order of rules takes them, pointing into
+  // this node's own texts (a node is never copied).
+  ValueRules rules;
   bool secret = false;          // "encrypted" marks a secret, or its type's values are
   // The value's checks never read the path stack (no derivation, no
   // alternative, no dependent parameter, a type checked by its limits): the

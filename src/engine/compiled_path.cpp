@@ -115,4 +115,42 @@ lcw_data_t* CompiledPath::find(lcw_data_t* root, lcw_data_t* parent, Cause const
   return node;
 }
 
+lcw_data_t* CompiledPath::find(ValueContext const& context, bool* exact) const {
+  Cause const& cause = context.cause;
+  if (base_ != Base::element || placeholder_ || context.path_nodes == nullptr ||
+      context.path_depth != cause.path.size())
+    return find(context.root, context.parent, cause, exact);
+  // As above, but the components that remain of the path stack are counted,
+  // not listed: the node they lead to is known.
+  size_t kept = 0;
+  for (std::string const& key : cause.path) {
+    // Keys the helper's text would drop or split leave the nodes unaligned.
+    if (key.empty() || key == "." || key == ".." || key.find('/') != std::string::npos ||
+        key.find("${") != std::string::npos)
+      return find(context.root, context.parent, cause, exact);
+    ++kept;
+  }
+  *exact = true;
+  if (kept > 0) --kept;
+  std::string const* downs[kMostComponents];
+  size_t count = 0;
+  for (std::string const& step : steps_) {
+    if (step == "..") {
+      if (count > 0)
+        --count;
+      else if (kept > 0)
+        --kept;
+    } else if (count == kMostComponents) {
+      *exact = false;
+      return nullptr;
+    } else {
+      downs[count++] = &step;
+    }
+  }
+  lcw_data_t* node = kept == 0 ? context.root : context.path_nodes[kept - 1];
+  for (size_t i = 0; i < count; ++i)
+    if ((node = path_step(node, *downs[i])) == nullptr) return nullptr;
+  return node;
+}
+
 }  // namespace libvalidator

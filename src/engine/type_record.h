@@ -34,6 +34,12 @@ struct ValueContext {
   char const* name;    // the member's name; null for a value-list element
   bool strong;
   Cause& cause;        // the path stack and the ports and key ids taken
+  // The node at each place of the path stack (path_nodes[i] is reached by
+  // the keys up to cause.path's i-th), when the check keeps them: relative
+  // paths then start from the node instead of walking from the root. Null,
+  // or a depth other than the path stack's, when it does not.
+  lcw_data_t* const* path_nodes = nullptr;
+  size_t path_depth = 0;
 };
 
 // What a compiled rule says of a value.

@@ -3,10 +3,13 @@
 // finding is asked for, with the strict rules on top.
 
 #include <cstdlib>
+#include <iterator>
+#include <list>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "crypto/wipe.h"
 #include "engine/check_index.h"
@@ -249,23 +252,23 @@ class Checker {
 
   bool member(MemberWalk& walk, char const* key, lcw_data_t* child) {
     Node const* spec = member_spec(*walk.spec, key);
-    lcw_data_t const* previous = cfg_get_child(mutable_tree(walk.previous), key);
+    lcw_data_t const* previous = walk.previous ? cfg_get_child(mutable_tree(walk.previous), key) : nullptr;
     element_type const kind = cfg_get_type(child);
     if (kind == ELEMENT_OBJECT || kind == ELEMENT_ARRAY)
       return element(key, child, previous, kind, walk.object, spec);
     if (kind == ELEMENT_SIMPLE) {
       if (spec && spec->path_free) return parameter_member(child, previous, spec, walk.object, key, key);
-      cause_.path.push_back(key);
+      push(key, child);
       bool const go = parameter_member(child, previous, spec, walk.object, key);
-      cause_.path.pop_back();
+      pop();
       return go;
     }
     // A JSON null member: passed over, but strict asks for the value.
     if (strict_ && spec && !skipped(*spec)) {
-      cause_.path.push_back(key);
+      push(key, nullptr);
       cause_.reason = "value is null";
       bool const go = fail("null");
-      cause_.path.pop_back();
+      pop();
       return go;
     }
     return true;
@@ -285,7 +288,7 @@ class Checker {
     if (!valid && undecided_ != undecided)
       outcome.detail = std::string("the pattern matcher gave up on this value (it stops after ") +
                        pattern::kMatcherBound + "), so the value is refused undecided";
-    if (unpushed) cause_.path.push_back(unpushed);
+    if (unpushed) push(unpushed, value);
     bool go;
     if (!valid) {
       if (name == nullptr) {
@@ -299,7 +302,7 @@ class Checker {
     } else {
       go = strict_findings(value, outcome);
     }
-    if (unpushed) cause_.path.pop_back();
+    if (unpushed) pop();
     return go;
   }
 
@@ -313,9 +316,9 @@ class Checker {
   // An object or array member: validate_object.
   bool element(char const* key, lcw_data_t* node, lcw_data_t const* previous, element_type kind,
                lcw_data_t* parent, Node const* spec) {
-    cause_.path.push_back(key ? key : "");
+    push(key ? key : "", node);
     bool const go = element_inside(key, node, previous, kind, parent, spec);
-    cause_.path.pop_back();
+    pop();
     return go;
   }
 
@@ -512,18 +515,21 @@ class Checker {
       // fragments, so the specification shrinks and the loop ends.
       std::string chain = compiled ? DerivedSpecs::chain_of(node) : std::string();
       char const* type = node.type.c_str();
-      while (cfg_contain_param(spec, "conditions") || is_switch_type(type)) {
-        if (cfg_contain_param(spec, "conditions")) {
+      bool conditions = node.conditions;
+      while (conditions || is_switch_type(type)) {
+        if (conditions) {
           held = lease_.derived.by_conditions(spec, parent, root_, cause_, chain);
           if (!held) return fail_with(outcome, "condition");
           spec = held->tree.get();
-          type = cfg_get_param(spec, "type");
+          conditions = held->conditions;
+          type = held->type;
         }
         if (is_switch_type(type)) {
           held = lease_.derived.by_param_value(spec, parent, root_, cause_, chain);
           if (!held) return fail_with(outcome, "condition");
           spec = held->tree.get();
-          type = cfg_get_param(spec, "type");
+          conditions = held->conditions;
+          type = held->type;
         }
       }
       if (held) current = &DerivedSpecs::rules_of(*held);
@@ -582,7 +588,25 @@ class Checker {
   bool validator(Node const& node, lcw_data_t* value, lcw_data_t* spec, lcw_data_t* parent,
                  char const* name, bool strong) {
     return check_value(*node.record, node.rule.get(), value,
-                       ValueContext{spec, root_, parent, name, strong, cause_});
+                       ValueContext{spec, root_, parent, name, strong, cause_, path_nodes_.data(),
+                                    path_nodes_.size()});
+  }
+
+  // The path stack, with the node at each of its places beside it (for
+  // relative paths), and its list nodes kept for the next push: a check
+  // pushes and pops a key for most members.
+  void push(char const* key, lcw_data_t* node) {
+    if (spare_.empty()) {
+      cause_.path.emplace_back(key);
+    } else {
+      cause_.path.splice(cause_.path.end(), spare_, spare_.begin());
+      cause_.path.back().assign(key);
+    }
+    path_nodes_.push_back(node);
+  }
+  void pop() {
+    spare_.splice(spare_.begin(), cause_.path, std::prev(cause_.path.end()));
+    path_nodes_.pop_back();
   }
 
   // A parameter whose fragment this check has not merged yet.
@@ -663,6 +687,8 @@ class Checker {
   size_t const max_;
   Cause cause_;
   size_t lenient_findings_ = 0;  // findings of the rules that hold without strict mode
+  std::list<std::string> spare_;
+  std::vector<lcw_data_t*> path_nodes_;
   unsigned long undecided_ = 0;   // matches the matcher gave up on, so far
 };
 

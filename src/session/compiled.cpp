@@ -98,6 +98,7 @@ void read_value_rules(lcw_data_t* spec, Node& node) {
   node.type = text_of(spec, "type");
   node.row = find_type_validator(node.type.c_str());
   node.derived = is_derived(spec);
+  node.conditions = cfg_contain_param(spec, "conditions") != 0;
   node.strong_condition = text_of(spec, "strong-validation-only-if");
   if (node.strong_condition.present && node.strong_condition.value.empty())
     node.strong_condition.present = false;

@@ -79,6 +79,7 @@ struct Node {
   // "conditions" or "switch-type": the effective specification is derived in
   // every check, and the rules below are read from it.
   bool derived = false;
+  bool conditions = false;  // it holds "conditions"
   Text strong_condition;        // non-empty "strong-validation-only-if"
   bool immutable = false;
   std::string immutable_text;

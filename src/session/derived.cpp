@@ -29,6 +29,8 @@ DerivedRef unremembered(lcw_data_t* derived) {
   if (derived == nullptr) return nullptr;
   auto held = std::make_shared<Derived>();
   held->tree.reset(derived);
+  held->conditions = cfg_contain_param(derived, "conditions") != 0;
+  held->type = cfg_get_param(derived, "type");
   return held;
 }
 

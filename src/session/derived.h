@@ -43,6 +43,9 @@ struct Derived {
   Tree tree;
   std::unique_ptr<Node> rules;  // read on first use
   size_t bytes = 0;             // what it counts against the budget
+  // What the next derivation step asks of it, read once.
+  bool conditions = false;      // it holds "conditions"
+  char const* type = nullptr;   // its "type", in the tree
 };
 using DerivedRef = std::shared_ptr<Derived>;
 

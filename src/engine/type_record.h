@@ -15,7 +15,9 @@
 // unsure costs time, never an answer. Internal: not exported.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "engine/surroundings.h"
 #include "libvalidator/cause.h"
@@ -24,6 +26,33 @@
 #include "libvalidator/type_info.h"
 
 namespace libvalidator {
+
+// What compiled rules remember within one check, by the rule and a container
+// of the configuration (a walk adds, removes and replaces no container once
+// it began): an answer that many values share, such as a radio's whole MCS
+// series, is worked out once per check instead of once per value.
+class RuleMemo {
+ public:
+  // What `rule` kept for `node`, or null.
+  int const* find(void const* rule, lcw_data_t const* node) const {
+    auto found = kept_.find(Key{rule, node});
+    return found == kept_.end() ? nullptr : &found->second;
+  }
+  void keep(void const* rule, lcw_data_t const* node, int answer) { kept_[Key{rule, node}] = answer; }
+
+ private:
+  struct Key {
+    void const* rule;
+    lcw_data_t const* node;
+    bool operator==(Key const& other) const { return rule == other.rule && node == other.node; }
+  };
+  struct Hash {
+    size_t operator()(Key const& key) const {
+      return std::hash<void const*>()(key.rule) * 31 + std::hash<void const*>()(key.node);
+    }
+  };
+  std::unordered_map<Key, int, Hash> kept_;
+};
 
 // What one value's check may ask, beside the value: the same as a
 // validator's arguments.
@@ -40,6 +69,8 @@ struct ValueContext {
   // or a depth other than the path stack's, when it does not.
   lcw_data_t* const* path_nodes = nullptr;
   size_t path_depth = 0;
+  // The check's memo, when it keeps one (a session's does); may be null.
+  RuleMemo* memo = nullptr;
 };
 
 // What a compiled rule says of a value.

@@ -185,6 +185,18 @@ class McsSeriesRule final : public RelativeRule {
   Verdict check(lcw_data_t*, ValueContext const& context) const override {
     lcw_data_t* base = nullptr;
     if (!grandparent(context, &base)) return Verdict::unsure;
+    // Every value of a series asks about the whole series: once per check.
+    if (context.memo != nullptr) {
+      if (int const* kept = context.memo->find(this, base)) return static_cast<Verdict>(*kept);
+      Verdict const verdict = series(base);
+      context.memo->keep(this, base, static_cast<int>(verdict));
+      return verdict;
+    }
+    return series(base);
+  }
+
+ private:
+  Verdict series(lcw_data_t* base) const {
     std::vector<std::string> const& streams = stream_names();
     bool active = false;
     bool disabled = false;
@@ -209,7 +221,6 @@ class McsSeriesRule final : public RelativeRule {
     return Verdict::unsure;
   }
 
- private:
   McsLimitTable const& table_;
   std::string const limit_ = "mcs-limit";
 };

@@ -219,6 +219,7 @@ class Checker {
     Node const* spec;
     lcw_data_t* object;
     lcw_data_t const* previous;
+    size_t next = 0;  // the member the specification names after the last one met
   };
 
   static int member_callback(char const* key, void* child, void* context) {
@@ -236,8 +237,9 @@ class Checker {
   // each a finding at the object; false when the check ends.
   bool required_members(Node const& spec, lcw_data_t* object) {
     if (!strict_) return true;
-    for (std::string const& name : spec.member_names) {
-      Node const* member = member_spec(spec, name.c_str());
+    for (size_t i = 0; i < spec.member_names.size(); ++i) {
+      std::string const& name = spec.member_names[i];
+      Node const* member = spec.member_nodes[i];
       if (member == nullptr || !member->required || cfg_contain_param(object, name.c_str())) continue;
       cause_.reason = "required member \"" + name + "\" is missing";
       if (!fail("missing")) return false;
@@ -245,13 +247,20 @@ class Checker {
     return true;
   }
 
-  Node const* member_spec(Node const& spec, char const* key) const {
+  // A configuration mostly lists its members in the specification's order:
+  // the one after the last met is tried before the table.
+  static Node const* member_spec(MemberWalk& walk, char const* key) {
+    Node const& spec = *walk.spec;
+    if (walk.next < spec.member_names.size() && spec.member_names[walk.next] == key)
+      return spec.member_nodes[walk.next++];
     auto found = spec.members.find(std::string_view(key));
-    return found == spec.members.end() ? nullptr : found->second;
+    if (found == spec.members.end()) return nullptr;
+    walk.next = found->second + 1;
+    return spec.member_nodes[found->second];
   }
 
   bool member(MemberWalk& walk, char const* key, lcw_data_t* child) {
-    Node const* spec = member_spec(*walk.spec, key);
+    Node const* spec = member_spec(walk, key);
     lcw_data_t const* previous = walk.previous ? cfg_get_child(mutable_tree(walk.previous), key) : nullptr;
     element_type const kind = cfg_get_type(child);
     if (kind == ELEMENT_OBJECT || kind == ELEMENT_ARRAY)
@@ -589,7 +598,7 @@ class Checker {
                  char const* name, bool strong) {
     return check_value(*node.record, node.rule.get(), value,
                        ValueContext{spec, root_, parent, name, strong, cause_, path_nodes_.data(),
-                                    path_nodes_.size()});
+                                    path_nodes_.size(), &memo_});
   }
 
   // The path stack, with the node at each of its places beside it (for
@@ -688,6 +697,7 @@ class Checker {
   Cause cause_;
   size_t lenient_findings_ = 0;  // findings of the rules that hold without strict mode
   std::list<std::string> spare_;
+  RuleMemo memo_;
   std::vector<lcw_data_t*> path_nodes_;
   unsigned long undecided_ = 0;   // matches the matcher gave up on, so far
 };

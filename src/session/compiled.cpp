@@ -150,8 +150,9 @@ CompiledSpec::CompiledSpec(lcw_data_t* root, lcw_data_t* pristine, MergedFragmen
   std::vector<std::string> path;
   for (std::string const& name : root_->member_names) {
     path.assign(1, name);
-    root_->members.emplace(name, element(cfg_get_child(root, name.c_str()),
-                                         cfg_get_child(pristine, name.c_str()), path, -1));
+    root_->members.emplace(name, static_cast<uint32_t>(root_->member_nodes.size()));
+    root_->member_nodes.push_back(element(cfg_get_child(root, name.c_str()),
+                                          cfg_get_child(pristine, name.c_str()), path, -1));
   }
   merged_ = nullptr;
 }
@@ -215,10 +216,12 @@ Node* CompiledSpec::element(lcw_data_t* spec, lcw_data_t* pristine, std::vector<
         if (member != nullptr) node->member_names.emplace_back(name);
         return Lcw::Continue;
       });
-      for (std::string const& name : node->member_names)
-        node->members.emplace(name, child(cfg_get_child(attributes, name.c_str()),
-                                          cfg_get_child(pristine_attributes, name.c_str()),
-                                          {"attributes", name.c_str()}));
+      for (std::string const& name : node->member_names) {
+        node->members.emplace(name, static_cast<uint32_t>(node->member_nodes.size()));
+        node->member_nodes.push_back(child(cfg_get_child(attributes, name.c_str()),
+                                           cfg_get_child(pristine_attributes, name.c_str()),
+                                           {"attributes", name.c_str()}));
+      }
       break;
     }
     case spec_mode_object_list:

@@ -36,7 +36,8 @@ struct Text {
 struct Node;
 
 // Member specifications by name.
-using Members = std::unordered_map<std::string_view, Node const*>;
+// Member specifications by name: the place in Node::member_names.
+using Members = std::unordered_map<std::string_view, uint32_t>;
 
 struct Node {
   Node() = default;
@@ -65,7 +66,8 @@ struct Node {
   // root), "$item" of a list, the item key and the item limit of an object
   // list, the extra check of an object.
   Members members;
-  std::vector<std::string> member_names;  // storage for the keys of `members`
+  std::vector<std::string> member_names;  // in the specification's order; keys of `members`
+  std::vector<Node const*> member_nodes;  // beside them
   Node const* item = nullptr;
   Text key;                     // "key" of an object-list item specification
   int64_t max_elements = -1;    // -1: no limit

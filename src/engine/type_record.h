@@ -27,13 +27,13 @@
 
 namespace libvalidator {
 
-// What compiled rules remember within one check, by the rule and a container
-// of the configuration (a walk adds, removes and replaces no container once
+// What compiled rules remember within one check, by what they ask (a rule,
+// or something rules of one kind share) and a container of the configuration (a walk adds, removes and replaces no container once
 // it began): an answer that many values share, such as a radio's whole MCS
 // series, is worked out once per check instead of once per value.
 class RuleMemo {
  public:
-  // What `rule` kept for `node`, or null.
+  // What was kept under `rule` for `node`, or null.
   int const* find(void const* rule, lcw_data_t const* node) const {
     auto found = kept_.find(Key{rule, node});
     return found == kept_.end() ? nullptr : &found->second;

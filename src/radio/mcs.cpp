@@ -185,11 +185,12 @@ class McsSeriesRule final : public RelativeRule {
   Verdict check(lcw_data_t*, ValueContext const& context) const override {
     lcw_data_t* base = nullptr;
     if (!grandparent(context, &base)) return Verdict::unsure;
-    // Every value of a series asks about the whole series: once per check.
+    // Every value of a series asks about the whole series (each through a
+    // rule of its own): once per check, by the table and the series' node.
     if (context.memo != nullptr) {
-      if (int const* kept = context.memo->find(this, base)) return static_cast<Verdict>(*kept);
+      if (int const* kept = context.memo->find(&table_, base)) return static_cast<Verdict>(*kept);
       Verdict const verdict = series(base);
-      context.memo->keep(this, base, static_cast<int>(verdict));
+      context.memo->keep(&table_, base, static_cast<int>(verdict));
       return verdict;
     }
     return series(base);

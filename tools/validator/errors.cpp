@@ -10,7 +10,16 @@ namespace {
 
 bool json_mode = false;
 
+std::string json_failure(char const*, ToolError const& error) {
+  if (!json_mode) return "";
+  return json_document().raw("error", error_json(error)).str() + "\n";
+}
+
+FailureDocument failure_document = json_failure;
+
 }  // namespace
+
+void set_failure_document(FailureDocument writer) { failure_document = writer ? writer : json_failure; }
 
 int exit_status(ErrorKind kind) {
   switch (kind) {
@@ -71,8 +80,8 @@ int output_error(char const* command, std::string const& file, std::string const
 
 int report_error(char const* command, ToolError const& error) {
   print_error_text(command, error);
-  if (json_mode) {
-    std::string const document = "{\"error\": " + error_json(error) + "}\n";
+  std::string const document = failure_document(command, error);
+  if (!document.empty()) {
     std::fputs(document.c_str(), stdout);
     std::fflush(stdout);
   }

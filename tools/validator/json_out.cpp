@@ -115,4 +115,16 @@ JsonObject& JsonObject::raw(char const* name, std::string const& json) {
   return *this;
 }
 
+JsonObject json_document() {
+  JsonObject object;
+  object.number("version", kJsonVersion);
+  return object;
+}
+
+std::string json_array(std::vector<std::string> const& items, char const* separator) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? separator : "") + items[i];
+  return out + "]";
+}
+
 }  // namespace validator_tool

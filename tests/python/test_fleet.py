@@ -24,8 +24,8 @@ def test_the_generated_fleet_has_its_known_mistakes(expected):
     invalid = [r for r in expected if r["error"] is None and not r["valid"]]
     assert len(errors) == sum(1 for i in range(COUNT) if i % 97 == 96 or i % 50 == 49)
     assert {r["findings"][0]["path"] for r in invalid} == {path for path, _ in TINY_MISTAKES.values()}
-    assert any("FileNotFoundError" in r["error"] for r in errors)
-    assert any("ConfigurationSyntaxError" in r["error"] for r in errors)
+    assert any(r["error"]["message"] == "No such file or directory" for r in errors)
+    assert any(r["error"]["line"] is not None for r in errors)  # syntax errors have places
 
 
 @pytest.mark.parametrize("partition_size", [1000, 37])
@@ -34,7 +34,7 @@ def test_fleet_gives_the_results_of_one_process(cluster, fleet_files, expected, 
     assert plain(summary.results, summary.digest) == expected
     assert summary.checked == COUNT and summary.left_out == []
     assert (summary.valid, summary.invalid, summary.errors) == (
-        sum(r["valid"] for r in expected),
+        sum(r["valid"] is True for r in expected),
         sum(not r["valid"] and r["error"] is None for r in expected),
         sum(r["error"] is not None for r in expected))
     assert str(summary).startswith(f"checked {COUNT}: ")
@@ -190,7 +190,8 @@ def test_a_specification_file_that_is_not_utf8(cluster, fleet_files, expected, t
 def test_jobs_that_cannot_start(cluster, fleet_files, tmp_path):
     with pytest.raises(libvalidator.SpecificationError):
         fleet.check_fleet(fleet_files, '{"a": ', client=cluster)
-    with pytest.raises(libvalidator.SpecificationError, match="os.PathLike"):
+    # A str that is not JSON text is a path.
+    with pytest.raises(FileNotFoundError):
         fleet.check_fleet(fleet_files, "spec.json", client=cluster)
     with pytest.raises(TypeError, match="unknown option"):
         fleet.check_fleet(fleet_files, TINY_SPEC, client=cluster, colour="red")

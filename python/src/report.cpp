@@ -128,14 +128,12 @@ py::object error_dict(py::handle error) {
   return std::move(out);
 }
 
-std::string shown_value(Finding const& f) {
+// The value quoted as the tool's text quotes it; "" for none.
+std::string quoted_value(Finding const& f) {
   if (f.value_kind == CFG_VALUE_NONE && f.value.empty()) return "";
-  if (f.value_kind == CFG_VALUE_STRING || f.value_kind == CFG_VALUE_NONE) {
-    std::string quoted;
-    json_append_quoted(quoted, f.value, JsonBytes::well_formed);
-    return quoted;
-  }
-  return f.value;
+  std::string quoted;
+  json_append_quoted(quoted, f.value, JsonBytes::well_formed);
+  return quoted;
 }
 
 // One finding for people, as the tool's text shows it (without its
@@ -150,7 +148,7 @@ std::string finding_text(Finding const& f, std::string const& file) {
   else
     out = file + ": " + f.reason + " (" + path + ")";
   if (!f.rule.empty()) out += " [" + f.rule + "]";
-  std::string const value = shown_value(f);
+  std::string const value = quoted_value(f);
   if (!value.empty()) out += " (value " + value + ")";
   if (!f.detail.empty()) out += "\n  " + f.detail;
   if (f.fault != Fault::configuration) out += "\n  fault: " + std::string(fault_name(f.fault));
@@ -250,14 +248,15 @@ to_dict() gives the validator tool's JSON of a finding.)")
            })
       .def("__repr__",
            [](Finding const& f) {
-             std::string out = (f.path.empty() ? "/" : f.path) + ": " + f.reason;
-             if (!f.rule.empty()) out += " [" + f.rule + "]";
-             std::string const value = shown_value(f);
-             if (!value.empty()) out += " value " + value;
-             if (f.line > 0) out += " at " + std::to_string(f.line) + ":" + std::to_string(f.column);
-             if (!f.detail.empty()) out += "; " + f.detail;
-             if (f.fault != Fault::configuration) out += std::string("; fault ") + fault_name(f.fault);
-             return text("<Finding " + out + ">");
+             py::str out = text((f.path.empty() ? "/" : f.path) + ": " + f.reason +
+                                (f.rule.empty() ? "" : " [" + f.rule + "]"));
+             if (!(f.value_kind == CFG_VALUE_NONE && f.value.empty()))
+               out = py::str("{} value={!r}").format(out, value_object(f));
+             if (f.line > 0) out = py::str("{} at {}:{}").format(out, f.line, f.column);
+             if (!f.detail.empty()) out = py::str("{}; {}").format(out, text(f.detail));
+             if (f.fault != Fault::configuration)
+               out = py::str("{}; fault {}").format(out, fault_name(f.fault));
+             return py::str("<Finding {}>").format(out);
            })
       .def(py::pickle(
           [](Finding const& f) {

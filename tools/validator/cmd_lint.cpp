@@ -181,7 +181,9 @@ int cmd_lint(int argc, char** argv) {
   setup.command = "lint";
   setup.rule_text = rule_text;
   std::unique_ptr<ReportWriter> writer = make_writer(setup);
-  std::string const out = writer->begin() + writer->unit(unit) + writer->end(totals);
+  std::string out = writer->begin();
+  out += writer->unit(unit);
+  out += writer->end(totals);
   std::fputs(out.c_str(), stdout);
   return status;
 }

@@ -83,6 +83,16 @@ constexpr Assumption kAssumptions[] = {
 // that holds the value.
 void assume_radio(lcw_data_t* spec, lcw_data_t* parent) {
   char const* type = cfg_get_param(spec, "type");
+  // Without the parameter a switch-type reads, none of its cases applies.
+  if (type != nullptr && std::string(type) == "switch-type") {
+    char const* chooser = cfg_get_param(spec, "switch-type-param");
+    if (chooser != nullptr && !cfg_contain_param(parent, chooser))
+      std::fprintf(stderr,
+                   "validator param: without --config: no \"%s\", so no case of the switch-type "
+                   "applies\n",
+                   chooser);
+    return;
+  }
   for (Assumption const& assumption : kAssumptions) {
     if (type == nullptr || std::string(type) != assumption.type) continue;
     int const band = cfg_contain_param(spec, "band") ? cfg_get_int_param(spec, "band") : 2;

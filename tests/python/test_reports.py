@@ -169,7 +169,7 @@ def test_paths_that_name_no_parameter_are_refused_with_the_tools_reason(path, er
 
 
 def test_a_specification_with_lint_errors_warns_or_raises():
-    mistake = OUTPUT / "spec-mistake.json"
+    mistake = OUTPUT / "lint-errors.json"
     with pytest.warns(libvalidator.SpecificationWarning,
                       match=r"^the specification has 1 error .*: first: line 10, column 9: vlans/kind: "
                             r"an enum needs \"range\""):
@@ -177,7 +177,7 @@ def test_a_specification_with_lint_errors_warns_or_raises():
     with pytest.raises(libvalidator.SpecificationError) as caught:
         libvalidator.Validator(mistake, strict_spec=True)
     assert (caught.value.line, caught.value.column) == (10, 9)
-    assert [d.rule for d in caught.value.diagnostics] == ["missing-range"]
+    assert [d.rule for d in caught.value.diagnostics] == ["missing-range", "reversed-range"]
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         libvalidator.Validator(SPEC, strict_spec=True)  # a clean one says nothing

@@ -54,7 +54,7 @@ CHECKS = {
     "not judged": [relative(EXAMPLES / "config.json"), "--spec", relative(EXAMPLES / "spec.json"),
                    "--all"],
     "specification mistake": [relative(OUTPUT / "valid.json"), "--spec",
-                              relative(OUTPUT / "spec-mistake.json")],
+                              relative(OUTPUT / "lint-errors.json")],
 }
 
 
@@ -302,7 +302,7 @@ def test_a_failed_run_is_a_document_of_its_format(name, format, device_root):
 
 
 @pytest.mark.parametrize("werror", [False, True])
-@pytest.mark.parametrize("spec", ["spec-mistake.json", "spec.json", "not-json.json"])
+@pytest.mark.parametrize("spec", ["lint-errors.json", "spec.json", "not-json.json"])
 def test_lint_formats_hold_every_diagnostic(spec, werror, device_root):
     arguments = [relative(OUTPUT / spec)] + (["--werror"] if werror else [])
     json_run = run(device_root, "lint", *arguments, "--json")

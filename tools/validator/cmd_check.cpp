@@ -82,7 +82,7 @@ bool parse_count(std::string const& text, unsigned long minimum, unsigned long& 
 // reference, or what the rule stands for.
 std::string rule_text(std::string const& rule) {
   if (libvalidator::TypeInfo const* type = libvalidator::find_type_info(rule.c_str()))
-    return std::string("a ") + rule + " value: " + type->summary;
+    return "type \"" + rule + "\": " + type->summary;
   static struct {
     char const* rule;
     char const* text;

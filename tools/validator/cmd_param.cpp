@@ -47,14 +47,19 @@ constexpr char kExitHelp[] =
     "cannot be used).\n";
 
 // `config` with VALUE in the place PATH names, the objects on the way made
-// where missing: a parameter gets the text, a value list gets it appended.
+// where missing (an object-list item made so holds its key, as an item
+// must): a parameter gets the text, a value list gets it appended.
 bool place_value(lcw_data_t* config, std::vector<std::string> const& components,
                  Target const& target, std::string const& value) {
   lcw_data_t* node = config;
   for (size_t i = 0; i + 1 < components.size(); ++i) {
     lcw_data_t* child = cfg_get_child(node, components[i].c_str());
-    if (cfg_get_type(child) != ELEMENT_OBJECT)
+    if (cfg_get_type(child) != ELEMENT_OBJECT) {
       child = cfg_insert_empty_subtree(node, components[i].c_str());
+      for (auto const& [index, member] : target.item_keys)
+        if (index == i && child != nullptr && member != components[i + 1])
+          cfg_set_param(child, member.c_str(), components[i].c_str());
+    }
     if (child == nullptr) return false;
     node = child;
   }

@@ -37,6 +37,8 @@ bool resolve_parameter(std::vector<std::string> const& components, lcw_data_t* s
         }
         std::string const& item = components[++i];
         cause.path.push_back(item);
+        if (char const* member = cfg_get_param(cfg_get_subtree(element, "$item"), "key"))
+          target.item_keys.emplace_back(i, member);
         spec = cfg_get_subtree(cfg_get_subtree(element, "$item"), "attributes");
         config = cfg_get_child(cfg_get_child(config, key.c_str()), item.c_str());
         break;

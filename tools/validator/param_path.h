@@ -6,6 +6,7 @@
 // no parameter.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "errors.h"
@@ -22,6 +23,9 @@ struct Target {
   lcw_data_t* parent = nullptr;
   std::string name;
   bool has_name = true;
+  // The object-list items on the way: the index of the item's key among
+  // the components, and the member that must hold it.
+  std::vector<std::pair<size_t, std::string>> item_keys;
 };
 
 // Follows `components` through the specification and the configuration

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,64 @@ TEST_F(ToolOutput, ColourOnlyWhereAskedOrOnATerminal) {
                          ":1:8\033[0m: \033[31minvalid integer parameter value - out of range "
                          "[1..9]\033[0m (id) \033[2m[integer]\033[0m (value \033[35m\"10\"\033[0m)\n"
                          "  \033[33mallowed: 1 to 9\033[0m\n");
+}
+
+// What a finding carries besides its reason, in the text for people: the
+// item and its key member, a value list's element, the allowed values of a
+// "$ref" and of a switch-type case; JSON keeps them in members of their own.
+TEST_F(ToolOutput, FindingsShowWhatTheyCarry) {
+  std::string const config = testing::DataPath("output/broken.json");
+  ToolRun const run = RunTool(root_, {"check", config, "--spec", testing::DataPath("output/spec.json"), "--all"});
+  EXPECT_EQ(run.status, 1);
+  struct Case {
+    char const* first;  // the end of the finding's first line
+    char const* next;   // the line after it, or "" for none
+  } const cases[] = {
+      {"(vlans) [key] (value \"stuff\")", "  item \"staff\" holds \"stuff\" in its key member \"name\""},
+      {"(ntp) [inet:host] (value \"bad host!\")", "  element 1: must be domain name or ip-address"},
+      {"(wlans/guest/vlan) [enum] (value \"lobby\")", "  allowed: guest, staff"},
+      {"(wlans/guest/bandwidth) [enum] (value \"80\")", "  allowed: 20, 40"},
+      {"(wlans/guest/security) [enum] (value \"wep\")", "  allowed: open, wpa2, wpa3"},
+      {"(wlans/guest/passphrase) [string] (value \"***\")", ""},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.first);
+    size_t const at = run.out.find(std::string(c.first) + "\n");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    std::string const after = run.out.substr(at + std::strlen(c.first) + 1);
+    if (*c.next)
+      EXPECT_EQ(after.substr(0, after.find('\n')), c.next);
+    else
+      EXPECT_NE(after.rfind("  ", 0), 0u) << after;
+  }
+  EXPECT_EQ(run.out.find("short"), std::string::npos);  // the passphrase itself
+}
+
+TEST_F(ToolOutput, ASpecificationWithLintErrorsIsSaidOnce) {
+  std::string const spec = testing::DataPath("output/lint-errors.json");
+  std::string const config = testing::DataPath("output/valid.json");
+  std::string const said = "validator check: the specification has 1 error (validator lint " + spec +
+                           "): first: 10:9: vlans/kind: an enum needs \"range\" (or \"$ref\"): every "
+                           "value fails with \"invalid enum parameter range specification\"\n";
+  for (std::vector<std::string> const& files :
+       {std::vector<std::string>{config}, std::vector<std::string>{config, config, config}}) {
+    SCOPED_TRACE(files.size());
+    std::vector<std::string> args = {"check"};
+    args.insert(args.end(), files.begin(), files.end());
+    args.insert(args.end(), {"--spec", spec});
+    ToolRun const text = RunTool(root_, args);
+    EXPECT_EQ(text.status, 0);  // the configuration is judged as always
+    EXPECT_EQ(text.err.rfind(said, 0), 0u) << text.err;
+    EXPECT_EQ(text.err.find(said, 1), std::string::npos) << text.err;
+  }
+  ToolRun const json = RunTool(root_, {"check", config, "--spec", spec, "--json"});
+  libvalidator::Tree document(cfg_parse_buffer(json.out.c_str()));
+  ASSERT_NE(document, nullptr) << json.out;
+  EXPECT_EQ(cfg_get_int_param(cfg_get_subtree(document.get(), "specification"), "errors"), 1);
+  EXPECT_EQ(cfg_get_int_param(cfg_get_subtree(document.get(), "specification"), "warnings"), 1);
+  // A clean one says nothing.
+  ToolRun const clean = RunTool(root_, {"check", config, "--spec", testing::DataPath("output/spec.json")});
+  EXPECT_EQ(clean.err, "");
 }
 
 }  // namespace

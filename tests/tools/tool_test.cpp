@@ -231,6 +231,40 @@ TEST_F(Tool, ParamChecksOneValueInItsContext) {
   }
 }
 
+// Without --config a type that reads other parameters of its object says
+// what it assumed, rather than checking against silent defaults.
+TEST_F(Tool, ParamWithoutAConfigurationSaysWhatItAssumed) {
+  std::string const radio = Temp("radio.json", R"({"radio": {"mode": "object", "attributes": {
+      "band": {"mode": "value", "type": "enum", "range": [2, 5]},
+      "channel": {"mode": "value", "type": "channel-list"},
+      "fixed": {"mode": "value", "type": "channel-list", "band": 5},
+      "width": {"mode": "value", "type": "switch-type", "switch-type-param": "band",
+                "switch-type-cases": {"2": {"type": "enum", "range": ["20"]}}}}}})");
+  struct Case {
+    char const* path;
+    char const* value;
+    int status;
+    char const* said;
+  } const cases[] = {
+      {"radio/channel", "6", 0, "band 2.4 GHz, bandwidth 20 MHz, country RU assumed"},
+      {"radio/channel", "52", 1, "band 2.4 GHz, bandwidth 20 MHz, country RU assumed"},
+      {"radio/fixed", "36", 0, "band 5 GHz, bandwidth 20 MHz, country RU assumed"},
+      {"radio/width", "80", 1, "no \"band\", so no case of the switch-type applies"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.value);
+    ToolRun const run = Run({"param", "--spec", radio, "--limits", ExamplePath("limits.json"), c.path, c.value});
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_EQ(run.err, std::string("validator param: without --config: ") + c.said + "\n");
+  }
+  // With a configuration nothing is assumed.
+  std::string const config = Temp("config.json", R"({"radio": {"band": 5, "bandwidth": 20, "country": "DE"}})");
+  ToolRun const given = Run({"param", "--spec", radio, "--config", config, "--limits",
+                             ExamplePath("limits.json"), "radio/channel", "36"});
+  EXPECT_EQ(given.status, 0) << given.out << given.err;
+  EXPECT_EQ(given.err, "");
+}
+
 TEST_F(Tool, ValuesAndSpecPrintJson) {
   ToolRun values = Run({"values", "--spec", ExamplePath("spec.json"), "--config", ExamplePath("config.json"),
                        "wlan/vaps/guest/vlan"});

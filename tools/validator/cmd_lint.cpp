@@ -56,12 +56,7 @@ std::string diagnostic_text(std::string const& file, libvalidator::Diagnostic co
 std::string diagnostic_json(libvalidator::Diagnostic const& d) {
   JsonObject object;
   object.text("path", d.spec_path).text("severity", severity_name(d.severity));
-  object.text("rule", d.rule).text("message", d.message);
-  if (d.line > 0)
-    object.number("line", static_cast<long long>(d.line))
-        .number("column", static_cast<long long>(d.column));
-  else
-    object.null("line").null("column");
+  object.text("rule", d.rule).text("message", d.message).place(d.line, d.column);
   return object.str();
 }
 

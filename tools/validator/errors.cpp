@@ -46,12 +46,7 @@ bool json_output() { return json_mode; }
 std::string error_json(ToolError const& error) {
   JsonObject object;
   object.text("kind", kind_name(error.kind)).text("message", error.message);
-  object.text_or_null("file", error.file);
-  if (error.line > 0)
-    object.number("line", static_cast<long long>(error.line))
-        .number("column", static_cast<long long>(error.column));
-  else
-    object.null("line").null("column");
+  object.text_or_null("file", error.file).place(error.line, error.column);
   return object.str();
 }
 

@@ -115,6 +115,11 @@ JsonObject& JsonObject::raw(char const* name, std::string const& json) {
   return *this;
 }
 
+JsonObject& JsonObject::place(int line, int column) {
+  if (line <= 0) return null("line").null("column");
+  return number("line", static_cast<long long>(line)).number("column", static_cast<long long>(column));
+}
+
 JsonObject json_document() {
   JsonObject object;
   object.number("version", kJsonVersion);

@@ -36,6 +36,8 @@ class JsonObject {
   JsonObject& boolean(char const* key, bool value);
   JsonObject& null(char const* key);
   JsonObject& raw(char const* key, std::string const& json);  // already JSON
+  // "line" and "column", both null when `line` is 0 (no place).
+  JsonObject& place(int line, int column);
   std::string str() const { return body_.empty() ? "{}" : "{" + body_ + "}"; }
 
  private:

@@ -44,7 +44,8 @@ std::string annotation(char const* level, std::string const& file, int line, int
   auto add = [&](char const* name, std::string const& value) {
     properties += (properties.empty() ? " " : ",") + std::string(name) + "=" + value;
   };
-  if (!file.empty()) add("file", github_property(file));
+  // Standard input is no file of the repository.
+  if (!file.empty() && file != "<stdin>") add("file", github_property(file));
   if (line > 0) {
     add("line", std::to_string(line));
     if (column > 0) add("col", std::to_string(column));

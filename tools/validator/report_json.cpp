@@ -58,12 +58,6 @@ std::string value_json(libvalidator::Finding const& finding) {
   return json_quote(value);
 }
 
-JsonObject& place(JsonObject& object, int line, int column) {
-  if (line <= 0) return object.null("line").null("column");
-  return object.number("line", static_cast<long long>(line))
-      .number("column", static_cast<long long>(column));
-}
-
 }  // namespace
 
 std::string description_json(std::string const& compact) {
@@ -81,7 +75,7 @@ std::string finding_json(libvalidator::Finding const& finding) {
   object.text("fault", fault_name(finding.fault)).text("reason", finding.reason);
   object.raw("value", value_json(finding)).text_or_null("detail", finding.detail);
   object.raw("description", description_json(finding.description));
-  return place(object, finding.line, finding.column).str();
+  return object.place(finding.line, finding.column).str();
 }
 
 std::string report_json(FileResult const& result, SpecificationCounts const* specification) {

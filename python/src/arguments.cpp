@@ -1,6 +1,6 @@
 #include "python/src/arguments.h"
 
-#include <algorithm>
+#include "libvalidator/helpers.h"
 
 #include "python/src/inputs.h"
 
@@ -17,34 +17,12 @@ std::string type_name(py::handle value) { return Py_TYPE(value.ptr())->tp_name; 
 
 bool is_int(py::handle value) { return PyLong_Check(value.ptr()) && !PyBool_Check(value.ptr()); }
 
-// Edits from one name to the other (insertions, deletions, substitutions and
-// swaps of neighbours).
-size_t distance(std::string const& a, std::string const& b) {
-  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-  for (size_t i = 1; i <= a.size(); ++i)
-    for (size_t j = 1; j <= b.size(); ++j) {
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
-                          d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-    }
-  return d[a.size()][b.size()];
-}
-
-// The parameter a misspelt keyword most likely meant, or "".
+// The parameter a misspelt keyword most likely meant, or "" (the lint's own
+// search for the nearest name).
 std::string nearest(std::string const& name, std::vector<Parameter> const& parameters) {
-  std::string best;
-  size_t best_distance = std::max<size_t>(1, name.size() / 3) + 1;
-  for (Parameter const& parameter : parameters) {
-    size_t const d = distance(name, parameter.name);
-    if (d < best_distance) {
-      best = parameter.name;
-      best_distance = d;
-    }
-  }
-  return best;
+  std::vector<std::string> names;
+  for (Parameter const& parameter : parameters) names.push_back(parameter.name);
+  return suggest_name(name, names);
 }
 
 std::string quoted_list(std::vector<std::string> const& names) {

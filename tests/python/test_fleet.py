@@ -24,8 +24,8 @@ def test_the_generated_fleet_has_its_known_mistakes(expected):
     invalid = [r for r in expected if r["error"] is None and not r["valid"]]
     assert len(errors) == sum(1 for i in range(COUNT) if i % 97 == 96 or i % 50 == 49)
     assert {r["findings"][0]["path"] for r in invalid} == {path for path, _ in TINY_MISTAKES.values()}
-    assert any(r["error"]["message"] == "No such file or directory" for r in errors)
-    assert any(r["error"]["line"] is not None for r in errors)  # syntax errors have places
+    assert any("FileNotFoundError" in r["error"] for r in errors)
+    assert any("ConfigurationSyntaxError" in r["error"] for r in errors)
 
 
 @pytest.mark.parametrize("partition_size", [1000, 37])
@@ -45,6 +45,10 @@ def named(records):
     return [{"name" if k == "path" else k: v for k, v in r.items()} for r in records]
 
 
+def unplaced(record):
+    return dict(record, findings=[dict(f, line=None, column=None) for f in record["findings"]])
+
+
 def test_every_source_gives_the_same_records(cluster, fleet_files, expected):
     texts = []
     for path in fleet_files[:300]:
@@ -59,7 +63,8 @@ def test_every_source_gives_the_same_records(cluster, fleet_files, expected):
         "shipped paths": (dict(ship=True), expected[:300]),
         "records of JSON text": (readable, as_records),
         "a bag of JSON text": (dask.bag.from_sequence(readable, partition_size=64), as_records),
-        "records of dicts": (dicts, named([wanted[name] for name, _ in dicts])),
+        # A dict has no text, so its findings have no places.
+        "records of dicts": (dicts, named([unplaced(wanted[name]) for name, _ in dicts])),
     }
     digests = set()
     for what, (configs, want) in sources.items():

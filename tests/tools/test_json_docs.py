@@ -71,13 +71,12 @@ def test_example(command, language, expected, tmp_path):
         arguments[0] = TOOL
     else:
         assert arguments[:3] == ["python3", "-m", "libvalidator.fleet"], command
-        build = os.environ.get("LIBVALIDATOR_BUILD_DIR", "")
-        if not (pathlib.Path(build) / "python" / "libvalidator" / "fleet.py").exists():
-            pytest.skip("the Python package is not built")
+        package = os.environ.get("LIBVALIDATOR_PYTHON_DIR")
+        if not package:
+            pytest.skip("no Python package of this build to run")
         pytest.importorskip("distributed")
         arguments[0] = "/usr/bin/python3"
-        env["PYTHONPATH"] = os.pathsep.join(filter(None, [str(pathlib.Path(build) / "python"),
-                                                          env.get("PYTHONPATH")]))
+        env["PYTHONPATH"] = os.pathsep.join(filter(None, [package, env.get("PYTHONPATH")]))
     done = subprocess.run(arguments, cwd=SOURCE, env=env, capture_output=True, text=True,
                           stdin=subprocess.DEVNULL, timeout=240)
     if language in ("text", "xml"):

@@ -34,7 +34,7 @@ def test_fleet_gives_the_results_of_one_process(cluster, fleet_files, expected, 
     assert plain(summary.results, summary.digest) == expected
     assert summary.checked == COUNT and summary.left_out == []
     assert (summary.valid, summary.invalid, summary.errors) == (
-        sum(r["valid"] for r in expected),
+        sum(r["valid"] is True for r in expected),
         sum(not r["valid"] and r["error"] is None for r in expected),
         sum(r["error"] is not None for r in expected))
     assert str(summary).startswith(f"checked {COUNT}: ")
@@ -43,6 +43,10 @@ def test_fleet_gives_the_results_of_one_process(cluster, fleet_files, expected, 
 
 def named(records):
     return [{"name" if k == "path" else k: v for k, v in r.items()} for r in records]
+
+
+def unplaced(record):
+    return dict(record, findings=[dict(f, line=None, column=None) for f in record["findings"]])
 
 
 def test_every_source_gives_the_same_records(cluster, fleet_files, expected):
@@ -59,7 +63,8 @@ def test_every_source_gives_the_same_records(cluster, fleet_files, expected):
         "shipped paths": (dict(ship=True), expected[:300]),
         "records of JSON text": (readable, as_records),
         "a bag of JSON text": (dask.bag.from_sequence(readable, partition_size=64), as_records),
-        "records of dicts": (dicts, named([wanted[name] for name, _ in dicts])),
+        # A dict has no text, so its findings have no places.
+        "records of dicts": (dicts, named([unplaced(wanted[name]) for name, _ in dicts])),
     }
     digests = set()
     for what, (configs, want) in sources.items():
@@ -190,7 +195,8 @@ def test_a_specification_file_that_is_not_utf8(cluster, fleet_files, expected, t
 def test_jobs_that_cannot_start(cluster, fleet_files, tmp_path):
     with pytest.raises(libvalidator.SpecificationError):
         fleet.check_fleet(fleet_files, '{"a": ', client=cluster)
-    with pytest.raises(libvalidator.SpecificationError, match="os.PathLike"):
+    # A str that is not JSON text is a path.
+    with pytest.raises(FileNotFoundError):
         fleet.check_fleet(fleet_files, "spec.json", client=cluster)
     with pytest.raises(TypeError, match="unknown option"):
         fleet.check_fleet(fleet_files, TINY_SPEC, client=cluster, colour="red")

@@ -165,7 +165,7 @@ TEST_F(ToolInputs, APipeNamedOnTheCommandLineIsRead) {
   ToolRun const run = RunTool(root_, {"check", fifo, "--spec", spec_});
   writer.join();
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_EQ(run.out, "id: invalid integer parameter value\n");
+  EXPECT_EQ(run.out, fifo + ":1:8: invalid integer parameter value (id) [integer] (value \"five\")\n");
 }
 
 TEST_F(ToolInputs, EveryCommandThatReadsInputsDocumentsTheLimit) {

@@ -78,7 +78,7 @@ std::string usage_text() {
 
 int print_version() {
   if (json_output())
-    std::printf("{\"version\": %s}\n", json_quote(LIBVALIDATOR_VERSION).c_str());
+    std::printf("{\"version\": 1, \"validator\": %s}\n", json_quote(LIBVALIDATOR_VERSION).c_str());
   else
     std::printf("validator %s\n", LIBVALIDATOR_VERSION);
   return kExitValid;

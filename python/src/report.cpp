@@ -101,33 +101,6 @@ py::object number_or_none(py::handle value) {
   return py::reinterpret_borrow<py::object>(value);
 }
 
-// An exception as the tool's error object: {"kind", "message", "file",
-// "line", "column"}.
-py::object error_dict(py::handle error) {
-  if (error.is_none()) return py::none();
-  py::dict out;
-  out["kind"] = "input";
-  py::object file = py::none();
-  py::object line = py::none();
-  py::object column = py::none();
-  py::object message = py::str(error);
-  if (py::isinstance(error, error_class("ConfigurationSyntaxError"))) {
-    message = error.attr("message");
-    file = error.attr("source");
-    line = number_or_none(error.attr("line"));
-    column = number_or_none(error.attr("column"));
-  } else if (PyErr_GivenExceptionMatches(error.ptr(), PyExc_OSError)) {
-    if (!error.attr("strerror").is_none()) message = error.attr("strerror");
-    py::object name = error.attr("filename");
-    if (!name.is_none()) file = py::str(name);
-  }
-  out["message"] = message;
-  out["file"] = file;
-  out["line"] = line;
-  out["column"] = column;
-  return std::move(out);
-}
-
 // The value quoted as the tool's text quotes it; "" for none.
 std::string quoted_value(Finding const& f) {
   if (f.value_kind == CFG_VALUE_NONE && f.value.empty()) return "";
@@ -170,6 +143,33 @@ char const* severity_name(Severity severity) {
 }
 
 }  // namespace
+
+// An exception as the tool's error object: {"kind", "message", "file",
+// "line", "column"}.
+py::object error_dict(py::handle error) {
+  if (error.is_none()) return py::none();
+  py::dict out;
+  out["kind"] = "input";
+  py::object file = py::none();
+  py::object line = py::none();
+  py::object column = py::none();
+  py::object message = py::str(error);
+  if (py::isinstance(error, error_class("ConfigurationSyntaxError"))) {
+    message = error.attr("message");
+    file = error.attr("source");
+    line = number_or_none(error.attr("line"));
+    column = number_or_none(error.attr("column"));
+  } else if (PyErr_GivenExceptionMatches(error.ptr(), PyExc_OSError)) {
+    if (!error.attr("strerror").is_none()) message = error.attr("strerror");
+    py::object name = error.attr("filename");
+    if (!name.is_none()) file = py::str(name);
+  }
+  out["message"] = message;
+  out["file"] = file;
+  out["line"] = line;
+  out["column"] = column;
+  return std::move(out);
+}
 
 PyReport make_report(Report&& report, py::object file) {
   PyReport out;

@@ -26,6 +26,10 @@ struct PyReport {
 PyReport make_report(Report&& report, py::object file = py::none());
 PyReport error_report(py::object exception, py::object file = py::none());
 
+// An exception as the tool's error object: {"kind", "message", "file",
+// "line", "column"}; None for None. Needs the GIL.
+py::object error_dict(py::handle error);
+
 }  // namespace python
 }  // namespace libvalidator
 

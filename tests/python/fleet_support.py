@@ -38,13 +38,10 @@ def fleet_files(tmp_path_factory):
 
 @pytest.fixture(scope="module")
 def expected(fleet_files):
-    """The records of Validator.check_many in this process, without the
-    digest (which the job's summary names), as the job writes them: it
-    checks the texts it reads (no "file"), and gives an error as its text."""
+    """The reports of Validator.check_many in this process as the job writes
+    them, without the digest (which the job's summary names)."""
     reports = libvalidator.Validator(TINY_SPEC).check_many(fleet_files)
-    return [{"path": str(p), **r.to_dict(), "file": None,
-             "error": None if r.error is None else f"{type(r.error).__name__}: {r.error}"}
-            for p, r in zip(fleet_files, reports)]
+    return [{**r.to_dict(), "file": str(p)} for p, r in zip(fleet_files, reports)]
 
 
 @pytest.fixture(scope="module")

@@ -536,7 +536,7 @@ def check_fleet(
     if resume and source.kind == "bag":
         raise _output.UsageError("resume needs configurations by path or name, not a bag")
     sink = _output.open_sink(output, follow_symlinks=follow_symlinks, resume=resume,
-                             digest=job["digest"], key=source.key)
+                             digest=job["digest"])
     summary = Summary(results=[] if sink is None else None, digest=job["digest"],
                       output=os.fsdecode(output) if output is not None else None)
     try:
@@ -575,7 +575,7 @@ def fleet_bag(configs: Any, spec: Any, *, partition_size: int = DEFAULT_PARTITIO
     source = _sources.source_of(configs, ship=ship)
     shared = dask.delayed(job, pure=True)
     if source.kind == "bag":
-        return source.items.map_partitions(_worker.bag_item_records, shared, "name")
+        return source.items.map_partitions(_worker.bag_item_records, shared)
     items = list(_sources.named_items(source))
     if not items:
         return dask.bag.from_sequence([], npartitions=1)
@@ -585,4 +585,4 @@ def fleet_bag(configs: Any, spec: Any, *, partition_size: int = DEFAULT_PARTITIO
     if source.kind == "ship":
         items = [(name, _sources._read_shipped(need, max_size)) for name, need in items]
     bag = dask.bag.from_sequence(items, partition_size=partition_size)
-    return bag.map_partitions(_worker.bag_item_records, shared, source.key)
+    return bag.map_partitions(_worker.bag_item_records, shared)

@@ -135,6 +135,15 @@ TEST(Cursor, TokenRangeCoversQuotesAndStopsAtTheLineEnd) {
   EXPECT_FALSE(cursor.quoted);
 }
 
+TEST(Cursor, NestingDeeperThanAnyDocumentIsCountedNotKept) {
+  std::string const text =
+      "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + ", |}";
+  Cursor const cursor = At(text, CursorMode::completion);
+  EXPECT_EQ(cursor.place, Place::key);
+  EXPECT_TRUE(cursor.path.empty());
+  EXPECT_EQ(cursor.members, std::vector<std::string>{"a"});
+}
+
 TEST(Cursor, KeepsTheTextsOfStringMembers) {
   Cursor const cursor = At(R"({"x": {"mode": "value", "type": "integer", "range": [1, 2], |}})",
                            CursorMode::completion);

@@ -334,9 +334,13 @@ class Diagnostics(Case):
         server.open(self.path("config.json"), text)
         codes = [d["code"] for d in server.diagnostics(self.uri("config.json"))]
         self.assertEqual(codes, ["enum", "unknown", "integer", "enum"])
+        # Another server's settings leave these as they are.
+        server.notify("workspace/didChangeConfiguration", {"settings": {"json": {"format": True}}})
+        self.assert_served(server)
         server.notify("workspace/didChangeConfiguration",
                       {"settings": {"validator": {"specification": self.path("spec.json")}}})
         self.assertEqual(len(server.diagnostics(self.uri("config.json"))), 3)
+        self.assertFalse([m for m in server.kept if m.get("method") == "textDocument/publishDiagnostics"])
 
     def test_the_settings_files_patterns_choose_the_documents(self):
         self.write("configs/ap.json", read("config.json"))

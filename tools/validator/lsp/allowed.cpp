@@ -1,6 +1,6 @@
 #include "allowed.h"
 
-#include "json_out.h"
+#include "../json_out.h"
 #include "libvalidator/services.h"
 #include "spec_places.h"
 

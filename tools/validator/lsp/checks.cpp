@@ -1,6 +1,9 @@
 // The server's checks: what a document depends on, when it is due, and
 // its diagnostics by role.
 
+#include <exception>
+#include <new>
+
 #include "libvalidator/input.h"
 #include "libvalidator/locale.h"
 #include "server.h"
@@ -14,8 +17,6 @@ namespace {
 constexpr size_t kMaxFindings = 5000;
 // The last JSON text of a document is kept as a tree only up to this size.
 constexpr size_t kMaxKeptTree = size_t{8} << 20;
-
-constexpr int kMessageInfo = 3;
 
 Diagnostic syntax_diagnostic(LineIndex const& index, cfg_parse_error const& error) {
   Diagnostic syntax;
@@ -61,7 +62,15 @@ bool Server::due(Document const& document) {
 void Server::refresh() {
   for (auto& [uri, document] : documents_.all()) {
     if (broken_) return;
-    if (due(document)) check(document);
+    try {
+      if (due(document)) check(document);
+    } catch (std::exception const& failure) {
+      // Marked checked (check does that first), so it is not tried again
+      // until it changes.
+      bool const memory = dynamic_cast<std::bad_alloc const*>(&failure) != nullptr;
+      show_message(kMessageError, "validator lsp: " + uri + " could not be checked: " +
+                                      (memory ? "not enough memory" : failure.what()));
+    }
   }
 }
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "commands.h"
+#include "../commands.h"
+#include "../tool_common.h"
 #include "server.h"
-#include "tool_common.h"
 
 namespace validator_tool {
 

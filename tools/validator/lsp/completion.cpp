@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "../json_out.h"
 #include "allowed.h"
-#include "json_out.h"
 #include "libvalidator/type_reference.h"
 #include "spec_places.h"
 

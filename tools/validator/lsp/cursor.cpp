@@ -52,6 +52,8 @@ std::string decoded(std::string_view raw) {
   return text ? std::string(text, length) : std::string(raw);
 }
 
+constexpr size_t kMaxDepth = 2 * CFG_MAX_DEPTH;
+
 struct Frame {
   enum State { want_key, want_colon, want_value, after_value };
   bool object = true;
@@ -153,6 +155,12 @@ class Scanner {
   void apply(size_t start, size_t end, char c, bool quoted, bool word, bool closed) {
     Frame* frame = top();
     if (c == '{' || c == '[') {
+      // Deeper than any document the reader takes: counted, not kept.
+      if (stack_.size() >= kMaxDepth) {
+        ++flattened_;
+        if (frame != nullptr) frame->state = Frame::after_value;
+        return;
+      }
       Frame child;
       child.object = c == '{';
       child.state = child.object ? Frame::want_key : Frame::want_value;
@@ -164,6 +172,10 @@ class Scanner {
       return;
     }
     if (c == '}' || c == ']') {
+      if (flattened_ > 0) {
+        --flattened_;
+        return;
+      }
       if (frame == nullptr) return;
       if (taken_ && frame_ == stack_.size() - 1) {
         keep_members(*frame);
@@ -214,6 +226,7 @@ class Scanner {
   bool done_ = false;
   size_t frame_ = SIZE_MAX;  // the frame that holds the cursor
   size_t skip_ = SIZE_MAX;   // the name under the cursor, left out of the members
+  size_t flattened_ = 0;     // containers open beyond kMaxDepth
 };
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "../json_out.h"
+#include "../tool_common.h"
 #include "cursor.h"
-#include "json_out.h"
 #include "project.h"
-#include "tool_common.h"
 
 namespace validator_lsp {
 

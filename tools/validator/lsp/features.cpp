@@ -1,8 +1,8 @@
 // The server's answers about a place in a document: hover and completion.
 
+#include "../json_out.h"
 #include "completion.h"
 #include "hover.h"
-#include "json_out.h"
 #include "server.h"
 
 namespace validator_lsp {

@@ -1,10 +1,10 @@
 #include "hover.h"
 
+#include "../secrets.h"
+#include "../tool_common.h"
 #include "allowed.h"
 #include "libvalidator/type_reference.h"
-#include "secrets.h"
 #include "spec_places.h"
-#include "tool_common.h"
 
 namespace validator_lsp {
 

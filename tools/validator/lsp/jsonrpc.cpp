@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "json_out.h"
+#include "../json_out.h"
 
 namespace validator_lsp {
 

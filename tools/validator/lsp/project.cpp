@@ -80,9 +80,10 @@ Settings read_settings(lcw_data_t* node, std::string const& base,
 }
 
 lcw_data_t* client_settings(lcw_data_t* settings) {
-  if (lcw_data_t* nested = object_member(settings, "validator")) settings = nested;
-  if (cfg_get_type(settings) != ELEMENT_OBJECT) return nullptr;
-  return cfg_contain_param(settings, "specification") ? settings : nullptr;
+  if (lcw_data_t* nested = object_member(settings, "validator")) return nested;
+  if (cfg_get_type(settings) != ELEMENT_OBJECT || !cfg_contain_param(settings, "specification"))
+    return nullptr;
+  return settings;
 }
 
 bool covers(Settings const& settings, std::string const& path) {

@@ -49,8 +49,9 @@ struct SettingsProblem {
 Settings read_settings(lcw_data_t* node, std::string const& base,
                        std::vector<SettingsProblem>& problems);
 
-// The settings part of a client's settings: the member "validator" when
-// there is one, else the whole object; null when it names no specification.
+// This server's part of a client's settings: the member "validator" when
+// there is one, else the whole object when it has a "specification"; null
+// when the settings hold nothing of this server's (they are another's).
 lcw_data_t* client_settings(lcw_data_t* settings);
 
 // Whether the settings' "files" take the document at `path`.

@@ -6,7 +6,7 @@
 #include <exception>
 #include <new>
 
-#include "json_out.h"
+#include "../json_out.h"
 #include "libvalidator/input.h"
 #include "uri.h"
 
@@ -14,15 +14,10 @@ namespace validator_lsp {
 
 namespace {
 
-using validator_tool::json_quote;
 using validator_tool::JsonObject;
 
 // How often an idle server looks at the files its documents depend on.
 constexpr int kIdleMilliseconds = 2000;
-
-// window/showMessage types.
-constexpr int kMessageError = 1;
-constexpr int kMessageWarning = 2;
 
 // The encoding the client offers first among those it names, UTF-16 when
 // it names none.
@@ -85,17 +80,19 @@ void Server::handle(Frame& frame) {
     case Frame::Status::message: break;
     case Frame::Status::end: return;
   }
-  Message message = parse_message(frame.body);
-  frame.body.clear();
-  frame.body.shrink_to_fit();
+  // Nothing a message brings about ends the server: a request it could not
+  // serve is answered with the reason.
+  std::string id;
   try {
+    Message message = parse_message(frame.body);
+    frame.body.clear();
+    frame.body.shrink_to_fit();
+    if (message.kind == Message::Kind::request) id = message.id;
     handle_message(message);
   } catch (std::bad_alloc const&) {
-    if (message.kind == Message::Kind::request)
-      send(error_message(message.id, kInternalError, "not enough memory"));
+    if (!id.empty()) send(error_message(id, kInternalError, "not enough memory"));
   } catch (std::exception const& failure) {
-    if (message.kind == Message::Kind::request)
-      send(error_message(message.id, kInternalError, failure.what()));
+    if (!id.empty()) send(error_message(id, kInternalError, failure.what()));
   }
 }
 
@@ -187,12 +184,10 @@ std::string Server::initialize(lcw_data_t* params) {
 }
 
 void Server::configured(lcw_data_t* settings) {
-  ++settings_generation_;
+  // Settings of other servers, or none, leave this server's as they were.
   lcw_data_t* own = client_settings(settings);
-  if (own == nullptr) {
-    client_.reset();
-    return;
-  }
+  if (own == nullptr) return;
+  ++settings_generation_;
   std::vector<SettingsProblem> problems;
   client_ = std::make_unique<Settings>(read_settings(own, root_, problems));
   client_->origin = "the client's settings";
@@ -208,10 +203,7 @@ void Server::opened(lcw_data_t* params) {
   if (!text_member(item, "uri", uri) || !text_member(item, "text", text)) return;
   int64_t version = 0;
   integer_member(item, "version", version);
-  if (!documents_.open(uri, std::move(text), version, max_input_size_))
-    show_message(kMessageError, "validator lsp: " + uri + ": larger than the input size limit of " +
-                                    libvalidator::input_size_text(max_input_size_) +
-                                    " (--max-input-size)");
+  if (!documents_.open(uri, std::move(text), version, max_input_size_)) too_large(uri);
 }
 
 void Server::changed(lcw_data_t* params) {
@@ -224,10 +216,13 @@ void Server::changed(lcw_data_t* params) {
     if (!apply_change(*document, cfg_get_array_element(changes, i), encoding_, max_input_size_))
       break;
   integer_member(item, "version", document->version);
-  if (!refused && document->refused > 0)
-    show_message(kMessageError,
-                 "validator lsp: " + document->uri + ": larger than the input size limit of " +
-                     libvalidator::input_size_text(max_input_size_) + " (--max-input-size)");
+  if (!refused && document->refused > 0) too_large(document->uri);
+}
+
+void Server::too_large(std::string const& uri) {
+  show_message(kMessageError, "validator lsp: " + uri + ": larger than the input size limit of " +
+                                  libvalidator::input_size_text(max_input_size_) +
+                                  " (--max-input-size)");
 }
 
 void Server::closed(lcw_data_t* params) {

@@ -49,6 +49,7 @@ class Server {
   void opened(lcw_data_t* params);
   void changed(lcw_data_t* params);
   void closed(lcw_data_t* params);
+  void too_large(std::string const& uri);
   void configured(lcw_data_t* settings);
 
   void refresh();
@@ -63,6 +64,10 @@ class Server {
 
   void send(std::string const& body);
   void publish(Document& document, std::vector<Diagnostic> const& diagnostics);
+  // window/showMessage's types.
+  static constexpr int kMessageError = 1;
+  static constexpr int kMessageWarning = 2;
+  static constexpr int kMessageInfo = 3;
   void show_message(int type, std::string const& text);
 
   FrameReader reader_;

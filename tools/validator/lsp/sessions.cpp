@@ -10,7 +10,7 @@ namespace validator_lsp {
 namespace {
 
 // Specifications a workspace reads from disk; beyond, the texts start over.
-constexpr size_t kMaxFiles = 16;
+constexpr size_t kMaxFiles = 4;
 
 }  // namespace
 

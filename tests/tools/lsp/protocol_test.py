@@ -99,6 +99,15 @@ class Case(unittest.TestCase):
         server.initialize(self.root, **initialize)
         return server
 
+    def serving(self, text=None):
+        """A server of the project file's specification with the configuration
+        (`text`, else the fixture's) open and checked: the server and the
+        diagnostics of that first check."""
+        self.project()
+        server = self.started()
+        server.open(self.path("config.json"), text or read("config.json"))
+        return server, server.diagnostics(self.uri("config.json"), 1)
+
     def assert_served(self, server):
         """The server still answers."""
         answer = server.request("textDocument/hover", NULL_HOVER)
@@ -285,11 +294,9 @@ class Diagnostics(Case):
                 self.expect_mistakes(server.diagnostics(self.uri("config.json")), text, encoding)
 
     def test_edits_are_checked_in_step(self):
-        self.project()
-        server = self.started()
         text = read("config.json")
-        server.open(self.path("config.json"), text)
-        self.assertEqual(len(server.diagnostics(self.uri("config.json"), 1)), 3)
+        server, first = self.serving()
+        self.assertEqual(len(first), 3)
 
         loud = place(text, '"loud"')
         self.edit(server, "config.json", 2, loud, shifted(loud, 6), '"info"')
@@ -321,10 +328,8 @@ class Diagnostics(Case):
         self.assertEqual(codes, ["enum", "specification", "enum"])
 
     def test_a_specification_changed_on_disk_checks_configurations_again(self):
-        self.project()
-        server = self.started()
-        server.open(self.path("config.json"), read("config.json"))
-        self.assertEqual(len(server.diagnostics(self.uri("config.json"))), 3)
+        server, first = self.serving()
+        self.assertEqual(len(first), 3)
         self.write("spec.json", read("spec.json").replace('"debug"]', '"debug", "loud"]'))
         self.assertEqual(len(server.diagnostics(self.uri("config.json"), timeout=30)), 2)
 
@@ -373,10 +378,8 @@ class Diagnostics(Case):
         self.assertIn("cannot open " + self.path("missing.json"), found[0][2])
 
     def test_closing_clears_the_diagnostics(self):
-        self.project()
-        server = self.started()
-        server.open(self.path("config.json"), read("config.json"))
-        self.assertEqual(len(server.diagnostics(self.uri("config.json"))), 3)
+        server, first = self.serving()
+        self.assertEqual(len(first), 3)
         server.notify("textDocument/didClose", {"textDocument": {"uri": self.uri("config.json")}})
         self.assertEqual(server.diagnostics(self.uri("config.json")), [])
 
@@ -384,11 +387,8 @@ class Diagnostics(Case):
 class Hover(Case):
     def setUp(self):
         super().setUp()
-        self.project()
-        self.server = self.started()
         self.text = read("config.json")
-        self.server.open(self.path("config.json"), self.text)
-        self.server.diagnostics(self.uri("config.json"))
+        self.server, _ = self.serving()
 
     def test_a_configuration_member(self):
         cases = [  # on what, after, what the hover holds
@@ -431,11 +431,8 @@ class Completion(Case):
         return [item["label"] for item in items]
 
     def test_in_a_configuration(self):
-        self.project()
-        server = self.started()
         text = read("config.json")
-        server.open(self.path("config.json"), text)
-        server.diagnostics(self.uri("config.json"))
+        server, _ = self.serving()
         cases = [  # where, what is offered (in order), what is inserted first
             (shifted(place(text, '"ap-lobby-01"'), -len('"hostname": ')), [], None),
             (shifted(place(text, '"staff": {'), -4), [], None),
@@ -452,11 +449,8 @@ class Completion(Case):
                     self.assertEqual(items[0]["textEdit"]["newText"], inserted)
 
     def test_member_names_not_yet_present(self):
-        self.project()
-        server = self.started()
         text = '{\n  "system": {"hostname": "ap", "": 1},\n  \n  "wlan": {"ssid": "x", \n'
-        server.open(self.path("config.json"), text)
-        server.diagnostics(self.uri("config.json"))
+        server, _ = self.serving(text)
         items = self.completion(server, "config.json", shifted(place(text, '"": 1'), 1))
         self.assertEqual(self.labels(items), ["location", "log-level", "led"])
         self.assertEqual(items[0]["textEdit"]["range"]["start"], place(text, '"": 1'))
@@ -485,11 +479,8 @@ class Completion(Case):
 
 class Robustness(Case):
     def test_ten_thousand_edits_in_a_row(self):
-        self.project()
-        server = self.started()
         text = read("config.json")
-        server.open(self.path("config.json"), text)
-        server.diagnostics(self.uri("config.json"))
+        server, _ = self.serving()
         at = place(text, "ap-lobby-01")
 
         def edits(first, count):

@@ -18,14 +18,6 @@ constexpr size_t kMaxFindings = 5000;
 // The last JSON text of a document is kept as a tree only up to this size.
 constexpr size_t kMaxKeptTree = size_t{8} << 20;
 
-Diagnostic syntax_diagnostic(LineIndex const& index, cfg_parse_error const& error) {
-  Diagnostic syntax;
-  syntax.range = place_range(index, error.line, error.column);
-  syntax.code = "syntax";
-  syntax.message = error.message[0] ? error.message : "not a JSON document";
-  return syntax;
-}
-
 }  // namespace
 
 libvalidator::Options Server::options_for(Settings const& settings) const {

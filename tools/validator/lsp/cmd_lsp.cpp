@@ -52,7 +52,6 @@ int cmd_lsp(int argc, char** argv) {
               .parse(argc, argv, args);
       status >= 0)
     return status;
-  init_library();
   // A client that goes away is seen as a failed write, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
   // Standard output carries the protocol alone: anything else printed there
@@ -62,6 +61,7 @@ int cmd_lsp(int argc, char** argv) {
     std::perror("validator lsp");
     return kExitUsage;
   }
+  init_library();
   return validator_lsp::Server(STDIN_FILENO, protocol, args.max_input_size).run();
 }
 

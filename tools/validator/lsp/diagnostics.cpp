@@ -74,18 +74,29 @@ Range place_range(LineIndex const& index, int line, int column) {
   return offsets_range(index, offset, token_end(text, offset));
 }
 
+Diagnostic placed(LineIndex const& index, int line, int column, Severity severity, std::string code,
+                  std::string message) {
+  Diagnostic diagnostic;
+  diagnostic.range = place_range(index, line, column);
+  diagnostic.severity = severity;
+  diagnostic.code = std::move(code);
+  diagnostic.message = std::move(message);
+  return diagnostic;
+}
+
+Diagnostic syntax_diagnostic(LineIndex const& index, cfg_parse_error const& error) {
+  return placed(index, error.line, error.column, Severity::error, "syntax",
+                error.message[0] ? error.message : "not a JSON document");
+}
+
 std::vector<Diagnostic> lint_diagnostics(std::vector<libvalidator::Diagnostic> const& lint,
                                          LineIndex const& index) {
   std::vector<Diagnostic> out;
-  for (libvalidator::Diagnostic const& d : lint) {
-    Diagnostic diagnostic;
-    diagnostic.range = place_range(index, d.line, d.column);
-    diagnostic.severity =
-        d.severity == libvalidator::Severity::error ? Severity::error : Severity::warning;
-    diagnostic.code = d.rule;
-    diagnostic.message = d.message;
-    out.push_back(std::move(diagnostic));
-  }
+  for (libvalidator::Diagnostic const& d : lint)
+    out.push_back(
+        placed(index, d.line, d.column,
+               d.severity == libvalidator::Severity::error ? Severity::error : Severity::warning,
+               d.rule, d.message));
   return out;
 }
 
@@ -93,16 +104,14 @@ std::vector<Diagnostic> finding_diagnostics(libvalidator::Report const& report,
                                             LineIndex const& index) {
   std::vector<Diagnostic> out;
   for (libvalidator::Finding const& finding : report.findings) {
-    Diagnostic diagnostic;
-    diagnostic.range = place_range(index, finding.line, finding.column);
-    diagnostic.severity =
-        finding.fault == libvalidator::Fault::configuration ? Severity::error : Severity::warning;
-    diagnostic.code = finding.rule;
-    diagnostic.message = finding.reason;
-    if (!finding.detail.empty()) diagnostic.message += "\n" + finding.detail;
+    std::string message = finding.reason;
+    if (!finding.detail.empty()) message += "\n" + finding.detail;
     std::string const description = validator_tool::fill_description(finding.description);
-    if (!description.empty()) diagnostic.message += "\n" + description;
-    out.push_back(std::move(diagnostic));
+    if (!description.empty()) message += "\n" + description;
+    bool const configuration = finding.fault == libvalidator::Fault::configuration;
+    out.push_back(placed(index, finding.line, finding.column,
+                         configuration ? Severity::error : Severity::warning, finding.rule,
+                         std::move(message)));
   }
   if (report.truncated)
     out.push_back(document_diagnostic(
@@ -119,11 +128,7 @@ std::vector<Diagnostic> project_diagnostics(LineIndex const& index, std::string 
       cfg_parse_buffer_positions(text.data(), text.size(), &error, &MemberPlaces::note, &places));
   std::vector<Diagnostic> out;
   if (tree == nullptr) {
-    Diagnostic syntax;
-    syntax.range = place_range(index, error.line, error.column);
-    syntax.code = "syntax";
-    syntax.message = error.message;
-    out.push_back(syntax);
+    out.push_back(syntax_diagnostic(index, error));
     return out;
   }
   if (cfg_get_type(tree.get()) != ELEMENT_OBJECT) {

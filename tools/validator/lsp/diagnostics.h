@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "libvalidator/config_tree.h"
 #include "libvalidator/diagnostic.h"
 #include "libvalidator/validator.h"
 #include "text.h"
@@ -27,6 +28,13 @@ struct Diagnostic {
 // column; line 0 is the document's start): a string or a word whole, an
 // object or array by its member's name (or its opening bracket).
 Range place_range(LineIndex const& index, int line, int column);
+
+// A diagnostic at the library's place (place_range).
+Diagnostic placed(LineIndex const& index, int line, int column, Severity severity, std::string code,
+                  std::string message);
+
+// The reader's syntax error at its place.
+Diagnostic syntax_diagnostic(LineIndex const& index, cfg_parse_error const& error);
 
 std::vector<Diagnostic> lint_diagnostics(std::vector<libvalidator::Diagnostic> const& lint,
                                          LineIndex const& index);

@@ -165,7 +165,7 @@ class Lifecycle(Case):
             (None, "utf-16"),
             ([], "utf-16"),
             (["utf-16"], "utf-16"),
-            (["utf-8", "utf-16"], "utf-8"),
+            (["utf-16", "utf-8"], "utf-8"),
             (["utf-32"], "utf-32"),
         ]
         for offered, chosen in cases:

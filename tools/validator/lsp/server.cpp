@@ -19,8 +19,8 @@ using validator_tool::JsonObject;
 // How often an idle server looks at the files its documents depend on.
 constexpr int kIdleMilliseconds = 2000;
 
-// The encoding the client offers first among those it names, UTF-16 when
-// it names none.
+// UTF-8 when the client offers it (bytes need no counting), else UTF-16,
+// the protocol's default, unless the client offers UTF-32 alone.
 Encoding chosen_encoding(lcw_data_t* capabilities) {
   lcw_data_t* offered = array_member(object_member(capabilities, "general"), "positionEncodings");
   bool utf16 = false;

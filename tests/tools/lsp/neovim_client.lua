@@ -77,7 +77,7 @@ local ok, err = pcall(function()
   local line, column = find(buffer, '"log-level"')
   local hover = request(buffer, "textDocument/hover", line, column + 2)
   local text = hover and hover.contents and hover.contents.value or ""
-  expect(text:find("allowed: one of `error`, `warning`, `info`, `debug`", 1, true) ~= nil,
+  expect(text:find("allowed: error, warning, info, debug", 1, true) ~= nil,
          "hover gives the allowed values: " .. text)
 
   -- Completion of the value being fixed.

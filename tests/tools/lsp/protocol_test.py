@@ -268,10 +268,11 @@ class Framing(Case):
 
 
 class Diagnostics(Case):
-    MISTAKES = [  # the value, the member it follows, code, the message's first line
-        ('"loud"', "log-level", "enum", "invalid enum parameter value"),
-        ("5000", "guest", "integer", "invalid integer parameter value - out of range [1..4094]"),
-        ('"office"', '"vlan"', "enum", "invalid enum parameter value"),
+    MISTAKES = [  # the value, the member it follows, code, message
+        ('"loud"', "log-level", "enum", "invalid enum parameter value\nallowed: error, warning, info, debug"),
+        ("5000", "guest", "integer",
+         "invalid integer parameter value - out of range [1..4094]\nallowed: 1 to 4094"),
+        ('"office"', '"vlan"', "enum", "invalid enum parameter value\nallowed: guest, staff"),
     ]
 
     def expect_mistakes(self, diagnostics, text, encoding="utf-16"):
@@ -282,7 +283,7 @@ class Diagnostics(Case):
                 self.assertEqual(diagnostic["range"], {"start": start, "end": shifted(start, len(value))})
                 self.assertEqual(diagnostic["code"], code)
                 self.assertEqual(diagnostic["severity"], 1)
-                self.assertEqual(diagnostic["message"].split("\n")[0], message)
+                self.assertEqual(diagnostic["message"], message)
 
     def test_every_finding_stands_at_its_value(self):
         self.project()
@@ -393,9 +394,9 @@ class Hover(Case):
     def test_a_configuration_member(self):
         cases = [  # on what, after, what the hover holds
             ('"log-level"', "", ["**system/log-level**", "parameter of type `enum`", "value: `loud`",
-                                 "allowed: one of `error`, `warning`, `info`, `debug`"]),
-            ("5000", "guest", ["**vlans/guest/id**", "value: `5000`", "You should enter value from 1 to 4094"]),
-            ('"office"', '"vlan"', ["**wlan/vlan**", "allowed: one of `guest`, `staff`"]),
+                                 "allowed: error, warning, info, debug"]),
+            ("5000", "guest", ["**vlans/guest/id**", "value: `5000`", "allowed: 1 to 4094"]),
+            ('"office"', '"vlan"', ["**wlan/vlan**", "allowed: guest, staff"]),
             ('"ntp-servers"', "", ["list of `inet:host` values"]),
         ]
         for needle, after, holds in cases:

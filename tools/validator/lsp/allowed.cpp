@@ -6,18 +6,6 @@
 
 namespace validator_lsp {
 
-namespace {
-
-std::string code(std::string const& text) { return "`" + text + "`"; }
-
-std::string listed(std::vector<lcw_data_t*> const& values) {
-  std::string out;
-  for (lcw_data_t* value : values) out += (out.empty() ? "" : ", ") + code(node_text(value));
-  return out;
-}
-
-}  // namespace
-
 std::string node_text(lcw_data_t* node) {
   size_t length = 0;
   if (char const* text = cfg_string_of(node, &length)) return std::string(text, length);
@@ -49,21 +37,6 @@ std::vector<lcw_data_t*> listed_values(lcw_data_t* answer) {
     if (cfg_get_type(cfg_get_array_element(list, i)) == ELEMENT_SIMPLE)
       out.push_back(cfg_get_array_element(list, i));
   return out;
-}
-
-std::string allowed_text(lcw_data_t* answer) {
-  if (answer == nullptr) return "";
-  std::vector<lcw_data_t*> const values = listed_values(answer);
-  if (!values.empty()) return "one of " + listed(values);
-  lcw_data_t* bounds = cfg_get_subtree(answer, "integer");
-  if (cfg_get_array_length(bounds) == 2)
-    return "from " + node_text(cfg_get_array_element(bounds, 0)) + " to " +
-           node_text(cfg_get_array_element(bounds, 1));
-  size_t length = 0;
-  if (char const* text = cfg_string_of(cfg_get_child(answer, "description"), &length))
-    return std::string(text, length);
-  if (cfg_get_type(answer) == ELEMENT_ARRAY) return "";
-  return code(validator_tool::to_json_compact(answer));
 }
 
 }  // namespace validator_lsp

@@ -2,7 +2,8 @@
 #define LIBVALIDATOR_TOOLS_VALIDATOR_LSP_ALLOWED_H_
 
 // The allowed values of a configuration member as they apply in the
-// configuration, for hover and completion.
+// configuration, for hover and completion (report_text.h words them for
+// people).
 
 #include <string>
 #include <vector>
@@ -22,10 +23,6 @@ Tree allowed_values(Compiled const& compiled, std::vector<std::string> const& pa
 // The values an answer lists one by one: a "$ref"'s names, a "range"'s
 // elements; none for a bound or a description.
 std::vector<lcw_data_t*> listed_values(lcw_data_t* answer);
-
-// The answer for people (markdown): "`on`, `off`", "from 1 to 4094", the
-// text of a description, else its JSON.
-std::string allowed_text(lcw_data_t* answer);
 
 // A simple node's text ("5", "on", "true").
 std::string node_text(lcw_data_t* node);

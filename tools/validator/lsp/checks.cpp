@@ -103,7 +103,7 @@ void Server::check(Document& document) {
       break;
     }
     case Role::configuration:
-      diagnostics = configuration_diagnostics(document, assigned, index);
+      diagnostics = configuration_diagnostics(document, assigned, index, tree.get());
       break;
     case Role::surroundings:
     case Role::unknown:
@@ -127,7 +127,8 @@ void Server::check(Document& document) {
 
 std::vector<Diagnostic> Server::configuration_diagnostics(Document& document,
                                                           Assignment const& assigned,
-                                                          LineIndex const& index) {
+                                                          LineIndex const& index,
+                                                          lcw_data_t const* config) {
   std::string const& path = assigned.settings.specification;
   std::string from_disk;
   std::string problem;
@@ -149,7 +150,10 @@ std::vector<Diagnostic> Server::configuration_diagnostics(Document& document,
     return {document_diagnostic(Severity::error, "specification",
                                 "the specification " + path + " cannot be used: " + why)};
   }
-  return finding_diagnostics(validator.check_text(document.text), index);
+  validator_tool::FileResult result =
+      validator_tool::report_result("", validator.check_text(document.text), {});
+  validator_tool::add_allowed_values(result, validator, [&] { return config; });
+  return finding_diagnostics(result, index);
 }
 
 }  // namespace validator_lsp

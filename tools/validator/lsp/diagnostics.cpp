@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "../json_out.h"
-#include "../tool_common.h"
+#include "../report_text.h"
 #include "cursor.h"
 #include "project.h"
 
@@ -100,13 +100,17 @@ std::vector<Diagnostic> lint_diagnostics(std::vector<libvalidator::Diagnostic> c
   return out;
 }
 
-std::vector<Diagnostic> finding_diagnostics(libvalidator::Report const& report,
+std::vector<Diagnostic> finding_diagnostics(validator_tool::FileResult const& result,
                                             LineIndex const& index) {
+  libvalidator::Report const& report = result.report;
   std::vector<Diagnostic> out;
-  for (libvalidator::Finding const& finding : report.findings) {
+  for (size_t i = 0; i < report.findings.size(); ++i) {
+    libvalidator::Finding const& finding = report.findings[i];
     std::string message = finding.reason;
     if (!finding.detail.empty()) message += "\n" + finding.detail;
-    std::string const description = validator_tool::fill_description(finding.description);
+    std::string description = validator_tool::description_text(finding.description);
+    if (description.empty() && !result.allowed[i].empty())
+      description = "allowed: " + result.allowed[i];
     if (!description.empty()) message += "\n" + description;
     bool const configuration = finding.fault == libvalidator::Fault::configuration;
     out.push_back(placed(index, finding.line, finding.column,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../check_results.h"
 #include "libvalidator/config_tree.h"
 #include "libvalidator/diagnostic.h"
 #include "libvalidator/validator.h"
@@ -40,8 +41,9 @@ std::vector<Diagnostic> lint_diagnostics(std::vector<libvalidator::Diagnostic> c
                                          LineIndex const& index);
 
 // Every finding at its value: the rule as the code; the reason, the detail
-// and the filled description as the message.
-std::vector<Diagnostic> finding_diagnostics(libvalidator::Report const& report,
+// and the allowed values as the message, as the tool's text output shows
+// them (`result` as check_results.h makes it).
+std::vector<Diagnostic> finding_diagnostics(validator_tool::FileResult const& result,
                                             LineIndex const& index);
 
 // The mistakes of a project file's text (project.h): syntax, members of the

@@ -1,7 +1,8 @@
 #include "hover.h"
 
+#include "../json_out.h"
+#include "../report_text.h"
 #include "../secrets.h"
-#include "../tool_common.h"
 #include "allowed.h"
 #include "libvalidator/type_reference.h"
 #include "spec_places.h"
@@ -60,12 +61,15 @@ std::string configuration_hover(Cursor const& cursor, Compiled const& compiled,
     }
     if (secret) out += "\n\na secret: its value is never shown";
   }
-  Tree const description(compiled.validator.description(joined(path), config));
-  std::string const described = validator_tool::fill_description(description.get());
-  if (!described.empty()) out += "\n\n" + described;
+  // The allowed values as they apply here; the description when it says
+  // more than they do (or they say nothing).
   Tree const values = allowed_values(compiled, path, element, config);
-  std::string const allowed = allowed_text(values.get());
+  std::string const allowed = validator_tool::allowed_values_text(values.get());
+  Tree const description(compiled.validator.description(joined(path), config));
+  std::string const described = validator_tool::description_text(
+      description ? validator_tool::to_json_compact(description.get()) : "");
   if (!allowed.empty()) out += "\n\nallowed: " + allowed;
+  if (!described.empty() && described != "allowed: " + allowed) out += "\n\n" + described;
   std::string const ref =
       text_of(type.empty() ? cfg_get_subtree(element, "$item") : element, "$ref");
   if (!ref.empty() && allowed.empty())

@@ -59,8 +59,10 @@ class Server {
   std::string dependencies(Document const& document);
   libvalidator::Options options_for(Settings const& settings) const;
   Settings const* client() const { return client_ ? client_.get() : nullptr; }
+  // `config` is the document parsed, or null when it is not JSON.
   std::vector<Diagnostic> configuration_diagnostics(Document& document, Assignment const& assigned,
-                                                    LineIndex const& index);
+                                                    LineIndex const& index,
+                                                    lcw_data_t const* config);
 
   void send(std::string const& body);
   void publish(Document& document, std::vector<Diagnostic> const& diagnostics);

@@ -188,7 +188,8 @@ def test_patterns(cluster, fleet_files, expected):
 def test_a_specification_file_that_is_not_utf8(cluster, fleet_files, expected, tmp_path):
     spec = tmp_path / "latin1-spec.json"
     spec.write_bytes(json.dumps(TINY_SPEC).encode("utf-8")[:-1] + b', "caf\xe9": {"mode": "value"}}')
-    summary = fleet.check_fleet(fleet_files[:100], spec, client=cluster)
+    with pytest.warns(libvalidator.SpecificationWarning, match='caf\ufffd: no "type"'):
+        summary = fleet.check_fleet(fleet_files[:100], spec, client=cluster)
     assert plain(summary.results) == expected[:100]
 
 
@@ -214,6 +215,21 @@ def test_jobs_that_cannot_start(cluster, fleet_files, tmp_path):
         with pytest.raises(ValueError):
             fleet.check_fleet(fleet_files, TINY_SPEC, client=cluster, **wrong)
     assert [p.name for p in tmp_path.iterdir()] == ["big-limits.json"]
+
+
+def test_a_specification_with_lint_errors_is_named(cluster, fleet_files, expected):
+    spec = {**TINY_SPEC, "uplink": {"mode": "value", "type": "intger"}}
+    with pytest.warns(libvalidator.SpecificationWarning, match="has 1 error .*intger"):
+        summary = fleet.check_fleet(fleet_files[:50], spec, client=cluster)
+    assert summary.spec_errors == 1 and "the specification has 1 error," in str(summary)
+    assert plain(summary.results) == expected[:50]
+    with pytest.raises(libvalidator.SpecificationError, match="intger") as raised:
+        fleet.check_fleet(fleet_files[:50], spec, client=cluster, strict_spec=True)
+    assert [d.rule for d in raised.value.diagnostics] == ["unknown-type"]
+    with pytest.warns(libvalidator.SpecificationWarning):
+        fleet.fleet_bag(fleet_files[:5], spec)
+    clean = fleet.check_fleet(fleet_files[:5], TINY_SPEC, client=cluster, strict_spec=True)
+    assert clean.spec_errors == 0 and "specification" not in str(clean)
 
 
 # Last: it kills one of the module's workers.

@@ -25,6 +25,14 @@ void split(char const* text, std::vector<std::string>& out) {
 
 }  // namespace
 
+bool plain_key(char const* key) {
+  if (key[0] == '\0' || (key[0] == '.' && (key[1] == '\0' || (key[1] == '.' && key[2] == '\0'))))
+    return false;
+  for (char const* p = key; *p; ++p)
+    if (*p == '/' || (*p == '$' && p[1] == '{')) return false;
+  return true;
+}
+
 lcw_data_t* path_step(lcw_data_t* node, std::string const& component) {
   switch (cfg_get_type(node)) {
     case ELEMENT_OBJECT:
@@ -122,13 +130,12 @@ lcw_data_t* CompiledPath::find(ValueContext const& context, bool* exact) const {
     return find(context.root, context.parent, cause, exact);
   // As above, but the components that remain of the path stack are counted,
   // not listed: the node they lead to is known.
-  size_t kept = 0;
-  for (std::string const& key : cause.path) {
-    // Keys the helper's text would drop or split leave the nodes unaligned.
-    if (key.empty() || key == "." || key == ".." || key.find('/') != std::string::npos ||
-        key.find("${") != std::string::npos)
-      return find(context.root, context.parent, cause, exact);
-    ++kept;
+  size_t kept = cause.path.size();
+  if (!context.plain_path) {
+    for (std::string const& key : cause.path) {
+      // Keys the helper's text would drop or split leave the nodes unaligned.
+      if (!plain_key(key.c_str())) return find(context.root, context.parent, cause, exact);
+    }
   }
   *exact = true;
   if (kept > 0) --kept;

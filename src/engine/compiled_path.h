@@ -45,6 +45,10 @@ class CompiledPath {
   std::string member_;  // Base::parent
 };
 
+// Whether a key of the path stack stands in a path text as itself: not
+// empty, "." or "..", without "/" or "${".
+bool plain_key(char const* key);
+
 // One step down from `node` as the configuration tree's path queries take
 // it: a member of an object, or an element of an array by its decimal index.
 lcw_data_t* path_step(lcw_data_t* node, std::string const& component);

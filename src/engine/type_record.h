@@ -71,6 +71,9 @@ struct ValueContext {
   size_t path_depth = 0;
   // The check's memo, when it keeps one (a session's does); may be null.
   RuleMemo* memo = nullptr;
+  // The check knows that no key of the path stack is empty, "." or "..",
+  // or holds "/" or "${" (keys a path text would drop or split).
+  bool plain_path = false;
 };
 
 // What a compiled rule says of a value.

@@ -168,8 +168,10 @@ class RelativeRule : public CompiledRule {
   // where this walk cannot be sure of that, and for a path stack key that
   // holds "${", which the helper would substitute.
   bool grandparent(ValueContext const& context, lcw_data_t** node) const {
-    for (std::string const& key : context.cause.path)
-      if (key.find("${") != std::string::npos) return false;
+    if (!context.plain_path) {
+      for (std::string const& key : context.cause.path)
+        if (key.find("${") != std::string::npos) return false;
+    }
     bool exact = false;
     *node = up_.find(context, &exact);
     return exact;

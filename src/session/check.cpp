@@ -14,6 +14,7 @@
 #include "crypto/wipe.h"
 #include "engine/check_index.h"
 #include "engine/check_scope.h"
+#include "engine/compiled_path.h"
 #include "engine/pattern.h"
 #include "engine/registry.h"
 #include "engine/type_record.h"
@@ -525,20 +526,26 @@ class Checker {
       std::string chain = compiled ? DerivedSpecs::chain_of(node) : std::string();
       char const* type = node.type.c_str();
       bool conditions = node.conditions;
+      // What chooses among the cases of `spec`: the compiled node's, then
+      // each derivation's own.
+      ValueContext const where = context(spec, parent, name, strong);
+      Choosers const* choosers = compiled ? node.choosers.get() : nullptr;
+      auto step = [&] {
+        spec = held->tree.get();
+        conditions = held->conditions;
+        type = held->type;
+        choosers = conditions || is_switch_type(type) ? DerivedSpecs::choosers_of(*held) : nullptr;
+      };
       while (conditions || is_switch_type(type)) {
         if (conditions) {
-          held = lease_.derived.by_conditions(spec, parent, root_, cause_, chain);
+          held = lease_.derived.by_conditions(spec, parent, root_, cause_, chain, choosers, &where);
           if (!held) return fail_with(outcome, "condition");
-          spec = held->tree.get();
-          conditions = held->conditions;
-          type = held->type;
+          step();
         }
         if (is_switch_type(type)) {
-          held = lease_.derived.by_param_value(spec, parent, root_, cause_, chain);
+          held = lease_.derived.by_param_value(spec, parent, root_, cause_, chain, choosers, &where);
           if (!held) return fail_with(outcome, "condition");
-          spec = held->tree.get();
-          conditions = held->conditions;
-          type = held->type;
+          step();
         }
       }
       if (held) current = &DerivedSpecs::rules_of(*held);
@@ -597,13 +604,19 @@ class Checker {
   bool validator(Node const& node, lcw_data_t* value, lcw_data_t* spec, lcw_data_t* parent,
                  char const* name, bool strong) {
     return check_value(*node.record, node.rule.get(), value,
-                       ValueContext{spec, root_, parent, name, strong, cause_, path_nodes_.data(),
-                                    path_nodes_.size(), &memo_});
+                       context(spec, parent, name, strong));
+  }
+
+  ValueContext context(lcw_data_t* spec, lcw_data_t* parent, char const* name, bool strong) {
+    ValueContext out{spec, root_, parent, name, strong, cause_, path_nodes_.data(), path_nodes_.size(),
+                     &memo_};
+    out.plain_path = odd_keys_ == 0;
+    return out;
   }
 
   // The path stack, with the node at each of its places beside it (for
-  // relative paths), and its list nodes kept for the next push: a check
-  // pushes and pops a key for most members.
+  // relative paths) and whether its key is plain, and its list nodes kept
+  // for the next push: a check pushes and pops a key for most members.
   void push(char const* key, lcw_data_t* node) {
     if (spare_.empty()) {
       cause_.path.emplace_back(key);
@@ -612,10 +625,15 @@ class Checker {
       cause_.path.back().assign(key);
     }
     path_nodes_.push_back(node);
+    bool const odd = !plain_key(key);
+    path_odd_.push_back(odd);
+    odd_keys_ += odd;
   }
   void pop() {
     spare_.splice(spare_.begin(), cause_.path, std::prev(cause_.path.end()));
     path_nodes_.pop_back();
+    odd_keys_ -= path_odd_.back();
+    path_odd_.pop_back();
   }
 
   // A parameter whose fragment this check has not merged yet.
@@ -699,6 +717,8 @@ class Checker {
   std::list<std::string> spare_;
   RuleMemo memo_;
   std::vector<lcw_data_t*> path_nodes_;
+  std::vector<unsigned char> path_odd_;  // beside them: the key is not plain_key
+  size_t odd_keys_ = 0;
   unsigned long undecided_ = 0;   // matches the matcher gave up on, so far
 };
 

@@ -240,6 +240,7 @@ Node* CompiledSpec::element(lcw_data_t* spec, lcw_data_t* pristine, std::vector<
   if (!node->derived && (node->mode == spec_mode_value || node->fragment))
     node->alternative = child(cfg_get_subtree(spec, "alternative-type"),
                               cfg_get_subtree(pristine, "alternative-type"), {"alternative-type"});
+  if (node->derived && node->unit < 0) node->choosers = Choosers::read(spec);
   if (node->mode == spec_mode_value)
     node->path_free = !node->do_not_validate && !node->derived && node->alternative == nullptr &&
                       !node->not_empty_when_true.present && node->record != nullptr &&

@@ -22,6 +22,7 @@
 #include "engine/value_rules.h"
 #include "libvalidator/config_tree.h"
 #include "libvalidator/spec.h"
+#include "session/choosers.h"
 
 namespace libvalidator {
 namespace session {
@@ -82,6 +83,9 @@ struct Node {
   // every check, and the rules below are read from it.
   bool derived = false;
   bool conditions = false;  // it holds "conditions"
+  // What the derivation chooses by, for a node a check never changes (see
+  // Unit): its tree in every check's copy is the compiled one.
+  std::unique_ptr<Choosers const> choosers;
   Text strong_condition;        // non-empty "strong-validation-only-if"
   bool immutable = false;
   std::string immutable_text;

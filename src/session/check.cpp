@@ -252,7 +252,7 @@ class Checker {
   // the one after the last met is tried before the table.
   static Node const* member_spec(MemberWalk& walk, char const* key) {
     Node const& spec = *walk.spec;
-    if (walk.next < spec.member_names.size() && spec.member_names[walk.next] == key)
+    if (walk.next < spec.member_names.size() && std::strcmp(spec.member_names[walk.next].c_str(), key) == 0)
       return spec.member_nodes[walk.next++];
     auto found = spec.members.find(std::string_view(key));
     if (found == spec.members.end()) return nullptr;
@@ -400,15 +400,16 @@ class Checker {
                  lcw_data_t const* previous, int64_t& remaining) {
     // An item specification without "key" names no member, so no item has one.
     char const* key = item_spec.key.c_str();
-    if (key == nullptr || !cfg_contain_param(item, key)) {
+    // One lookup for the key member, unless it is missing or null.
+    lcw_data_t* held = key == nullptr ? nullptr : cfg_get_child(item, key);
+    if (key == nullptr || (held == nullptr && !cfg_contain_param(item, key))) {
       cause_.reason = "no key value in element";
       return fail_about(item, "key", nullptr,
                         key == nullptr ? "the item specification names no \"key\" member"
                                        : "item " + quoted(name) + " has no member " + quoted(key));
     }
-    if (!text_is(cfg_get_param(item, key), name)) {
+    if (!text_is(cfg_object_to_string(held), name)) {
       cause_.reason = "invalid key value (must be equal to name of item)";
-      lcw_data_t* held = cfg_get_child(item, key);
       std::string const shown = cfg_get_type(held) == ELEMENT_SIMPLE ? value_text(held, false)
                                                                     : std::string("not a text");
       return fail_about(item, "key", held,

@@ -229,8 +229,8 @@ void AES_decrypt(unsigned char const* in, unsigned char* out, aes_key_st const* 
     s3 = t3;
   }
   rk += 4;
-  auto const& box = kBoxes.inverse;
-  auto last = [&box](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  auto last = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    auto const& box = kBoxes.inverse;
     return static_cast<uint32_t>(box[a >> 24]) << 24 | static_cast<uint32_t>(box[(b >> 16) & 0xff]) << 16 |
            static_cast<uint32_t>(box[(c >> 8) & 0xff]) << 8 | box[d & 0xff];
   };

@@ -114,6 +114,9 @@ class Checker {
     finding.value = value_text(value, secret);
     if (!finding.value.empty() || cfg_value_kind_of(value) == CFG_VALUE_STRING)
       finding.value_kind = finding.value == "***" ? CFG_VALUE_STRING : cfg_value_kind_of(value);
+    // The description reads the specification by the path, as the walk
+    // has it now.
+    lease_.unmerge_ready();
     validator_build_description(lease_.spec, cause_);
     if (cause_.description) {
       if (char const* text = cfg_serialize_compact(cause_.description)) finding.description = text;

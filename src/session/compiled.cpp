@@ -1,6 +1,7 @@
 #include "session/compiled.h"
 
 #include <cstring>
+#include <new>
 
 #include "engine/surroundings.h"
 #include "session/members.h"
@@ -81,6 +82,17 @@ bool holds_switch_board(lcw_data_t* spec) {
     return !found;
   });
   return found;
+}
+
+// Whether the only "switch-board" of a parameter specification is its own,
+// and merging it for the current board leaves none (see Unit::simple).
+bool merges_simply(lcw_data_t* pristine) {
+  Tree trial(cfg_deep_copy(pristine));
+  if (!trial) throw std::bad_alloc();
+  lcw_data_t* board = cfg_get_subtree(trial.get(), "switch-board");
+  if (board == nullptr) return false;
+  update_spec_by_board_type(trial.get(), board);
+  return !holds_switch_board(trial.get());
 }
 
 }  // namespace
@@ -191,6 +203,7 @@ Node* CompiledSpec::element(lcw_data_t* spec, lcw_data_t* pristine, std::vector<
     units_.emplace_back();
     units_.back().top = node;
     units_.back().pristine = pristine;
+    units_.back().simple = merges_simply(pristine);
     unit_depth_.push_back(path.size());
   }
   if (unit >= 0) {

@@ -114,6 +114,10 @@ struct Node {
 struct Unit {
   Node const* top = nullptr;
   lcw_data_t* pristine = nullptr;  // the top's specification as the caller gave it
+  // Merging the top's own fragment is all a check can change: the unit holds
+  // no other "switch-board", and the fragment brings none. A lease may then
+  // keep its copy merged from one check to the next (see Lease::restore).
+  bool simple = false;
   // The compiled nodes inside, each with its path of keys from the top (the
   // top's own is empty), to find them again in a changed copy.
   std::vector<std::pair<uint32_t, std::vector<std::string>>> nodes;

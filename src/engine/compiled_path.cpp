@@ -28,8 +28,8 @@ void split(char const* text, std::vector<std::string>& out) {
 bool plain_key(char const* key) {
   if (key[0] == '\0' || (key[0] == '.' && (key[1] == '\0' || (key[1] == '.' && key[2] == '\0'))))
     return false;
-  for (char const* p = key; *p; ++p)
-    if (*p == '/' || (*p == '$' && p[1] == '{')) return false;
+  for (char const* p = std::strpbrk(key, "/$"); p != nullptr; p = std::strpbrk(p + 1, "/$"))
+    if (*p == '/' || p[1] == '{') return false;
   return true;
 }
 

@@ -23,15 +23,6 @@ std::vector<std::string> strings(py::handle items) {
   return out;
 }
 
-char const* fault_name(Fault fault) {
-  switch (fault) {
-    case Fault::specification: return "specification";
-    case Fault::surroundings: return "surroundings";
-    case Fault::configuration: break;
-  }
-  return "configuration";
-}
-
 Fault fault_from(py::handle name) {
   std::string const fault = utf8(name);
   for (Fault f : {Fault::configuration, Fault::specification, Fault::surroundings})

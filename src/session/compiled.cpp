@@ -75,15 +75,6 @@ void merge_parameter(lcw_data_t* spec, MergedFragments& merged) {
   }
 }
 
-bool holds_switch_board(lcw_data_t* spec) {
-  bool found = false;
-  visit_members(spec, [&found](char const* key, lcw_data_t*) {
-    if (std::strcmp(key, "switch-board") == 0) found = true;
-    return !found;
-  });
-  return found;
-}
-
 // Whether the only "switch-board" of a parameter specification is its own,
 // and merging it for the current board leaves none (see Unit::simple).
 bool merges_simply(lcw_data_t* pristine) {
@@ -92,7 +83,7 @@ bool merges_simply(lcw_data_t* pristine) {
   lcw_data_t* board = cfg_get_subtree(trial.get(), "switch-board");
   if (board == nullptr) return false;
   update_spec_by_board_type(trial.get(), board);
-  return !holds_switch_board(trial.get());
+  return !holds_member_named(trial.get(), "switch-board");
 }
 
 }  // namespace
@@ -198,7 +189,8 @@ Node* CompiledSpec::element(lcw_data_t* spec, lcw_data_t* pristine, std::vector<
 
   // A parameter that a check may change starts a unit; what is compiled
   // below it belongs to the same.
-  if (unit < 0 && get_spec_mode(pristine) == spec_mode_value && holds_switch_board(pristine)) {
+  if (unit < 0 && get_spec_mode(pristine) == spec_mode_value &&
+      holds_member_named(pristine, "switch-board")) {
     unit = static_cast<int32_t>(units_.size());
     units_.emplace_back();
     units_.back().top = node;

@@ -12,19 +12,6 @@ namespace session {
 
 namespace {
 
-// A derivation whose tree still holds a board fragment is never remembered:
-// a validator that reaches the fragment merges it into the tree it is
-// given, as the walk does into its fresh copy, and the next use would see
-// it merged.
-bool holds_switch_board(lcw_data_t* spec) {
-  bool found = false;
-  visit_members(spec, [&found](char const* key, lcw_data_t*) {
-    if (std::strcmp(key, "switch-board") == 0) found = true;
-    return !found;
-  });
-  return found;
-}
-
 DerivedRef unremembered(lcw_data_t* derived) {
   if (derived == nullptr) return nullptr;
   auto held = std::make_shared<Derived>();
@@ -105,7 +92,11 @@ void DerivedSpecs::evict_oldest() {
 
 DerivedRef DerivedSpecs::remember(std::string const& key, lcw_data_t* derived) {
   DerivedRef held = unremembered(derived);
-  if (!held || holds_switch_board(derived)) return held;
+  // A derivation whose tree still holds a board fragment is never remembered:
+  // a validator that reaches the fragment merges it into the tree it is
+  // given, as the walk does into its fresh copy, and the next use would see
+  // it merged.
+  if (!held || holds_member_named(derived, "switch-board")) return held;
   try {
     // The tree, its key twice and the rules read from it.
     size_t const bytes = estimated_bytes(derived) + 2 * key.size() + sizeof(Node) + 256;

@@ -16,15 +16,6 @@
 
 namespace {
 
-char const* fault_name(libvalidator::Fault fault) {
-  switch (fault) {
-    case libvalidator::Fault::specification: return "specification";
-    case libvalidator::Fault::surroundings: return "surroundings";
-    case libvalidator::Fault::configuration: break;
-  }
-  return "configuration";
-}
-
 std::string quoted(std::string const& text) {
   std::string out;
   libvalidator::json_append_quoted(out, text, libvalidator::JsonBytes::keep);

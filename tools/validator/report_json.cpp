@@ -9,15 +9,6 @@ namespace validator_tool {
 
 namespace {
 
-char const* fault_name(libvalidator::Fault fault) {
-  switch (fault) {
-    case libvalidator::Fault::specification: return "specification";
-    case libvalidator::Fault::surroundings: return "surroundings";
-    case libvalidator::Fault::configuration: break;
-  }
-  return "configuration";
-}
-
 // A JSON number as the reader wrote it into the finding: digits, an
 // optional sign, fraction and exponent, nothing else.
 bool json_number(std::string const& text) {

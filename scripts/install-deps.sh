@@ -20,10 +20,10 @@ for set in "$@"; do
     # memory-growth test; fsspec for the README's bag example). iproute2 and
     # util-linux: the network and mount namespaces of the multi-host test.
     # Node and npm: ajv, the JSON Schema validator the schema export's tests
-    # are judged by.
+    # are judged by; neovim: a real client of `validator lsp`.
     --tests) packages+=(libssl-dev chromium librsvg2-bin man-db python3-dev python3-pybind11
       pybind11-dev python3-pytest python3-dask python3-distributed python3-psutil python3-fsspec
-      iproute2 util-linux); node_tests=1 ;;
+      iproute2 util-linux neovim); node_tests=1 ;;
     # valgrind: callgrind's instruction counts (and its header for
     # bench_device --callgrind); Node and npm: the JSON Schema peer's ajv.
     --bench) packages+=(libbenchmark-dev libyang2-dev valgrind); bench=1 ;;

@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+started=$SECONDS
 
 stage() {
   local name=$1; shift
@@ -65,3 +66,4 @@ tsan_threads() {
 stage "ThreadSanitizer thread tests" tsan_threads
 # The device's architecture: cross-built, every test run under qemu-user.
 stage "AArch64 cross build and emulated tests" scripts/cross-aarch64.sh build/ci-aarch64
+echo "=== all stages passed in $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"

@@ -114,6 +114,9 @@ enum class Fault : int {
   surroundings = 2,   // a file or device the check needed could not be used
 };
 
+// Its name in reports: "configuration", "specification" or "surroundings".
+LIBVALIDATOR_EXPORT char const* fault_name(Fault fault);
+
 // One failure of a check.
 struct Finding {
   std::string path;                   // as Cause::path_string: segments joined by "/"

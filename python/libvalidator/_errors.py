@@ -14,16 +14,18 @@ class Error(Exception):
 
 
 class SpecificationError(Error):
-    """The specification cannot serve for checks.
+    """The specification cannot serve for checks, or, with
+    ``Validator(..., strict_spec=True)``, its lint finds errors.
 
     Attributes:
         diagnostics: the Diagnostic objects that say why (for a syntax error,
             one of rule "syntax" with its line and column).
-        line, column: 1-based place of a syntax error in the specification's
-            text; 0 when there is none.
+        line, column: 1-based place of the first error in the
+            specification's text; None when it has none (a dict, or a
+            mistake of the whole document).
     """
 
-    def __init__(self, message, diagnostics=(), line=0, column=0):
+    def __init__(self, message, diagnostics=(), line=None, column=None):
         super().__init__(message)
         self.diagnostics = list(diagnostics)
         self.line = line
@@ -31,6 +33,14 @@ class SpecificationError(Error):
 
     def __reduce__(self):
         return (type(self), (str(self), self.diagnostics, self.line, self.column))
+
+
+class SpecificationWarning(UserWarning):
+    """The specification's lint finds errors (Validator.diagnostics): checks
+    may then blame a configuration for the specification's own mistakes.
+    ``Validator(..., strict_spec=True)`` raises SpecificationError instead;
+    ``warnings.simplefilter("error", libvalidator.SpecificationWarning)``
+    turns it into an exception too."""
 
 
 class ConfigurationSyntaxError(Error, ValueError):

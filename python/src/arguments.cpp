@@ -1,5 +1,7 @@
 #include "python/src/arguments.h"
 
+#include "libvalidator/helpers.h"
+
 #include "python/src/inputs.h"
 
 namespace libvalidator {
@@ -14,6 +16,23 @@ std::string type_name(py::handle value) { return Py_TYPE(value.ptr())->tp_name; 
 }
 
 bool is_int(py::handle value) { return PyLong_Check(value.ptr()) && !PyBool_Check(value.ptr()); }
+
+// The parameter a misspelt keyword most likely meant, or "" (the lint's own
+// search for the nearest name).
+std::string nearest(std::string const& name, std::vector<Parameter> const& parameters) {
+  std::vector<std::string> names;
+  for (Parameter const& parameter : parameters) names.push_back(parameter.name);
+  return suggest_name(name, names);
+}
+
+std::string quoted_list(std::vector<std::string> const& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += names.size() == 2 ? " and " : i + 1 == names.size() ? ", and " : ", ";
+    out += "'" + names[i] + "'";
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -102,6 +121,57 @@ std::string path_argument(py::handle value, char const* name, bool optional) {
                               : "a path (str, bytes or os.PathLike)",
                value);
   return fs_path(value);
+}
+
+std::vector<py::object> bind_arguments(char const* function, std::vector<Parameter> const& parameters,
+                                       py::args const& args, py::kwargs const& kwargs) {
+  std::string const called = std::string(function) + "()";
+  size_t positional = 0;
+  size_t required = 0;
+  for (Parameter const& parameter : parameters) {
+    if (parameter.keyword_only) continue;
+    ++positional;
+    if (!parameter.fallback) ++required;
+  }
+  if (args.size() > positional) {
+    std::string const takes = required == positional
+                                  ? std::to_string(positional)
+                                  : "from " + std::to_string(required) + " to " + std::to_string(positional);
+    throw py::type_error(called + " takes " + takes + " positional argument" +
+                         (positional == 1 && required == positional ? "" : "s") + " but " +
+                         std::to_string(args.size()) + (args.size() == 1 ? " was" : " were") + " given");
+  }
+  std::vector<py::object> values(parameters.size());
+  for (size_t i = 0; i < args.size(); ++i) values[i] = py::reinterpret_borrow<py::object>(args[i]);
+  for (auto const& [key, value] : kwargs) {
+    std::string const name = py::str(key).cast<std::string>();
+    size_t i = 0;
+    while (i < parameters.size() && name != parameters[i].name) ++i;
+    if (i == parameters.size()) {
+      std::string message = called + " got an unexpected keyword argument '" + name + "'";
+      std::string const meant = nearest(name, parameters);
+      if (!meant.empty()) message += ". Did you mean '" + meant + "'?";
+      throw py::type_error(message);
+    }
+    if (values[i]) throw py::type_error(called + " got multiple values for argument '" + name + "'");
+    values[i] = py::reinterpret_borrow<py::object>(value);
+  }
+  std::vector<std::string> missing;
+  bool missing_keyword = false;
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    if (values[i]) continue;
+    if (parameters[i].fallback) {
+      values[i] = parameters[i].fallback;
+      continue;
+    }
+    missing.push_back(parameters[i].name);
+    missing_keyword = parameters[i].keyword_only;
+  }
+  if (!missing.empty())
+    throw py::type_error(called + " missing " + std::to_string(missing.size()) + " required " +
+                         (missing_keyword ? "keyword-only" : "positional") + " argument" +
+                         (missing.size() == 1 ? "" : "s") + ": " + quoted_list(missing));
+  return values;
 }
 
 }  // namespace python

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "python/src/common.h"
 
@@ -46,6 +47,23 @@ std::string choice_argument(py::handle value, char const* name,
 // A file's path: str, bytes or os.PathLike, in the file system's encoding;
 // "" for None when `optional`.
 std::string path_argument(py::handle value, char const* name, bool optional = false);
+
+// One parameter of a function: its name, and its default (a null object:
+// required).
+struct Parameter {
+  char const* name;
+  py::object fallback = py::object();
+  bool keyword_only = false;
+};
+
+// Binds a call's arguments to `parameters` as Python binds them, with
+// Python's own messages (a TypeError): "check() got an unexpected keyword
+// argument 'prevous'. Did you mean 'previous'?", "check() missing 1 required
+// positional argument: 'config'", "check() takes from 1 to 2 positional
+// arguments but 3 were given", "check() got multiple values for argument
+// 'config'". Gives each parameter's value, in order.
+std::vector<py::object> bind_arguments(char const* function, std::vector<Parameter> const& parameters,
+                                       py::args const& args, py::kwargs const& kwargs);
 
 }  // namespace python
 }  // namespace libvalidator

@@ -6,6 +6,7 @@
 
 #include "python/src/convert.h"
 #include "python/src/inputs.h"
+#include "python/src/report.h"
 
 namespace libvalidator {
 namespace python {
@@ -57,6 +58,9 @@ void bind_hooks(py::module_& module) {
         return py::bytes(content);
       },
       py::arg("path"), py::arg("max_size") = kDefaultMaxInputSize, py::arg("listed") = false);
+  // An exception as a report's error object, for the fleet job's records of
+  // configurations it could not check.
+  module.def("_error_dict", [](py::handle error) { return error_dict(error); });
   module.def("_round_trip", [](py::handle value) {
     Tree tree = to_tree(value);
     return from_tree(tree.get());

@@ -9,6 +9,42 @@
 namespace libvalidator {
 namespace python {
 
+namespace {
+
+// A str that holds JSON text of an object rather than a path.
+bool json_text(py::handle value) {
+  Py_ssize_t const length = PyUnicode_GET_LENGTH(value.ptr());
+  for (Py_ssize_t i = 0; i < length; ++i) {
+    Py_UCS4 const c = PyUnicode_READ_CHAR(value.ptr(), i);
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    return c == '{';
+  }
+  return false;
+}
+
+// Where the reader stops at a NUL byte: it takes none, so place it as a
+// syntax error.
+bool refuse_nul(std::string const& json, ReadError& error) {
+  size_t const at = json.find('\0');
+  if (at == std::string::npos) return false;
+  int line = 1;
+  int column = 1;
+  for (size_t i = 0; i < at; ++i) {
+    if (json[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  error.message = "NUL byte in the text";
+  error.line = line;
+  error.column = column;
+  return true;
+}
+
+}  // namespace
+
 std::string fs_path(py::handle value) {
   py::object path = py::reinterpret_steal<py::object>(PyOS_FSPath(value.ptr()));
   if (!path) throw py::error_already_set();
@@ -45,19 +81,38 @@ Input take(py::handle value, char const* what, Route route) {
     input.tree = to_tree(value);
     return input;
   }
-  if (PyUnicode_Check(object)) {
+  if (PyUnicode_Check(object) && json_text(value)) {
     input.form = Input::Form::text;
     input.text = utf8(value);
     return input;
   }
-  if (PyObject_HasAttrString(object, "__fspath__")) {
+  if (PyUnicode_Check(object) || PyObject_HasAttrString(object, "__fspath__")) {
     input.form = Input::Form::file;
     input.text = fs_path(value);
     return input;
   }
   throw py::type_error(std::string("the ") + what +
-                       " must be a dict, a JSON text (str) or a path (os.PathLike), not " +
+                       " must be a dict, a JSON text (a str starting with \"{\") or a path (str or "
+                       "os.PathLike), not " +
                        Py_TYPE(object)->tp_name);
+}
+
+Input take_listed_file(py::handle path) {
+  PyObject* object = path.ptr();
+  if (!PyUnicode_Check(object) && !PyBytes_Check(object) &&
+      !PyObject_HasAttrString(object, "__fspath__"))
+    throw py::type_error(std::string("paths must be paths (str, bytes or os.PathLike), not ") +
+                         Py_TYPE(object)->tp_name);
+  Input input;
+  input.form = Input::Form::file;
+  input.text = fs_path(path);
+  input.origin = InputOrigin::listed;
+  return input;
+}
+
+py::object source_of(Input const& input) {
+  if (input.form != Input::Form::file) return py::none();
+  return text(input.text);
 }
 
 bool read_file(std::string const& path, std::string& content, ReadError& error, size_t max_size,
@@ -89,29 +144,12 @@ bool read(Input& input, Tree& tree, ReadError& error, size_t max_size) {
   std::string file_content;
   std::string const* json = &input.text;
   if (input.form == Input::Form::file) {
-    if (!read_file(input.text, file_content, error, max_size)) return false;
+    if (!read_file(input.text, file_content, error, max_size, input.origin)) return false;
     json = &file_content;
     error.path = input.text;
   }
   cfg_parse_error parse_error{};
-  if (json->find('\0') != std::string::npos) {
-    // The reader takes no NUL; place it like a syntax error.
-    size_t const at = json->find('\0');
-    int line = 1;
-    int column = 1;
-    for (size_t i = 0; i < at; ++i) {
-      if ((*json)[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    error.message = "NUL byte in the text";
-    error.line = line;
-    error.column = column;
-    return false;
-  }
+  if (refuse_nul(*json, error)) return false;
   tree.reset(cfg_parse_buffer_ex(json->data(), json->size(), &parse_error));
   // The reader refuses the document "null" too ("the document is null").
   if (tree) return true;
@@ -121,6 +159,16 @@ bool read(Input& input, Tree& tree, ReadError& error, size_t max_size) {
   error.line = parse_error.line;
   error.column = parse_error.column;
   return false;
+}
+
+bool read_text(Input& input, std::string& text, ReadError& error, size_t max_size) {
+  if (input.form == Input::Form::file) {
+    if (!read_file(input.text, text, error, max_size, input.origin)) return false;
+    error.path = input.text;
+  } else {
+    text = std::move(input.text);
+  }
+  return !refuse_nul(text, error);
 }
 
 py::object exception(ReadError const& error) {

@@ -2,7 +2,9 @@
 #define LIBVALIDATOR_PYTHON_SRC_INPUTS_H_
 
 // Configurations and specifications as callers hand them over: a dict, a
-// JSON text (str) or a path (os.PathLike). Taking one apart needs the GIL;
+// JSON text or a path. A str whose first character other than blanks is "{"
+// is JSON text (a configuration and a specification are objects); any other
+// str is a path, as an os.PathLike is. Taking one apart needs the GIL;
 // reading its text or file into a tree does not, so checks can read them on
 // their own threads.
 
@@ -20,6 +22,7 @@ struct Input {
   Tree tree;         // data: the converted dict
   std::string text;  // text: the JSON text; file: the path
   bool written = false;  // text: written from a dict here, so it always reads
+  InputOrigin origin = InputOrigin::named;  // file: found by a pattern is listed
 };
 
 // How a dict becomes a tree. Directly is the faster way on one thread; as
@@ -42,6 +45,14 @@ struct ReadError {
 // Throws TypeError for other objects and what to_tree refuses.
 Input take(py::handle value, char const* what, Route route = Route::direct);
 
+// A file named by a path (str, bytes or os.PathLike), read as found by a
+// pattern (only regular files). Needs the GIL; TypeError for other objects.
+Input take_listed_file(py::handle path);
+
+// The name of a file input as Python shows it (the path decoded with
+// surrogateescape); None for the other forms. Needs the GIL.
+py::object source_of(Input const& input);
+
 // The path of a str or os.PathLike argument (needs the GIL).
 std::string fs_path(py::handle value);
 
@@ -59,6 +70,12 @@ bool read_file(std::string const& path, std::string& content, ReadError& error,
 // The tree of an input (the data's own, or the text or file read). False
 // with `error` filled when the text or file cannot be read or is not JSON.
 bool read(Input& input, Tree& tree, ReadError& error, size_t max_size = kDefaultMaxInputSize);
+
+// The text of a text or file input the caller gave (moved out of a text
+// input). False with `error` filled when the file cannot be read or the text
+// holds a NUL byte, which JSON text cannot.
+bool read_text(Input& input, std::string& text, ReadError& error,
+               size_t max_size = kDefaultMaxInputSize);
 
 // The Python exception for a read error: OSError (of the errno's subclass)
 // or ConfigurationSyntaxError. Needs the GIL.

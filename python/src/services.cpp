@@ -121,8 +121,12 @@ py::list countries(py::handle limits) {
 }  // namespace
 
 void bind_services(py::module_& module) {
-  module.def("encrypt_config", &encrypt, py::arg("config"), py::arg("spec"),
-             py::arg("cipher") = py::str("aes"),
+  module.def("encrypt_config",
+             [](py::args args, py::kwargs kwargs) {
+               std::vector<py::object> const a = bind_arguments(
+                   "encrypt_config", {{"config"}, {"spec"}, {"cipher", py::str("aes")}}, args, kwargs);
+               return encrypt(a[0], a[1], a[2]);
+             },
              R"(encrypt_config(config, spec, cipher="aes") -> dict
 
 A copy of `config` with every value that `spec` marks "encrypted"
@@ -137,8 +141,14 @@ encrypt` lists them).
 
 Raises EnvironmentError when the board device cannot be opened (cipher
 "basic"), SpecificationError for a spec that is not a JSON object.)");
-  module.def("decrypt_config", &decrypt, py::arg("config"), py::arg("cipher") = py::str("aes"),
-             py::kw_only(), py::arg("force") = py::bool_(false),
+  module.def("decrypt_config",
+             [](py::args args, py::kwargs kwargs) {
+               std::vector<py::object> const a = bind_arguments(
+                   "decrypt_config",
+                   {{"config"}, {"cipher", py::str("aes")}, {"force", py::bool_(false), true}}, args,
+                   kwargs);
+               return decrypt(a[0], a[1], a[2]);
+             },
              R"(decrypt_config(config, cipher="aes", *, force=False) -> dict
 
 A copy of `config` with every "encrypted:" value opened, and with
@@ -147,10 +157,21 @@ secrets in clear: keep it out of logs and files others can read. A value
 the cipher cannot open stays as it was.
 
 Raises EnvironmentError when the board device cannot be opened.)");
-  module.def("channels", &channels, py::arg("country"), py::arg("band"), py::arg("bandwidth"),
-             py::kw_only(), py::arg("limits") = py::none(), py::arg("sideband") = py::str("lower"),
-             py::arg("center_frequency") = py::bool_(false), py::arg("dfs") = py::bool_(false),
-             py::arg("extended_channels") = py::bool_(false),
+  module.def("channels",
+             [](py::args args, py::kwargs kwargs) {
+               std::vector<py::object> const a = bind_arguments(
+                   "channels",
+                   {{"country"},
+                    {"band"},
+                    {"bandwidth"},
+                    {"limits", py::none(), true},
+                    {"sideband", py::str("lower"), true},
+                    {"center_frequency", py::bool_(false), true},
+                    {"dfs", py::bool_(false), true},
+                    {"extended_channels", py::bool_(false), true}},
+                   args, kwargs);
+               return channels(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+             },
              R"(channels(country, band, bandwidth, *, limits=None, sideband="lower",
          center_frequency=False, dfs=False, extended_channels=False) -> list[dict]
 
@@ -170,7 +191,12 @@ file (None: the device's "/defaults/limits.json").
 Raises ValueError with the library's text ("unsupported configuration:
 ...") when the file has no plan for the setting, EnvironmentError when the
 limits file cannot be read.)");
-  module.def("countries", &countries, py::arg("limits") = py::none(),
+  module.def("countries",
+             [](py::args args, py::kwargs kwargs) {
+               std::vector<py::object> const a =
+                   bind_arguments("countries", {{"limits", py::none()}}, args, kwargs);
+               return countries(a[0]);
+             },
              R"(countries(limits=None) -> list[str]
 
 The country codes (keys under "locales") of a limits file, in file

@@ -7,6 +7,7 @@
 
 #include <pybind11/stl.h>
 
+#include "libvalidator/json_text.h"
 #include "python/src/arguments.h"
 #include "python/src/inputs.h"
 
@@ -52,8 +53,20 @@ void check_surroundings(Validator const& session, SessionArguments const& argume
   }
 }
 
-[[noreturn]] void raise_specification(Validator const& session, bool was_text,
-                                      std::string_view spec_text) {
+py::object place_or_none(int number) {
+  return number == 0 ? py::object(py::none()) : py::object(py::int_(number));
+}
+
+[[noreturn]] void raise_specification_error(std::string const& message,
+                                            std::vector<Diagnostic> const& diagnostics, int line,
+                                            int column) {
+  py::object instance = error_class("SpecificationError")(
+      text(message), py::cast(diagnostics), place_or_none(line), place_or_none(column));
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(instance.ptr())), instance.ptr());
+  throw py::error_already_set();
+}
+
+[[noreturn]] void raise_specification(Validator const& session) {
   std::vector<Diagnostic> const& diagnostics = session.diagnostics();
   std::string message = "the specification cannot be used";
   int line = 0;
@@ -67,29 +80,45 @@ void check_surroundings(Validator const& session, SessionArguments const& argume
       message += "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
     message += first.message;
   }
-  // A str is always JSON text; say so when it looks like a file name.
-  if (was_text) {
-    size_t const start = spec_text.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos || spec_text[start] != '{')
-      message += " (a str is JSON text; give a path as os.PathLike, e.g. pathlib.Path)";
+  raise_specification_error(message, diagnostics, line, column);
+}
+
+// A specification whose lint finds errors may blame configurations for its
+// own mistakes: said once, as the tool says it.
+void judge_specification(Validator const& session, bool strict) {
+  std::vector<Diagnostic> const& diagnostics = session.diagnostics();
+  size_t errors = 0;
+  Diagnostic const* first = nullptr;
+  for (Diagnostic const& d : diagnostics) {
+    if (d.severity != Severity::error) continue;
+    if (first == nullptr) first = &d;
+    ++errors;
   }
-  py::object instance = error_class("SpecificationError")(
-      text(message), py::cast(diagnostics), line, column);
-  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(instance.ptr())), instance.ptr());
-  throw py::error_already_set();
+  if (first == nullptr) return;
+  std::string message = "the specification has " + std::to_string(errors) + " error" +
+                        (errors == 1 ? "" : "s") + " (see Validator.diagnostics): first: ";
+  if (first->line > 0)
+    message += "line " + std::to_string(first->line) + ", column " + std::to_string(first->column) + ": ";
+  if (!first->spec_path.empty()) message += first->spec_path + ": ";
+  message += first->message;
+  if (strict) raise_specification_error(message, diagnostics, first->line, first->column);
+  // The warning's text is UTF-8 to Python; any other bytes read U+FFFD.
+  if (PyErr_WarnEx(error_class("SpecificationWarning").ptr(), well_formed_utf8(message).c_str(), 1) < 0)
+    throw py::error_already_set();
 }
 
 // A specification argument: a dict becomes `tree`; a text, or a file's
-// content, lands in `content`. True for a str. Raises TypeError, OSError.
-bool take_specification(py::handle spec, Tree& tree, std::string& content, size_t max_size) {
+// content, lands in `content`. Gives what repr shows of it. Raises
+// TypeError, OSError.
+std::string take_specification(py::handle spec, Tree& tree, std::string& content, size_t max_size) {
   Input input = take(spec, "specification");
   if (input.form == Input::Form::data) {
     tree = std::move(input.tree);
-    return false;
+    return "<dict>";
   }
   if (input.form == Input::Form::text) {
     content = std::move(input.text);
-    return true;
+    return "<JSON text>";
   }
   ReadError error;
   bool ok;
@@ -98,7 +127,29 @@ bool take_specification(py::handle spec, Tree& tree, std::string& content, size_
     ok = read_file(input.text, content, error, max_size);
   }
   if (!ok) raise(error);
-  return false;
+  return input.text;
+}
+
+// What repr shows of a Validator: where its specification came from and
+// the options given that differ from the defaults.
+std::string shown_validator(std::string const& source, Options const& options,
+                            std::string const& cipher, bool strict_spec) {
+  auto quoted = [](std::string const& text) {
+    return py::repr(libvalidator::python::text(text)).cast<std::string>();
+  };
+  std::string out = "<libvalidator.Validator spec=" + (source[0] == '<' ? source : quoted(source));
+  if (!options.limits_file.empty()) out += " limits=" + quoted(options.limits_file);
+  if (!options.antenna_types_file.empty()) out += " antenna_types=" + quoted(options.antenna_types_file);
+  if (!options.route_tables_file.empty()) out += " route_tables=" + quoted(options.route_tables_file);
+  if (options.board_type) out += " board_type=" + quoted(*options.board_type);
+  if (cipher != "default") out += " cipher=" + quoted(cipher);
+  if (options.all_findings) out += " all_findings=True";
+  if (options.max_findings != 0) out += " max_findings=" + std::to_string(options.max_findings);
+  if (options.strict) out += " strict=True";
+  if (options.max_input_size != kDefaultMaxInputSize)
+    out += " max_input_size=" + std::to_string(options.max_input_size);
+  if (strict_spec) out += " strict_spec=True";
+  return out + ">";
 }
 
 }  // namespace
@@ -123,7 +174,7 @@ void raise_environment(int error_number, std::string const& message, std::string
   throw py::error_already_set();
 }
 
-Validator compile_session(py::handle spec, SessionArguments const& arguments) {
+Compiled compile_session(py::handle spec, SessionArguments const& arguments) {
   Options options;
   options.limits_file = path_argument(arguments.limits, "limits", true);
   options.antenna_types_file = path_argument(arguments.antenna_types, "antenna_types", true);
@@ -139,6 +190,7 @@ Validator compile_session(py::handle spec, SessionArguments const& arguments) {
   options.max_input_size =
       optional_count_argument(arguments.max_input_size, "max_input_size", 1,
                               std::numeric_limits<size_t>::max(), Beyond::clamp, kDefaultMaxInputSize);
+  bool const strict_spec = flag_argument(arguments.strict_spec, "strict_spec");
 
   if (!options.limits_file.empty()) check_named_file(options.limits_file, "limits file", true);
   if (!options.antenna_types_file.empty())
@@ -148,22 +200,26 @@ Validator compile_session(py::handle spec, SessionArguments const& arguments) {
 
   std::string content;
   Tree tree;
-  bool const was_text = take_specification(spec, tree, content, options.max_input_size);
+  std::string const source = take_specification(spec, tree, content, options.max_input_size);
+  std::string shown = shown_validator(source, options, cipher, strict_spec);
   std::optional<Validator> session;
   {
     py::gil_scoped_release unlocked;
     session.emplace(tree ? Validator::compile(tree.get(), options)
                          : Validator::compile_text(content, options));
+    // Kept to look paths up; a text that compiled parses.
+    if (!tree) tree.reset(cfg_parse_buffer_ex(content.data(), content.size(), nullptr));
   }
-  if (!session->usable()) raise_specification(*session, was_text, content);
+  if (!session->usable()) raise_specification(*session);
   check_surroundings(*session, arguments, cipher);
-  return std::move(*session);
+  judge_specification(*session, strict_spec);
+  return Compiled{std::move(*session), std::move(tree), std::move(shown)};
 }
 
 Tree specification_tree(py::handle spec) {
   std::string content;
   Tree tree;
-  bool const was_text = take_specification(spec, tree, content, kDefaultMaxInputSize);
+  take_specification(spec, tree, content, kDefaultMaxInputSize);
   if (!tree) {
     cfg_parse_error error{};
     if (content.find('\0') == std::string::npos)
@@ -171,7 +227,7 @@ Tree specification_tree(py::handle spec) {
   }
   if (tree && cfg_get_type(tree.get()) == ELEMENT_OBJECT) return tree;
   // The same words as a Validator's, from the session's own diagnosis.
-  raise_specification(Validator::compile_text(content), was_text, content);
+  raise_specification(Validator::compile_text(content));
 }
 
 }  // namespace python

@@ -25,13 +25,25 @@ struct SessionArguments {
   py::handle max_findings;    // an int from 0
   py::handle strict;          // True or False
   py::handle max_input_size;  // an int of at least 1, or None
+  py::handle strict_spec;     // True or False
 };
 
-// Compiles `spec` (a dict, JSON text or os.PathLike). Raises
-// SpecificationError, OSError, EnvironmentError, TypeError or ValueError as
-// the Validator's documentation says. Needs the GIL (and releases it while
-// compiling).
-Validator compile_session(py::handle spec, SessionArguments const& arguments);
+// A compiled specification, with what a Validator keeps beside it.
+struct Compiled {
+  Validator session;
+  Tree spec;           // the specification's tree, for looking up paths
+  // What repr shows: where the specification came from (its path, or
+  // <dict>, <JSON text>) and the options given that differ from the
+  // defaults.
+  std::string shown;
+};
+
+// Compiles `spec` (a dict, JSON text or path). Raises SpecificationError,
+// OSError, EnvironmentError, TypeError or ValueError as the Validator's
+// documentation says; a specification with lint errors warns
+// (SpecificationWarning), or with strict_spec raises SpecificationError.
+// Needs the GIL (and releases it while compiling).
+Compiled compile_session(py::handle spec, SessionArguments const& arguments);
 
 // A cipher argument: "default", "aes" or "basic"; TypeError or ValueError
 // for anything else.

@@ -1,8 +1,10 @@
 // AES block cipher (FIPS-197) and the CBC mode of operation over it.
 //
-// A plain byte-oriented implementation: the library encrypts a few short
-// secrets, so clarity wins over speed. The tables are computed at compile
-// time from the field arithmetic rather than typed in.
+// Encryption is plain and byte-oriented: the library encrypts a few short
+// secrets, so clarity wins over speed there. Decryption runs on 32-bit
+// columns through tables, since checks open stored secrets all the time. The
+// tables are computed at compile time from the field arithmetic rather than
+// typed in.
 
 #include <cstdint>
 #include <cstring>
@@ -98,37 +100,44 @@ void mix_columns(uint8_t* state) {
   }
 }
 
-// The products the inverse mix needs, by table: multiplying bit by bit for
-// every byte made decryption several times slower than encryption, and a
-// check opens every stored secret it meets.
-struct InverseMixTables {
-  uint8_t by9[256] = {};
-  uint8_t by11[256] = {};
-  uint8_t by13[256] = {};
-  uint8_t by14[256] = {};
-  constexpr InverseMixTables() {
+// Decryption works on 32-bit columns, one table look-up per byte and round
+// (the inverse S-box and the inverse mix in one): a check opens every stored
+// secret it meets, so this is the one place where speed counts.
+constexpr uint32_t rotr32(uint32_t w, int n) { return n == 0 ? w : (w >> n) | (w << (32 - n)); }
+
+struct DecryptTables {
+  uint32_t td[4][256] = {};
+  constexpr DecryptTables() {
     for (int i = 0; i < 256; ++i) {
-      uint8_t const a = static_cast<uint8_t>(i);
-      by9[i] = gf_mul(a, 9);
-      by11[i] = gf_mul(a, 11);
-      by13[i] = gf_mul(a, 13);
-      by14[i] = gf_mul(a, 14);
+      uint8_t const s = kBoxes.inverse[i];
+      uint32_t const word = static_cast<uint32_t>(gf_mul(s, 14)) << 24 |
+                            static_cast<uint32_t>(gf_mul(s, 9)) << 16 |
+                            static_cast<uint32_t>(gf_mul(s, 13)) << 8 | gf_mul(s, 11);
+      for (int t = 0; t < 4; ++t) td[t][i] = rotr32(word, 8 * t);
     }
   }
 };
 
-constexpr InverseMixTables kMix{};
-static_assert(kMix.by9[1] == 9 && kMix.by14[2] == 28, "inverse mix tables");
+constexpr DecryptTables kDecrypt{};
 
-void inv_mix_columns(uint8_t* state) {
-  for (int c = 0; c < 4; ++c) {
-    uint8_t* col = state + 4 * c;
-    uint8_t const a0 = col[0], a1 = col[1], a2 = col[2], a3 = col[3];
-    col[0] = kMix.by14[a0] ^ kMix.by11[a1] ^ kMix.by13[a2] ^ kMix.by9[a3];
-    col[1] = kMix.by9[a0] ^ kMix.by14[a1] ^ kMix.by11[a2] ^ kMix.by13[a3];
-    col[2] = kMix.by13[a0] ^ kMix.by9[a1] ^ kMix.by14[a2] ^ kMix.by11[a3];
-    col[3] = kMix.by11[a0] ^ kMix.by13[a1] ^ kMix.by9[a2] ^ kMix.by14[a3];
-  }
+uint32_t load_word(unsigned char const* in) {
+  return static_cast<uint32_t>(in[0]) << 24 | static_cast<uint32_t>(in[1]) << 16 |
+         static_cast<uint32_t>(in[2]) << 8 | in[3];
+}
+
+void store_word(uint32_t w, unsigned char* out) {
+  out[0] = static_cast<uint8_t>(w >> 24);
+  out[1] = static_cast<uint8_t>(w >> 16);
+  out[2] = static_cast<uint8_t>(w >> 8);
+  out[3] = static_cast<uint8_t>(w);
+}
+
+// The inverse mix of one round-key column, for the equivalent inverse cipher.
+uint32_t inv_mix_word(uint32_t w) {
+  auto const& td = kDecrypt.td;
+  auto const& box = kBoxes.forward;  // undoes the inverse S-box inside the tables
+  return td[0][box[w >> 24]] ^ td[1][box[(w >> 16) & 0xff]] ^ td[2][box[(w >> 8) & 0xff]] ^
+         td[3][box[w & 0xff]];
 }
 
 }  // namespace
@@ -169,6 +178,9 @@ int AES_set_decrypt_key(unsigned char const* key, int bits, aes_key_st* schedule
   int const rounds = forward.rounds;
   for (int round = 0; round <= rounds; ++round)
     for (int c = 0; c < 4; ++c) schedule->rd_key[4 * round + c] = forward.rd_key[4 * (rounds - round) + c];
+  // The middle rounds' keys pass through the inverse mix, so that AES_decrypt
+  // can mix before adding them.
+  for (int i = 4; i < 4 * rounds; ++i) schedule->rd_key[i] = inv_mix_word(schedule->rd_key[i]);
   for (int i = 4 * (rounds + 1); i < 60; ++i) schedule->rd_key[i] = 0;
   schedule->rounds = rounds;
   secret::wipe(&forward, sizeof forward);
@@ -195,20 +207,41 @@ void AES_encrypt(unsigned char const* in, unsigned char* out, aes_key_st const* 
 
 void AES_decrypt(unsigned char const* in, unsigned char* out, aes_key_st const* schedule) {
   if (!in || !out || !schedule || !valid_rounds(schedule->rounds)) return;
-  uint8_t state[kBlock];
-  std::memcpy(state, in, kBlock);
-  add_round_key(state, schedule->rd_key);
+  auto const& td = kDecrypt.td;
+  uint32_t const* rk = schedule->rd_key;
+  uint32_t s0 = load_word(in) ^ rk[0];
+  uint32_t s1 = load_word(in + 4) ^ rk[1];
+  uint32_t s2 = load_word(in + 8) ^ rk[2];
+  uint32_t s3 = load_word(in + 12) ^ rk[3];
   for (int round = 1; round < schedule->rounds; ++round) {
-    shift_rows(state, true);
-    sub_bytes(state, kBoxes.inverse);
-    add_round_key(state, schedule->rd_key + 4 * round);
-    inv_mix_columns(state);
+    rk += 4;
+    uint32_t const t0 = td[0][s0 >> 24] ^ td[1][(s3 >> 16) & 0xff] ^ td[2][(s2 >> 8) & 0xff] ^
+                        td[3][s1 & 0xff] ^ rk[0];
+    uint32_t const t1 = td[0][s1 >> 24] ^ td[1][(s0 >> 16) & 0xff] ^ td[2][(s3 >> 8) & 0xff] ^
+                        td[3][s2 & 0xff] ^ rk[1];
+    uint32_t const t2 = td[0][s2 >> 24] ^ td[1][(s1 >> 16) & 0xff] ^ td[2][(s0 >> 8) & 0xff] ^
+                        td[3][s3 & 0xff] ^ rk[2];
+    uint32_t const t3 = td[0][s3 >> 24] ^ td[1][(s2 >> 16) & 0xff] ^ td[2][(s1 >> 8) & 0xff] ^
+                        td[3][s0 & 0xff] ^ rk[3];
+    s0 = t0;
+    s1 = t1;
+    s2 = t2;
+    s3 = t3;
   }
-  shift_rows(state, true);
-  sub_bytes(state, kBoxes.inverse);
-  add_round_key(state, schedule->rd_key + 4 * schedule->rounds);
-  std::memcpy(out, state, kBlock);
-  secret::wipe(state, sizeof state);
+  rk += 4;
+  auto last = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    auto const& box = kBoxes.inverse;
+    return static_cast<uint32_t>(box[a >> 24]) << 24 | static_cast<uint32_t>(box[(b >> 16) & 0xff]) << 16 |
+           static_cast<uint32_t>(box[(c >> 8) & 0xff]) << 8 | box[d & 0xff];
+  };
+  store_word(last(s0, s3, s2, s1) ^ rk[0], out);
+  store_word(last(s1, s0, s3, s2) ^ rk[1], out + 4);
+  store_word(last(s2, s1, s0, s3) ^ rk[2], out + 8);
+  store_word(last(s3, s2, s1, s0) ^ rk[3], out + 12);
+  secret::wipe(&s0, sizeof s0);
+  secret::wipe(&s1, sizeof s1);
+  secret::wipe(&s2, sizeof s2);
+  secret::wipe(&s3, sizeof s3);
 }
 
 void AES_cbc_encrypt(unsigned char const* in, unsigned char* out, unsigned long length,

@@ -2,6 +2,7 @@
 // digits, by AES-128 in CBC mode with the key and initialisation vector
 // settings.
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,13 +30,20 @@ constexpr PasswordCipherSettings defaults() {
 // Constant-initialised, so it holds the defaults before any code runs.
 PasswordCipherSettings settings = defaults();
 
-// Value of a hexadecimal digit of either case, or -1.
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// Each byte's value as a hexadecimal digit of either case, or -1: a table,
+// since a stored secret is 384 digits to read.
+constexpr std::array<signed char, 256> kHexValues = [] {
+  std::array<signed char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    if (c >= '0' && c <= '9') table[c] = static_cast<signed char>(c - '0');
+    else if (c >= 'a' && c <= 'f') table[c] = static_cast<signed char>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') table[c] = static_cast<signed char>(c - 'A' + 10);
+    else table[c] = -1;
+  }
+  return table;
+}();
+
+int hex_value(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 int lower_hex_value(char c) { return (c >= 'A' && c <= 'F') ? -1 : hex_value(c); }
 
@@ -113,6 +121,26 @@ int pwEncryptAes(char const* plain, char* out, unsigned int size) {
 
 int pwEncrypt(char const* plain, char* out, unsigned int size) { return pwEncryptAes(plain, out, size); }
 
+namespace {
+
+// The decryption schedule of the key last used, kept per thread: making one
+// costs about as much as decrypting a secret. Null when the key is refused.
+aes_key_st const* decrypt_schedule(unsigned char const* key) {
+  thread_local struct {
+    bool ready = false;
+    unsigned char key[16];
+    aes_key_st schedule;
+  } kept;
+  if (!kept.ready || std::memcmp(kept.key, key, sizeof kept.key) != 0) {
+    kept.ready = AES_set_decrypt_key(key, 128, &kept.schedule) == 0;
+    if (!kept.ready) return nullptr;
+    std::memcpy(kept.key, key, sizeof kept.key);
+  }
+  return &kept.schedule;
+}
+
+}  // namespace
+
 int pwDecrypt(char const* out, char* inner, unsigned int size) {
   if (size == 0 || size % 16 != 0 || !out || !inner) return 0;
   unsigned char* work = static_cast<unsigned char*>(std::calloc(1, size));
@@ -129,15 +157,14 @@ int pwDecrypt(char const* out, char* inner, unsigned int size) {
     work[i] = static_cast<unsigned char>(16 * high + low);
   }
   auto const& settings = crypto_internal::password_cipher_settings();
-  aes_key_st schedule;
-  if (AES_set_decrypt_key(settings.key, 128, &schedule) != 0) {
+  aes_key_st const* schedule = decrypt_schedule(settings.key);
+  if (schedule == nullptr) {
     std::free(work);
     return 0;
   }
   unsigned char iv[16];
   std::memcpy(iv, settings.iv, sizeof iv);
-  AES_cbc_encrypt(work, reinterpret_cast<unsigned char*>(const_cast<char*>(out)), size, &schedule, iv, 0);
-  wipe(&schedule, sizeof schedule);
+  AES_cbc_encrypt(work, reinterpret_cast<unsigned char*>(const_cast<char*>(out)), size, schedule, iv, 0);
   std::free(work);
   return 1;
 }

@@ -25,6 +25,14 @@ void split(char const* text, std::vector<std::string>& out) {
 
 }  // namespace
 
+bool plain_key(char const* key) {
+  if (key[0] == '\0' || (key[0] == '.' && (key[1] == '\0' || (key[1] == '.' && key[2] == '\0'))))
+    return false;
+  for (char const* p = std::strpbrk(key, "/$"); p != nullptr; p = std::strpbrk(p + 1, "/$"))
+    if (*p == '/' || p[1] == '{') return false;
+  return true;
+}
+
 lcw_data_t* path_step(lcw_data_t* node, std::string const& component) {
   switch (cfg_get_type(node)) {
     case ELEMENT_OBJECT:
@@ -112,6 +120,43 @@ lcw_data_t* CompiledPath::find(lcw_data_t* root, lcw_data_t* parent, Cause const
   }
   for (size_t i = 0; i < count; ++i)
     if ((node = path_step(node, *components[i])) == nullptr) return nullptr;
+  return node;
+}
+
+lcw_data_t* CompiledPath::find(ValueContext const& context, bool* exact) const {
+  Cause const& cause = context.cause;
+  if (base_ != Base::element || placeholder_ || context.path_nodes == nullptr ||
+      context.path_depth != cause.path.size())
+    return find(context.root, context.parent, cause, exact);
+  // As above, but the components that remain of the path stack are counted,
+  // not listed: the node they lead to is known.
+  size_t kept = cause.path.size();
+  if (!context.plain_path) {
+    for (std::string const& key : cause.path) {
+      // Keys the helper's text would drop or split leave the nodes unaligned.
+      if (!plain_key(key.c_str())) return find(context.root, context.parent, cause, exact);
+    }
+  }
+  *exact = true;
+  if (kept > 0) --kept;
+  std::string const* downs[kMostComponents];
+  size_t count = 0;
+  for (std::string const& step : steps_) {
+    if (step == "..") {
+      if (count > 0)
+        --count;
+      else if (kept > 0)
+        --kept;
+    } else if (count == kMostComponents) {
+      *exact = false;
+      return nullptr;
+    } else {
+      downs[count++] = &step;
+    }
+  }
+  lcw_data_t* node = kept == 0 ? context.root : context.path_nodes[kept - 1];
+  for (size_t i = 0; i < count; ++i)
+    if ((node = path_step(node, *downs[i])) == nullptr) return nullptr;
   return node;
 }
 

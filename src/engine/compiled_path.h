@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/type_record.h"
 #include "libvalidator/cause.h"
 #include "libvalidator/config_tree.h"
 
@@ -27,6 +28,9 @@ class CompiledPath {
   // stack with a key that holds "/" or "${" or is "..". The caller asks
   // cfg_get_param_from_path_helper then.
   lcw_data_t* find(lcw_data_t* root, lcw_data_t* parent, Cause const& cause, bool* exact) const;
+  // The same for a value being checked, starting from the node of the path
+  // stack that the path goes back to where the check keeps them.
+  lcw_data_t* find(ValueContext const& context, bool* exact) const;
 
   // Whether it reads the path stack (a path relative to the element).
   bool relative() const { return base_ == Base::element; }
@@ -40,6 +44,10 @@ class CompiledPath {
   std::vector<std::string> steps_;
   std::string member_;  // Base::parent
 };
+
+// Whether a key of the path stack stands in a path text as itself: not
+// empty, "." or "..", without "/" or "${".
+bool plain_key(char const* key);
 
 // One step down from `node` as the configuration tree's path queries take
 // it: a member of an object, or an element of an array by its decimal index.

@@ -33,7 +33,7 @@ void discard_error(void*, xmlErrorPtr) {}
 // back afterwards. Nested scopes leave the outermost one in charge, so a
 // whole check can be quiet at the cost of one exchange of handlers.
 thread_local int quiet_depth = 0;
-thread_local unsigned long undecided_matches = 0;
+thread_local unsigned long* undecided_sink = nullptr;
 
 class QuietErrors {
  public:
@@ -208,11 +208,12 @@ Match match_prepared(bool pattern_utf8, xmlRegexp* regexp, char const* text) {
   int result = xmlRegexpExec(regexp, reinterpret_cast<xmlChar const*>(text ? text : ""));
   if (result == 1) return Match::yes;
   if (result == 0) return Match::no;
-  ++undecided_matches;
+  if (undecided_sink != nullptr) ++*undecided_sink;
   return Match::undecided;
 }
 
-unsigned long undecided_count() { return undecided_matches; }
+UndecidedScope::UndecidedScope(unsigned long& count) : saved_(undecided_sink) { undecided_sink = &count; }
+UndecidedScope::~UndecidedScope() { undecided_sink = saved_; }
 
 }  // namespace pattern
 }  // namespace libvalidator

@@ -63,10 +63,20 @@ class QuietScope {
 // UTF-8, and its compiled form (null when it does not compile).
 Match match_prepared(bool pattern_utf8, _xmlRegexp* regexp, char const* text);
 
-// How many matches this thread's matcher gave up on so far: a check that
-// compares the count before and after a value tells a refusal the matcher
-// decided from one it did not.
-unsigned long undecided_count();
+// Counts into `count`, while it lives, the matches this thread's matcher gives
+// up on (scopes nest; the innermost counts): a check that compares the count
+// before and after a value tells a refusal the matcher decided from one it
+// did not, without asking the thread for every value.
+class UndecidedScope {
+ public:
+  explicit UndecidedScope(unsigned long& count);
+  ~UndecidedScope();
+  UndecidedScope(UndecidedScope const&) = delete;
+  UndecidedScope& operator=(UndecidedScope const&) = delete;
+
+ private:
+  unsigned long* saved_;
+};
 
 // What libxml2's matcher allows itself before it gives up, for messages.
 constexpr char kMatcherBound[] = "about ten million backtracking steps";

@@ -61,6 +61,19 @@ String read_string(lcw_data_t* spec) {
   return limits;
 }
 
+String read_string(lcw_data_t* spec, surroundings::Set const& set) {
+  String limits = read_string(spec);
+  if (limits.pattern && set.patterns) {
+    auto found = set.patterns->find(limits.pattern);
+    if (found != set.patterns->end()) {
+      limits.compiled = true;
+      limits.pattern_utf8 = true;
+      limits.regexp = found->second;
+    }
+  }
+  return limits;
+}
+
 bool check_string(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, String const& limits,
                   Cause& cause) {
   char const* text = cfg_object_to_string(value);
@@ -199,16 +212,7 @@ namespace {
 // check as the validator's, without reading the specification again.
 class StringRule final : public CompiledRule {
  public:
-  StringRule(lcw_data_t* spec, surroundings::Set const& set) : limits_(type_limits::read_string(spec)) {
-    if (limits_.pattern && set.patterns) {
-      auto found = set.patterns->find(limits_.pattern);
-      if (found != set.patterns->end()) {
-        limits_.compiled = true;
-        limits_.pattern_utf8 = true;
-        limits_.regexp = found->second;
-      }
-    }
-  }
+  StringRule(lcw_data_t* spec, surroundings::Set const& set) : limits_(type_limits::read_string(spec, set)) {}
   Verdict check(lcw_data_t* value, ValueContext const& context) const override {
     return type_limits::check_string(value, context.spec, context.root, limits_, context.cause)
                ? Verdict::passes

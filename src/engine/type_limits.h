@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/surroundings.h"
 #include "libvalidator/cause.h"
 #include "libvalidator/config_tree.h"
 
@@ -59,6 +60,10 @@ struct String {
   _xmlRegexp* regexp = nullptr;
 };
 String read_string(lcw_data_t* spec);
+// The same, with the session's compiled form of the pattern when `set` has
+// one: the same answers as reading them from the tree for every value,
+// without the lookups.
+String read_string(lcw_data_t* spec, surroundings::Set const& set);
 // __validate_string with these limits; `spec` serves the decimal form only.
 bool check_string(lcw_data_t* value, lcw_data_t* spec, lcw_data_t* root, String const& limits,
                   Cause& cause);

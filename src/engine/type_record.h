@@ -16,7 +16,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "engine/surroundings.h"
 #include "libvalidator/cause.h"
@@ -25,6 +27,33 @@
 #include "libvalidator/type_info.h"
 
 namespace libvalidator {
+
+// What compiled rules remember within one check, by what they ask (a rule,
+// or something rules of one kind share) and a container of the configuration (a walk adds, removes and replaces no container once
+// it began): an answer that many values share, such as a radio's whole MCS
+// series, is worked out once per check instead of once per value.
+class RuleMemo {
+ public:
+  // What was kept under `rule` for `node`, or null.
+  int const* find(void const* rule, lcw_data_t const* node) const {
+    auto found = kept_.find(Key{rule, node});
+    return found == kept_.end() ? nullptr : &found->second;
+  }
+  void keep(void const* rule, lcw_data_t const* node, int answer) { kept_[Key{rule, node}] = answer; }
+
+ private:
+  struct Key {
+    void const* rule;
+    lcw_data_t const* node;
+    bool operator==(Key const& other) const { return rule == other.rule && node == other.node; }
+  };
+  struct Hash {
+    size_t operator()(Key const& key) const {
+      return std::hash<void const*>()(key.rule) * 31 + std::hash<void const*>()(key.node);
+    }
+  };
+  std::unordered_map<Key, int, Hash> kept_;
+};
 
 // What one value's check may ask, beside the value: the same as a
 // validator's arguments.
@@ -35,6 +64,17 @@ struct ValueContext {
   char const* name;    // the member's name; null for a value-list element
   bool strong;
   Cause& cause;        // the path stack and the ports and key ids taken
+  // The node at each place of the path stack (path_nodes[i] is reached by
+  // the keys up to cause.path's i-th), when the check keeps them: relative
+  // paths then start from the node instead of walking from the root. Null,
+  // or a depth other than the path stack's, when it does not.
+  lcw_data_t* const* path_nodes = nullptr;
+  size_t path_depth = 0;
+  // The check's memo, when it keeps one (a session's does); may be null.
+  RuleMemo* memo = nullptr;
+  // The check knows that no key of the path stack is empty, "." or "..",
+  // or holds "/" or "${" (keys a path text would drop or split).
+  bool plain_path = false;
 };
 
 // What a compiled rule says of a value.

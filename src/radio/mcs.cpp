@@ -167,11 +167,13 @@ class RelativeRule : public CompiledRule {
   // The element's grandparent as the helper reaches it through "..": false
   // where this walk cannot be sure of that, and for a path stack key that
   // holds "${", which the helper would substitute.
-  bool grandparent(lcw_data_t* root, lcw_data_t* parent, Cause const& cause, lcw_data_t** node) const {
-    for (std::string const& key : cause.path)
-      if (key.find("${") != std::string::npos) return false;
+  bool grandparent(ValueContext const& context, lcw_data_t** node) const {
+    if (!context.plain_path) {
+      for (std::string const& key : context.cause.path)
+        if (key.find("${") != std::string::npos) return false;
+    }
     bool exact = false;
-    *node = up_.find(root, parent, cause, &exact);
+    *node = up_.find(context, &exact);
     return exact;
   }
 
@@ -184,7 +186,20 @@ class McsSeriesRule final : public RelativeRule {
   explicit McsSeriesRule(McsLimitTable const& table) : table_(table) {}
   Verdict check(lcw_data_t*, ValueContext const& context) const override {
     lcw_data_t* base = nullptr;
-    if (!grandparent(context.root, context.parent, context.cause, &base)) return Verdict::unsure;
+    if (!grandparent(context, &base)) return Verdict::unsure;
+    // Every value of a series asks about the whole series (each through a
+    // rule of its own): once per check, by the table and the series' node.
+    if (context.memo != nullptr) {
+      if (int const* kept = context.memo->find(&table_, base)) return static_cast<Verdict>(*kept);
+      Verdict const verdict = series(base);
+      context.memo->keep(&table_, base, static_cast<int>(verdict));
+      return verdict;
+    }
+    return series(base);
+  }
+
+ private:
+  Verdict series(lcw_data_t* base) const {
     std::vector<std::string> const& streams = stream_names();
     bool active = false;
     bool disabled = false;
@@ -209,7 +224,6 @@ class McsSeriesRule final : public RelativeRule {
     return Verdict::unsure;
   }
 
- private:
   McsLimitTable const& table_;
   std::string const limit_ = "mcs-limit";
 };
@@ -238,7 +252,7 @@ class EnableMcsLimitRule final : public RelativeRule {
     bool const enabled = own ? reads_true(value) : cfg_get_boolean_param(context.parent, "enabled") != 0;
     if (!enabled) return Verdict::passes;
     lcw_data_t* base = nullptr;
-    if (!grandparent(context.root, context.parent, context.cause, &base)) return Verdict::unsure;
+    if (!grandparent(context, &base)) return Verdict::unsure;
     if (reads_true(path_step(path_step(base, maximal_), enable_)) ||
         reads_true(path_step(path_step(base, minimal_), enable_)))
       return Verdict::unsure;

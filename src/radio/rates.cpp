@@ -274,13 +274,7 @@ namespace {
 class RateRule final : public CompiledRule {
  public:
   RateRule(lcw_data_t* spec, surroundings::Set const& set, WorkModeCheck fits)
-      : limits_(type_limits::read_string(spec)), fits_(fits) {
-    if (!limits_.pattern || !set.patterns) return;
-    auto const found = set.patterns->find(limits_.pattern);
-    if (found == set.patterns->end()) return;
-    limits_.compiled = limits_.pattern_utf8 = true;
-    limits_.regexp = found->second;
-  }
+      : limits_(type_limits::read_string(spec, set)), fits_(fits) {}
   Verdict check(lcw_data_t* value, ValueContext const& context) const override {
     char const* rate = cfg_string_of(value, nullptr);
     if (!rate) return Verdict::unsure;

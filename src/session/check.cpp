@@ -3,14 +3,18 @@
 // finding is asked for, with the strict rules on top.
 
 #include <cstdlib>
+#include <iterator>
+#include <list>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "crypto/wipe.h"
 #include "engine/check_index.h"
 #include "engine/check_scope.h"
+#include "engine/compiled_path.h"
 #include "engine/pattern.h"
 #include "engine/registry.h"
 #include "engine/type_record.h"
@@ -55,7 +59,9 @@ struct Outcome {
   // Strict: the "$ref" that the accepting check looked for in vain.
   std::optional<std::string> missing_ref;
   std::string detail;     // of a failure, for Finding::detail
-  std::string type;       // the registered type of the specification that applied
+  // The registered type of the specification that applied; it lives as long
+  // as that specification's node.
+  char const* type = "";
 };
 
 class Checker {
@@ -83,6 +89,7 @@ class Checker {
     // VAP of a security object, busy ports, key ids) through tables made once
     // per check.
     CheckScope scope(root_, cause_, &lease_.set);
+    pattern::UndecidedScope undecided(undecided_);
     cause_.init_attrs();
     if (!repair()) return;
     Node const& root = session_.master.compiled->root();
@@ -107,6 +114,9 @@ class Checker {
     finding.value = value_text(value, secret);
     if (!finding.value.empty() || cfg_value_kind_of(value) == CFG_VALUE_STRING)
       finding.value_kind = finding.value == "***" ? CFG_VALUE_STRING : cfg_value_kind_of(value);
+    // The description reads the specification by the path, as the walk
+    // has it now.
+    lease_.unmerge_ready();
     validator_build_description(lease_.spec, cause_);
     if (cause_.description) {
       if (char const* text = cfg_serialize_compact(cause_.description)) finding.description = text;
@@ -213,6 +223,7 @@ class Checker {
     Node const* spec;
     lcw_data_t* object;
     lcw_data_t const* previous;
+    size_t next = 0;  // the member the specification names after the last one met
   };
 
   static int member_callback(char const* key, void* child, void* context) {
@@ -230,8 +241,9 @@ class Checker {
   // each a finding at the object; false when the check ends.
   bool required_members(Node const& spec, lcw_data_t* object) {
     if (!strict_) return true;
-    for (std::string const& name : spec.member_names) {
-      Node const* member = member_spec(spec, name.c_str());
+    for (size_t i = 0; i < spec.member_names.size(); ++i) {
+      std::string const& name = spec.member_names[i];
+      Node const* member = spec.member_nodes[i];
       if (member == nullptr || !member->required || cfg_contain_param(object, name.c_str())) continue;
       cause_.reason = "required member \"" + name + "\" is missing";
       if (!fail("missing")) return false;
@@ -239,30 +251,37 @@ class Checker {
     return true;
   }
 
-  Node const* member_spec(Node const& spec, char const* key) const {
+  // A configuration mostly lists its members in the specification's order:
+  // the one after the last met is tried before the table.
+  static Node const* member_spec(MemberWalk& walk, char const* key) {
+    Node const& spec = *walk.spec;
+    if (walk.next < spec.member_names.size() && std::strcmp(spec.member_names[walk.next].c_str(), key) == 0)
+      return spec.member_nodes[walk.next++];
     auto found = spec.members.find(std::string_view(key));
-    return found == spec.members.end() ? nullptr : found->second;
+    if (found == spec.members.end()) return nullptr;
+    walk.next = found->second + 1;
+    return spec.member_nodes[found->second];
   }
 
   bool member(MemberWalk& walk, char const* key, lcw_data_t* child) {
-    Node const* spec = member_spec(*walk.spec, key);
-    lcw_data_t const* previous = cfg_get_child(mutable_tree(walk.previous), key);
+    Node const* spec = member_spec(walk, key);
+    lcw_data_t const* previous = walk.previous ? cfg_get_child(mutable_tree(walk.previous), key) : nullptr;
     element_type const kind = cfg_get_type(child);
     if (kind == ELEMENT_OBJECT || kind == ELEMENT_ARRAY)
       return element(key, child, previous, kind, walk.object, spec);
     if (kind == ELEMENT_SIMPLE) {
       if (spec && spec->path_free) return parameter_member(child, previous, spec, walk.object, key, key);
-      cause_.path.push_back(key);
+      push(key, child);
       bool const go = parameter_member(child, previous, spec, walk.object, key);
-      cause_.path.pop_back();
+      pop();
       return go;
     }
     // A JSON null member: passed over, but strict asks for the value.
     if (strict_ && spec && !skipped(*spec)) {
-      cause_.path.push_back(key);
+      push(key, nullptr);
       cause_.reason = "value is null";
       bool const go = fail("null");
-      cause_.path.pop_back();
+      pop();
       return go;
     }
     return true;
@@ -275,14 +294,14 @@ class Checker {
                         lcw_data_t* parent, char const* name, char const* unpushed = nullptr,
                         int index = -1) {
     Outcome outcome;
-    unsigned long const undecided = pattern::undecided_count();
+    unsigned long const undecided = undecided_;
     bool const valid = parameter(value, previous, spec, parent, name, outcome);
     if (valid && (!strict_ || !worth_a_strict_look(value, outcome))) return true;
     // The reason is the walk's; that the matcher never decided is said apart.
-    if (!valid && pattern::undecided_count() != undecided)
+    if (!valid && undecided_ != undecided)
       outcome.detail = std::string("the pattern matcher gave up on this value (it stops after ") +
                        pattern::kMatcherBound + "), so the value is refused undecided";
-    if (unpushed) cause_.path.push_back(unpushed);
+    if (unpushed) push(unpushed, value);
     bool go;
     if (!valid) {
       if (name == nullptr) {
@@ -292,11 +311,11 @@ class Checker {
         outcome.detail = std::move(detail);
         cause_.reason = "invalid parameter into value list";
       }
-      go = fail(outcome.rule, value, outcome.secret, std::move(outcome.detail), std::move(outcome.type));
+      go = fail(outcome.rule, value, outcome.secret, std::move(outcome.detail), outcome.type);
     } else {
       go = strict_findings(value, outcome);
     }
-    if (unpushed) cause_.path.pop_back();
+    if (unpushed) pop();
     return go;
   }
 
@@ -310,9 +329,9 @@ class Checker {
   // An object or array member: validate_object.
   bool element(char const* key, lcw_data_t* node, lcw_data_t const* previous, element_type kind,
                lcw_data_t* parent, Node const* spec) {
-    cause_.path.push_back(key ? key : "");
+    push(key ? key : "", node);
     bool const go = element_inside(key, node, previous, kind, parent, spec);
-    cause_.path.pop_back();
+    pop();
     return go;
   }
 
@@ -384,15 +403,16 @@ class Checker {
                  lcw_data_t const* previous, int64_t& remaining) {
     // An item specification without "key" names no member, so no item has one.
     char const* key = item_spec.key.c_str();
-    if (key == nullptr || !cfg_contain_param(item, key)) {
+    // One lookup for the key member, unless it is missing or null.
+    lcw_data_t* held = key == nullptr ? nullptr : cfg_get_child(item, key);
+    if (key == nullptr || (held == nullptr && !cfg_contain_param(item, key))) {
       cause_.reason = "no key value in element";
       return fail_about(item, "key", nullptr,
                         key == nullptr ? "the item specification names no \"key\" member"
                                        : "item " + quoted(name) + " has no member " + quoted(key));
     }
-    if (!text_is(cfg_get_param(item, key), name)) {
+    if (!text_is(cfg_object_to_string(held), name)) {
       cause_.reason = "invalid key value (must be equal to name of item)";
-      lcw_data_t* held = cfg_get_child(item, key);
       std::string const shown = cfg_get_type(held) == ELEMENT_SIMPLE ? value_text(held, false)
                                                                     : std::string("not a text");
       return fail_about(item, "key", held,
@@ -509,25 +529,34 @@ class Checker {
       // fragments, so the specification shrinks and the loop ends.
       std::string chain = compiled ? DerivedSpecs::chain_of(node) : std::string();
       char const* type = node.type.c_str();
-      while (cfg_contain_param(spec, "conditions") || is_switch_type(type)) {
-        if (cfg_contain_param(spec, "conditions")) {
-          held = lease_.derived.by_conditions(spec, parent, root_, cause_, chain);
+      bool conditions = node.conditions;
+      // What chooses among the cases of `spec`: the compiled node's, then
+      // each derivation's own.
+      ValueContext const where = context(spec, parent, name, strong);
+      Choosers const* choosers = compiled ? node.choosers.get() : nullptr;
+      auto step = [&] {
+        spec = held->tree.get();
+        conditions = held->conditions;
+        type = held->type;
+        choosers = conditions || is_switch_type(type) ? DerivedSpecs::choosers_of(*held) : nullptr;
+      };
+      while (conditions || is_switch_type(type)) {
+        if (conditions) {
+          held = lease_.derived.by_conditions(spec, parent, root_, cause_, chain, choosers, &where);
           if (!held) return fail_with(outcome, "condition");
-          spec = held->tree.get();
-          type = cfg_get_param(spec, "type");
+          step();
         }
         if (is_switch_type(type)) {
-          held = lease_.derived.by_param_value(spec, parent, root_, cause_, chain);
+          held = lease_.derived.by_param_value(spec, parent, root_, cause_, chain, choosers, &where);
           if (!held) return fail_with(outcome, "condition");
-          spec = held->tree.get();
-          type = cfg_get_param(spec, "type");
+          step();
         }
       }
       if (held) current = &DerivedSpecs::rules_of(*held);
       compiled = false;
     }
     outcome.secret = current->secret;
-    outcome.type = current->type.value;
+    outcome.type = current->type.value.c_str();
 
     // The engine's order of rules, over the compiled ones.
     struct Checks {
@@ -561,7 +590,7 @@ class Checker {
       }
     } checks{*this, *current, value, previous, spec, parent, name, strong, compiled, outcome};
     RuleFailure failed;
-    if (apply_value_rules(rules_of(*current), value, parent, root_, cause_, checks, failed)) return true;
+    if (apply_value_rules(current->rules, value, parent, root_, cause_, checks, failed)) return true;
     switch (failed) {
       case RuleFailure::none: break;  // the alternative's own outcome
       case RuleFailure::immutable: outcome.rule = "immutable"; break;
@@ -574,24 +603,41 @@ class Checker {
     return false;
   }
 
-  static ValueRules rules_of(Node const& node) {
-    ValueRules rules;
-    rules.immutable = node.immutable;
-    rules.immutable_text = node.immutable_text.c_str();
-    rules.forbidden = node.forbidden;
-    rules.forbidden_text = node.forbidden_text.c_str();
-    rules.correction = node.correction.c_str();
-    rules.not_empty_when_true = node.not_empty_when_true.c_str();
-    rules.error_description = node.error_description.c_str();
-    rules.row = node.row;
-    return rules;
-  }
 
   // The type's check: its compiled rule where it decides, else its validator.
   bool validator(Node const& node, lcw_data_t* value, lcw_data_t* spec, lcw_data_t* parent,
                  char const* name, bool strong) {
     return check_value(*node.record, node.rule.get(), value,
-                       ValueContext{spec, root_, parent, name, strong, cause_});
+                       context(spec, parent, name, strong));
+  }
+
+  ValueContext context(lcw_data_t* spec, lcw_data_t* parent, char const* name, bool strong) {
+    ValueContext out{spec, root_, parent, name, strong, cause_, path_nodes_.data(), path_nodes_.size(),
+                     &memo_};
+    out.plain_path = odd_keys_ == 0;
+    return out;
+  }
+
+  // The path stack, with the node at each of its places beside it (for
+  // relative paths) and whether its key is plain, and its list nodes kept
+  // for the next push: a check pushes and pops a key for most members.
+  void push(char const* key, lcw_data_t* node) {
+    if (spare_.empty()) {
+      cause_.path.emplace_back(key);
+    } else {
+      cause_.path.splice(cause_.path.end(), spare_, spare_.begin());
+      cause_.path.back().assign(key);
+    }
+    path_nodes_.push_back(node);
+    bool const odd = !plain_key(key);
+    path_odd_.push_back(odd);
+    odd_keys_ += odd;
+  }
+  void pop() {
+    spare_.splice(spare_.begin(), cause_.path, std::prev(cause_.path.end()));
+    path_nodes_.pop_back();
+    odd_keys_ -= path_odd_.back();
+    path_odd_.pop_back();
   }
 
   // A parameter whose fragment this check has not merged yet.
@@ -672,6 +718,12 @@ class Checker {
   size_t const max_;
   Cause cause_;
   size_t lenient_findings_ = 0;  // findings of the rules that hold without strict mode
+  std::list<std::string> spare_;
+  RuleMemo memo_;
+  std::vector<lcw_data_t*> path_nodes_;
+  std::vector<unsigned char> path_odd_;  // beside them: the key is not plain_key
+  size_t odd_keys_ = 0;
+  unsigned long undecided_ = 0;   // matches the matcher gave up on, so far
 };
 
 }  // namespace

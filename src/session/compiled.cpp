@@ -1,6 +1,7 @@
 #include "session/compiled.h"
 
 #include <cstring>
+#include <new>
 
 #include "engine/surroundings.h"
 #include "session/members.h"
@@ -74,13 +75,15 @@ void merge_parameter(lcw_data_t* spec, MergedFragments& merged) {
   }
 }
 
-bool holds_switch_board(lcw_data_t* spec) {
-  bool found = false;
-  visit_members(spec, [&found](char const* key, lcw_data_t*) {
-    if (std::strcmp(key, "switch-board") == 0) found = true;
-    return !found;
-  });
-  return found;
+// Whether the only "switch-board" of a parameter specification is its own,
+// and merging it for the current board leaves none (see Unit::simple).
+bool merges_simply(lcw_data_t* pristine) {
+  Tree trial(cfg_deep_copy(pristine));
+  if (!trial) throw std::bad_alloc();
+  lcw_data_t* board = cfg_get_subtree(trial.get(), "switch-board");
+  if (board == nullptr) return false;
+  update_spec_by_board_type(trial.get(), board);
+  return !holds_member_named(trial.get(), "switch-board");
 }
 
 }  // namespace
@@ -98,6 +101,7 @@ void read_value_rules(lcw_data_t* spec, Node& node) {
   node.type = text_of(spec, "type");
   node.row = find_type_validator(node.type.c_str());
   node.derived = is_derived(spec);
+  node.conditions = cfg_contain_param(spec, "conditions") != 0;
   node.strong_condition = text_of(spec, "strong-validation-only-if");
   if (node.strong_condition.present && node.strong_condition.value.empty())
     node.strong_condition.present = false;
@@ -118,6 +122,14 @@ void read_value_rules(lcw_data_t* spec, Node& node) {
   node.secret = cfg_contain_param(spec, "encrypted") != 0;
   node.has_ref = cfg_contain_param(spec, "$ref") != 0;
   node.ref = text_of(spec, "$ref");
+  node.rules.immutable = node.immutable;
+  node.rules.immutable_text = node.immutable_text.c_str();
+  node.rules.forbidden = node.forbidden;
+  node.rules.forbidden_text = node.forbidden_text.c_str();
+  node.rules.correction = node.correction.c_str();
+  node.rules.not_empty_when_true = node.not_empty_when_true.c_str();
+  node.rules.error_description = node.error_description.c_str();
+  node.rules.row = node.row;
 
   if (node.row == nullptr) return;
   node.record = &record_of(*node.row);
@@ -141,8 +153,9 @@ CompiledSpec::CompiledSpec(lcw_data_t* root, lcw_data_t* pristine, MergedFragmen
   std::vector<std::string> path;
   for (std::string const& name : root_->member_names) {
     path.assign(1, name);
-    root_->members.emplace(name, element(cfg_get_child(root, name.c_str()),
-                                         cfg_get_child(pristine, name.c_str()), path, -1));
+    root_->members.emplace(name, static_cast<uint32_t>(root_->member_nodes.size()));
+    root_->member_nodes.push_back(element(cfg_get_child(root, name.c_str()),
+                                          cfg_get_child(pristine, name.c_str()), path, -1));
   }
   merged_ = nullptr;
 }
@@ -176,11 +189,13 @@ Node* CompiledSpec::element(lcw_data_t* spec, lcw_data_t* pristine, std::vector<
 
   // A parameter that a check may change starts a unit; what is compiled
   // below it belongs to the same.
-  if (unit < 0 && get_spec_mode(pristine) == spec_mode_value && holds_switch_board(pristine)) {
+  if (unit < 0 && get_spec_mode(pristine) == spec_mode_value &&
+      holds_member_named(pristine, "switch-board")) {
     unit = static_cast<int32_t>(units_.size());
     units_.emplace_back();
     units_.back().top = node;
     units_.back().pristine = pristine;
+    units_.back().simple = merges_simply(pristine);
     unit_depth_.push_back(path.size());
   }
   if (unit >= 0) {
@@ -206,10 +221,12 @@ Node* CompiledSpec::element(lcw_data_t* spec, lcw_data_t* pristine, std::vector<
         if (member != nullptr) node->member_names.emplace_back(name);
         return Lcw::Continue;
       });
-      for (std::string const& name : node->member_names)
-        node->members.emplace(name, child(cfg_get_child(attributes, name.c_str()),
-                                          cfg_get_child(pristine_attributes, name.c_str()),
-                                          {"attributes", name.c_str()}));
+      for (std::string const& name : node->member_names) {
+        node->members.emplace(name, static_cast<uint32_t>(node->member_nodes.size()));
+        node->member_nodes.push_back(child(cfg_get_child(attributes, name.c_str()),
+                                           cfg_get_child(pristine_attributes, name.c_str()),
+                                           {"attributes", name.c_str()}));
+      }
       break;
     }
     case spec_mode_object_list:
@@ -228,6 +245,7 @@ Node* CompiledSpec::element(lcw_data_t* spec, lcw_data_t* pristine, std::vector<
   if (!node->derived && (node->mode == spec_mode_value || node->fragment))
     node->alternative = child(cfg_get_subtree(spec, "alternative-type"),
                               cfg_get_subtree(pristine, "alternative-type"), {"alternative-type"});
+  if (node->derived && node->unit < 0) node->choosers = Choosers::read(spec);
   if (node->mode == spec_mode_value)
     node->path_free = !node->do_not_validate && !node->derived && node->alternative == nullptr &&
                       !node->not_empty_when_true.present && node->record != nullptr &&

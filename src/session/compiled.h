@@ -19,8 +19,10 @@
 
 #include "engine/registry.h"
 #include "engine/type_record.h"
+#include "engine/value_rules.h"
 #include "libvalidator/config_tree.h"
 #include "libvalidator/spec.h"
+#include "session/choosers.h"
 
 namespace libvalidator {
 namespace session {
@@ -35,9 +37,14 @@ struct Text {
 struct Node;
 
 // Member specifications by name.
-using Members = std::unordered_map<std::string_view, Node const*>;
+// Member specifications by name: the place in Node::member_names.
+using Members = std::unordered_map<std::string_view, uint32_t>;
 
 struct Node {
+  Node() = default;
+  Node(Node const&) = delete;
+  Node& operator=(Node const&) = delete;
+
   uint32_t index = 0;           // of the tree node in a check's copy (Lease::nodes)
   lcw_data_t* tree = nullptr;   // the tree node in the compiled master copy
   // The same place in the specification as the caller gave it, fragments
@@ -60,7 +67,8 @@ struct Node {
   // root), "$item" of a list, the item key and the item limit of an object
   // list, the extra check of an object.
   Members members;
-  std::vector<std::string> member_names;  // storage for the keys of `members`
+  std::vector<std::string> member_names;  // in the specification's order; keys of `members`
+  std::vector<Node const*> member_nodes;  // beside them
   Node const* item = nullptr;
   Text key;                     // "key" of an object-list item specification
   int64_t max_elements = -1;    // -1: no limit
@@ -74,6 +82,10 @@ struct Node {
   // "conditions" or "switch-type": the effective specification is derived in
   // every check, and the rules below are read from it.
   bool derived = false;
+  bool conditions = false;  // it holds "conditions"
+  // What the derivation chooses by, for a node a check never changes (see
+  // Unit): its tree in every check's copy is the compiled one.
+  std::unique_ptr<Choosers const> choosers;
   Text strong_condition;        // non-empty "strong-validation-only-if"
   bool immutable = false;
   std::string immutable_text;
@@ -83,6 +95,9 @@ struct Node {
   Text not_empty_when_true;
   Node const* alternative = nullptr;  // "alternative-type"
   Text error_description;
+  // The rules above as the engine's order of rules takes them, pointing into
+  // this node's own texts (a node is never copied).
+  ValueRules rules;
   bool secret = false;          // "encrypted" marks a secret, or its type's values are
   // The value's checks never read the path stack (no derivation, no
   // alternative, no dependent parameter, a type checked by its limits): the
@@ -99,6 +114,10 @@ struct Node {
 struct Unit {
   Node const* top = nullptr;
   lcw_data_t* pristine = nullptr;  // the top's specification as the caller gave it
+  // Merging the top's own fragment is all a check can change: the unit holds
+  // no other "switch-board", and the fragment brings none. A lease may then
+  // keep its copy merged from one check to the next (see Lease::restore).
+  bool simple = false;
   // The compiled nodes inside, each with its path of keys from the top (the
   // top's own is empty), to find them again in a changed copy.
   std::vector<std::pair<uint32_t, std::vector<std::string>>> nodes;

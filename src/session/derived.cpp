@@ -12,23 +12,12 @@ namespace session {
 
 namespace {
 
-// A derivation whose tree still holds a board fragment is never remembered:
-// a validator that reaches the fragment merges it into the tree it is
-// given, as the walk does into its fresh copy, and the next use would see
-// it merged.
-bool holds_switch_board(lcw_data_t* spec) {
-  bool found = false;
-  visit_members(spec, [&found](char const* key, lcw_data_t*) {
-    if (std::strcmp(key, "switch-board") == 0) found = true;
-    return !found;
-  });
-  return found;
-}
-
 DerivedRef unremembered(lcw_data_t* derived) {
   if (derived == nullptr) return nullptr;
   auto held = std::make_shared<Derived>();
   held->tree.reset(derived);
+  held->conditions = cfg_contain_param(derived, "conditions") != 0;
+  held->type = cfg_get_param(derived, "type");
   return held;
 }
 
@@ -103,7 +92,11 @@ void DerivedSpecs::evict_oldest() {
 
 DerivedRef DerivedSpecs::remember(std::string const& key, lcw_data_t* derived) {
   DerivedRef held = unremembered(derived);
-  if (!held || holds_switch_board(derived)) return held;
+  // A derivation whose tree still holds a board fragment is never remembered:
+  // a validator that reaches the fragment merges it into the tree it is
+  // given, as the walk does into its fresh copy, and the next use would see
+  // it merged.
+  if (!held || holds_member_named(derived, "switch-board")) return held;
   try {
     // The tree, its key twice and the rules read from it.
     size_t const bytes = estimated_bytes(derived) + 2 * key.size() + sizeof(Node) + 256;
@@ -134,27 +127,32 @@ DerivedRef DerivedSpecs::remember(std::string const& key, lcw_data_t* derived) {
 }
 
 DerivedRef DerivedSpecs::by_conditions(lcw_data_t* spec, lcw_data_t* parent, lcw_data_t* root,
-                                       Cause& cause, std::string& chain) {
+                                       Cause& cause, std::string& chain, Choosers const* choosers,
+                                       ValueContext const* where) {
   // The values the conditions choose by, looked up as the derivation looks
   // them up; anything unusual is left to the derivation itself.
-  lcw_data_t* conditions = cfg_get_subtree(spec, "conditions");
-  int const count = cfg_get_type(conditions) == ELEMENT_ARRAY ? cfg_get_array_length(conditions) : 0;
   bool usable = !chain.empty();
   if (usable) chain.push_back('c');
-  for (int i = 0; usable && i < count; ++i) {
-    lcw_data_t* condition = cfg_get_array_element(conditions, i);
-    char const* value = nullptr;
-    if (cfg_get_child(condition, "condition-param-cases")) {
-      if (cfg_contain_param(condition, "condition-param-path")) {
-        char const* path = cfg_get_param(condition, "condition-param-path");
-        value = path ? cfg_get_param_from_path_helper(root, parent, path, cause) : nullptr;
-      } else if (cfg_contain_param(condition, "condition-file-exists")) {
-        char const* file = cfg_get_param(condition, "condition-file-exists");
-        value = file ? get_condition_file_exists_value(file) : nullptr;
+  if (usable && choosers && where) {
+    usable = choosers->condition_values(*where, chain);
+  } else if (usable) {
+    lcw_data_t* conditions = cfg_get_subtree(spec, "conditions");
+    int const count = cfg_get_type(conditions) == ELEMENT_ARRAY ? cfg_get_array_length(conditions) : 0;
+    for (int i = 0; usable && i < count; ++i) {
+      lcw_data_t* condition = cfg_get_array_element(conditions, i);
+      char const* value = nullptr;
+      if (cfg_get_child(condition, "condition-param-cases")) {
+        if (cfg_contain_param(condition, "condition-param-path")) {
+          char const* path = cfg_get_param(condition, "condition-param-path");
+          value = path ? cfg_get_param_from_path_helper(root, parent, path, cause) : nullptr;
+        } else if (cfg_contain_param(condition, "condition-file-exists")) {
+          char const* file = cfg_get_param(condition, "condition-file-exists");
+          value = file ? get_condition_file_exists_value(file) : nullptr;
+        }
       }
+      usable = value != nullptr;
+      if (usable) chain.append(value, std::strlen(value) + 1);
     }
-    usable = value != nullptr;
-    if (usable) chain.append(value, std::strlen(value) + 1);
   }
   if (!usable) {
     chain.clear();
@@ -167,10 +165,14 @@ DerivedRef DerivedSpecs::by_conditions(lcw_data_t* spec, lcw_data_t* parent, lcw
 }
 
 DerivedRef DerivedSpecs::by_param_value(lcw_data_t* spec, lcw_data_t* parent, lcw_data_t* root,
-                                        Cause& cause, std::string& chain) {
-  char const* referenced = cfg_get_param(spec, "switch-type-param");
-  char const* value = referenced ? cfg_get_param_from_path_helper(root, parent, referenced, cause)
-                                 : nullptr;
+                                        Cause& cause, std::string& chain, Choosers const* choosers,
+                                        ValueContext const* where) {
+  char const* value = nullptr;
+  if (choosers && where) {
+    value = choosers->switch_value(*where);
+  } else if (char const* referenced = cfg_get_param(spec, "switch-type-param")) {
+    value = cfg_get_param_from_path_helper(root, parent, referenced, cause);
+  }
   if (!value || chain.empty()) {
     chain.clear();
     return unremembered(get_spec_by_param_value(spec, parent, root, cause));
@@ -189,6 +191,14 @@ Node const& DerivedSpecs::rules_of(Derived& derived) {
     read_value_rules(derived.tree.get(), *derived.rules);
   }
   return *derived.rules;
+}
+
+Choosers const* DerivedSpecs::choosers_of(Derived& derived) {
+  if (!derived.choosers_read) {
+    derived.choosers = Choosers::read(derived.tree.get());
+    derived.choosers_read = true;
+  }
+  return derived.choosers.get();
 }
 
 }  // namespace session

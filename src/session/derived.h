@@ -21,8 +21,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/type_record.h"
 #include "libvalidator/cause.h"
 #include "libvalidator/config_tree.h"
+#include "session/choosers.h"
 #include "session/compiled.h"
 
 namespace libvalidator {
@@ -42,7 +44,12 @@ struct DerivedBudget {
 struct Derived {
   Tree tree;
   std::unique_ptr<Node> rules;  // read on first use
+  std::unique_ptr<Choosers const> choosers;  // read on first use
+  bool choosers_read = false;
   size_t bytes = 0;             // what it counts against the budget
+  // What the next derivation step asks of it, read once.
+  bool conditions = false;      // it holds "conditions"
+  char const* type = nullptr;   // its "type", in the tree
 };
 using DerivedRef = std::shared_ptr<Derived>;
 
@@ -57,13 +64,19 @@ class DerivedSpecs {
   // reasons on failure (null). `chain` names what `spec` is, as the caller
   // started it (the compiled node) and this call extends it with the values
   // that chose; a chain that cannot name the result is cleared, and nothing
-  // derived from it is remembered.
+  // derived from it is remembered. `choosers`, when given, are `spec`'s own,
+  // and look the values up from `where` (the value being checked).
   DerivedRef by_conditions(lcw_data_t* spec, lcw_data_t* parent, lcw_data_t* root, Cause& cause,
-                           std::string& chain);
+                           std::string& chain, Choosers const* choosers = nullptr,
+                           ValueContext const* where = nullptr);
   DerivedRef by_param_value(lcw_data_t* spec, lcw_data_t* parent, lcw_data_t* root, Cause& cause,
-                            std::string& chain);
+                            std::string& chain, Choosers const* choosers = nullptr,
+                            ValueContext const* where = nullptr);
   // The value rules of a derived specification, read once.
   static Node const& rules_of(Derived& derived);
+  // What a derived specification's own derivation chooses by, read once;
+  // null when it derives nothing further.
+  static Choosers const* choosers_of(Derived& derived);
 
   // The start of a chain for a compiled node.
   static std::string chain_of(Node const& node);

@@ -73,6 +73,10 @@ void Lease::touch(int32_t unit) {
 void Lease::merge(Node const& node) {
   touch(node.unit);
   merged_[node.index] = 1;
+  if (node.unit >= 0 && unit_ready_[static_cast<size_t>(node.unit)]) {
+    Unit const& unit = master->compiled->units()[static_cast<size_t>(node.unit)];
+    if (unit.top == &node) return;  // merged by an earlier check, and unchanged since
+  }
   lcw_data_t* parameter = tree(node);
   lcw_data_t* switch_board = cfg_get_subtree(parameter, "switch-board");
   if (switch_board == nullptr) return;
@@ -93,23 +97,47 @@ void Lease::restore() noexcept {
 void Lease::restore_units() {
   for (uint32_t const index : dirty_) {
     Unit const& unit = master->compiled->units()[index];
-    lcw_data_t* top = nodes[unit.top->index];
-    // In place, so that the parent keeps the same node: emptied, then the
-    // members of the pristine specification merged in, JSON nulls included.
-    std::vector<std::string> keys;
-    Lcw::cfg_iterate_objects(top, [&keys](char const* key, lcw_data_t*) {
-      keys.emplace_back(key);
-      return Lcw::Continue;
-    });
-    for (std::string const& key : keys) cfg_del_child(top, key.c_str());
-    int error = 0;
-    cfg_merge(top, unit.pristine, &error);
-    if (error != 0) throw std::bad_alloc();
-    find_nodes(unit);
-    for (auto const& entry : unit.nodes) merged_[entry.first] = 0;
+    if (unit.simple && (unit_ready_[index] || merged_[unit.top->index])) {
+      // Merging its top was all the check could do to it: kept for the next.
+      for (auto const& entry : unit.nodes) merged_[entry.first] = 0;
+      unit_ready_[index] = 1;
+    } else {
+      put_back(index);
+    }
     unit_dirty_[index] = 0;
   }
   dirty_.clear();
+}
+
+void Lease::put_back(uint32_t index) {
+  Unit const& unit = master->compiled->units()[index];
+  lcw_data_t* top = nodes[unit.top->index];
+  // Broken until done: memory running out halfway leaves a copy that is
+  // neither the check's nor the pristine one.
+  bool const was_broken = broken_;
+  broken_ = true;
+  // In place, so that the parent keeps the same node: emptied, then the
+  // members of the pristine specification merged in, JSON nulls included.
+  std::vector<std::string> keys;
+  Lcw::cfg_iterate_objects(top, [&keys](char const* key, lcw_data_t*) {
+    keys.emplace_back(key);
+    return Lcw::Continue;
+  });
+  for (std::string const& key : keys) cfg_del_child(top, key.c_str());
+  int error = 0;
+  cfg_merge(top, unit.pristine, &error);
+  if (error != 0) throw std::bad_alloc();
+  find_nodes(unit);
+  for (auto const& entry : unit.nodes) merged_[entry.first] = 0;
+  unit_ready_[index] = 0;
+  broken_ = was_broken;
+}
+
+void Lease::unmerge_ready() {
+  std::vector<Unit> const& units = master->compiled->units();
+  for (uint32_t index = 0; index < units.size(); ++index) {
+    if (unit_ready_[index] && !merged_[units[index].top->index]) put_back(index);
+  }
 }
 
 lcw_data_t* Lease::lookup_spec() {
@@ -134,6 +162,7 @@ std::unique_ptr<Lease> make_lease(Master const& master) {
     }
     lease->merged_.assign(master.compiled->size(), 0);
     lease->unit_dirty_.assign(master.compiled->units().size(), 0);
+    lease->unit_ready_.assign(master.compiled->units().size(), 0);
     lease->set = master.set;
     lease->set.limits = copy_of(master.set.limits);
     lease->set.antenna_types = copy_of(master.set.antenna_types);

@@ -63,10 +63,16 @@ struct Lease {
   // The check may change the copy of `unit` (a validator merging fragments
   // of a oneOf's alternatives, say).
   void touch(int32_t unit);
-  // Puts back what the check changed, for the next check. A lease whose
-  // copy could not be put back (memory ran out) is broken: the pool drops it.
+  // Puts back what the check changed, for the next check: a simple unit
+  // (Unit::simple) stays merged, which no check sees before it merges the
+  // unit itself. A lease whose copy could not be put back (memory ran out)
+  // is broken: the pool drops it.
   void restore() noexcept;
   bool broken() const { return broken_; }
+  // Puts the units that stayed merged from an earlier check but that this
+  // check has not merged back as the caller wrote them, for what reads the
+  // copy by path (a failure's description). Throws std::bad_alloc.
+  void unmerge_ready();
 
   // Board fragments merged everywhere, for the lookups (valid values,
   // descriptions) that answer for the board; made on first use.
@@ -76,9 +82,13 @@ struct Lease {
   friend std::unique_ptr<Lease> make_lease(Master const& master);
   void find_nodes(Unit const& unit);
   void restore_units();
+  void put_back(uint32_t unit);
 
   std::vector<uint8_t> merged_;          // by node index
   std::vector<uint8_t> unit_dirty_;      // by unit
+  // By unit: a simple unit's copy holds its top merged, as an earlier check
+  // left it, though no check has merged it yet; the next merge only says so.
+  std::vector<uint8_t> unit_ready_;
   std::vector<uint32_t> dirty_;          // the units touched
   Tree lookup_spec_;
   bool broken_ = false;

@@ -5,6 +5,7 @@
 // what compiling collects from a specification wherever it stands. A work
 // list instead of recursion, for trees of any depth. Internal: not exported.
 
+#include <cstring>
 #include <vector>
 
 #include "libvalidator/config_tree.h"
@@ -31,6 +32,16 @@ void visit_members(lcw_data_t* tree, Visit visit) {
         if (lcw_data_t* child = cfg_get_array_element(node, i)) work.push_back(child);
     }
   }
+}
+
+// Whether a member named `key` stands anywhere in `tree`.
+inline bool holds_member_named(lcw_data_t* tree, char const* key) {
+  bool found = false;
+  visit_members(tree, [&found, key](char const* name, lcw_data_t*) {
+    if (std::strcmp(name, key) == 0) found = true;
+    return !found;
+  });
+  return found;
 }
 
 }  // namespace session

@@ -23,6 +23,15 @@
 
 namespace libvalidator {
 
+char const* fault_name(Fault fault) {
+  switch (fault) {
+    case Fault::specification: return "specification";
+    case Fault::surroundings: return "surroundings";
+    case Fault::configuration: break;
+  }
+  return "configuration";
+}
+
 // The leases go before the master they were copied from.
 Validator::Impl::~Impl() { pool.reset(); }
 

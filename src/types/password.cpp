@@ -128,7 +128,7 @@ namespace {
 class PasswordRule final : public CompiledRule {
  public:
   PasswordRule(lcw_data_t* spec, surroundings::Set const& set)
-      : limits_(string_common::compiled_limits(spec, set)) {}
+      : limits_(type_limits::read_string(spec, set)) {}
   Verdict check(lcw_data_t* value, ValueContext const& context) const override {
     char const* text = cfg_string_of(value, nullptr);
     if (text == nullptr || surroundings::cipher()->get_encrypted_value_mode(text) != crypt_none)

@@ -212,7 +212,7 @@ class RedirectUrlRule final : public CompiledRule {
     size_t open = path.find('<');
     if (open == std::string_view::npos) return Verdict::passes;
     bool exact = false;
-    char const* mode = cfg_string_of(mode_.find(context.root, context.parent, context.cause, &exact), nullptr);
+    char const* mode = cfg_string_of(mode_.find(context, &exact), nullptr);
     if (!exact || mode == nullptr || std::strcmp(mode, kPortalMode) != 0) return Verdict::unsure;
     while (open != std::string_view::npos) {
       size_t const close = path.find('>', open + 1);

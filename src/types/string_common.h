@@ -14,22 +14,6 @@
 namespace libvalidator {
 namespace string_common {
 
-// The limits of `spec` read once, with the session's compiled form of the
-// pattern when it has one: the same answers as reading them from the tree
-// for every value, without the lookups.
-inline type_limits::String compiled_limits(lcw_data_t* spec, surroundings::Set const& set) {
-  type_limits::String limits = type_limits::read_string(spec);
-  if (limits.pattern && set.patterns) {
-    auto found = set.patterns->find(limits.pattern);
-    if (found != set.patterns->end()) {
-      limits.compiled = true;
-      limits.pattern_utf8 = true;
-      limits.regexp = found->second;
-    }
-  }
-  return limits;
-}
-
 // The failure texts of the "string" type's reference (its record is their
 // one home): all of them, or those of the lengths and the pattern
 // (check_with_pattern's, third to sixth there).

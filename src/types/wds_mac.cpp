@@ -65,7 +65,7 @@ namespace {
 class WdsMacRule final : public CompiledRule {
  public:
   WdsMacRule(lcw_data_t* spec, surroundings::Set const& set)
-      : limits_(string_common::compiled_limits(spec, set)) {}
+      : limits_(type_limits::read_string(spec, set)) {}
   Verdict check(lcw_data_t* value, ValueContext const& context) const override {
     char const* text = cfg_string_of(value, nullptr);
     if (text == nullptr) return Verdict::unsure;

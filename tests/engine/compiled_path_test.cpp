@@ -59,6 +59,15 @@ TEST(CompiledPath, FindsWhatTheHelperFinds) {
     // The helper answers a simple node's text; other nodes it answers null.
     char const* text = cfg_get_type(found) == ELEMENT_SIMPLE ? cfg_object_to_string(found) : nullptr;
     EXPECT_EQ(text ? std::string(text) : "(none)", expected ? std::string(expected) : "(none)");
+    // From the nodes along the path stack, as a session keeps them: the same.
+    std::vector<lcw_data_t*> nodes;
+    lcw_data_t* node = root.get();
+    for (std::string const& key : c.stack) nodes.push_back(node = path_step(node, key));
+    ValueContext const context{nullptr, root.get(), c.parent, nullptr, true, cause, nodes.data(),
+                               nodes.size()};
+    exact = false;
+    EXPECT_EQ(CompiledPath(c.path).find(context, &exact), found);
+    EXPECT_TRUE(exact);
   }
 }
 

@@ -153,7 +153,7 @@ def set_limits(busy):
 
 def known_answers(paths):
     reports = libvalidator.Validator(SPEC, limits=LIMITS).check_many(paths)
-    return [{"path": str(p), **r.to_dict()} for p, r in zip(paths, reports)]
+    return [{**r.to_dict(), "file": str(p)} for p, r in zip(paths, reports)]
 
 
 # ---- one job ----

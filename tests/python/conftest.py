@@ -63,8 +63,8 @@ def load(path):
 
 
 def cpp_reports(spec, configs, *, all_findings=False, max_findings=0, strict=False, limits=None):
-    """The reports of the C++ session for configuration files, as dicts of
-    Report.to_dict() without "error"."""
+    """The reports of the C++ session for configuration files, checked from
+    their text, as dicts of Report.to_dict() without "error"."""
     command = [os.environ["LIBVALIDATOR_REPORT_DUMP"], os.fspath(spec)]
     if all_findings:
         command.append("--all")
@@ -84,3 +84,18 @@ def without_error(report):
     out = report.to_dict()
     del out["error"]
     return out
+
+
+def seen_as(expected, file=None, places=True):
+    """A report dict of cpp_reports as a check of no file gives it (a text:
+    the same places; a dict: none)."""
+    out = dict(expected, file=file)
+    if not places:
+        out["findings"] = [dict(f, line=None, column=None) for f in expected["findings"]]
+    return out
+
+
+def findings_of(report):
+    """A report's findings without their places, to compare checks of a
+    file, a text and a dict."""
+    return [dict(f.to_dict(), line=None, column=None) for f in report.findings]

@@ -38,10 +38,10 @@ def fleet_files(tmp_path_factory):
 
 @pytest.fixture(scope="module")
 def expected(fleet_files):
-    """The records of Validator.check_many in this process, without the
-    digest (which the job's summary names)."""
+    """The reports of Validator.check_many in this process as the job writes
+    them, without the digest (which the job's summary names)."""
     reports = libvalidator.Validator(TINY_SPEC).check_many(fleet_files)
-    return [{"path": str(p), **r.to_dict()} for p, r in zip(fleet_files, reports)]
+    return [{**r.to_dict(), "file": str(p)} for p, r in zip(fleet_files, reports)]
 
 
 @pytest.fixture(scope="module")

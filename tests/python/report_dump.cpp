@@ -1,6 +1,7 @@
 // The C++ side of the binding's agreement tests: checks configuration files
-// with a Validator session and prints each report as one JSON line, in the
-// form Report.to_dict() gives in Python (without "error").
+// with a Validator session (from their text, so that findings have their
+// places) and prints each report as one JSON line, in the form
+// Report.to_dict() gives in Python (without "error").
 //
 //   python_report_dump SPEC [--all] [--max N] [--strict] [--limits FILE] CONFIG...
 
@@ -8,57 +9,46 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "libvalidator/crypto.h"
+#include "libvalidator/json_text.h"
 #include "libvalidator/validator.h"
-#include "support/test_support.h"
 
 namespace {
 
-using libvalidator::Tree;
-
-char const* fault_name(libvalidator::Fault fault) {
-  switch (fault) {
-    case libvalidator::Fault::specification: return "specification";
-    case libvalidator::Fault::surroundings: return "surroundings";
-    case libvalidator::Fault::configuration: break;
-  }
-  return "configuration";
-}
-
-// A member that is null when the finding has none ("" or 0).
-void insert_null(lcw_data_t* out, char const* key) {
-  Tree null_member(cfg_parse_buffer(("{\"" + std::string(key) + "\": null}").c_str()));
-  cfg_merge(out, null_member.get(), nullptr);
-}
-
-lcw_data_t* finding_tree(libvalidator::Finding const& f) {
-  lcw_data_t* out = cfg_get_empty();
-  cfg_insert_child_string(out, "path", f.path.c_str());
-  lcw_data_t* segments = cfg_insert_empty_array(out, "segments");
-  for (std::string const& s : f.segments) cfg_insert_child_string(segments, nullptr, s.c_str());
-  cfg_insert_child_string(out, "rule", f.rule.c_str());
-  cfg_insert_child_string(out, "reason", f.reason.c_str());
-  cfg_insert_child_string(out, "value", f.value.c_str());
-  Tree description(f.description.empty() ? nullptr : cfg_parse_buffer(f.description.c_str()));
-  if (description)
-    cfg_insert_child(out, "description", description.get());
-  else
-    insert_null(out, "description");
-  cfg_insert_child_string(out, "type", f.type.c_str());
-  cfg_insert_child_string(out, "fault", fault_name(f.fault));
-  if (f.detail.empty())
-    insert_null(out, "detail");
-  else
-    cfg_insert_child_string(out, "detail", f.detail.c_str());
-  for (auto const& [key, number] : {std::make_pair("line", f.line), std::make_pair("column", f.column)}) {
-    if (number == 0)
-      insert_null(out, key);
-    else
-      cfg_insert_child_int(out, key, number);
-  }
+std::string quoted(std::string const& text) {
+  std::string out;
+  libvalidator::json_append_quoted(out, text, libvalidator::JsonBytes::keep);
   return out;
+}
+
+std::string quoted_or_null(std::string const& text) { return text.empty() ? "null" : quoted(text); }
+
+std::string number_or_null(int number) { return number == 0 ? "null" : std::to_string(number); }
+
+// The value as JSON of its kind in the configuration.
+std::string value(libvalidator::Finding const& f) {
+  switch (f.value_kind) {
+    case CFG_VALUE_INTEGER:
+    case CFG_VALUE_DOUBLE:
+    case CFG_VALUE_BOOLEAN: return f.value;
+    case CFG_VALUE_NONE:
+      if (f.value.empty()) return "null";
+      break;
+    case CFG_VALUE_STRING: break;
+  }
+  return quoted(f.value);
+}
+
+std::string finding(libvalidator::Finding const& f) {
+  std::string segments;
+  for (std::string const& s : f.segments) segments += (segments.empty() ? "" : ", ") + quoted(s);
+  return "{\"path\": " + quoted(f.path) + ", \"segments\": [" + segments +
+         "], \"rule\": " + quoted_or_null(f.rule) + ", \"type\": " + quoted_or_null(f.type) +
+         ", \"fault\": \"" + fault_name(f.fault) + "\", \"reason\": " + quoted(f.reason) +
+         ", \"value\": " + value(f) + ", \"detail\": " + quoted_or_null(f.detail) +
+         ", \"description\": " + (f.description.empty() ? "null" : f.description) +
+         ", \"line\": " + number_or_null(f.line) + ", \"column\": " + number_or_null(f.column) + "}";
 }
 
 }  // namespace
@@ -89,17 +79,14 @@ int main(int argc, char** argv) {
   }
   libvalidator::Validator const validator = libvalidator::Validator::compile_file(argv[1], options);
   for (; i < argc; ++i) {
-    Tree config(cfg_load_config_file(argv[i]));
-    libvalidator::Report const report = validator.check(config.get());
-    Tree out(cfg_get_empty());
-    cfg_set_boolean_param(out.get(), "valid", report.valid);
-    cfg_set_boolean_param(out.get(), "truncated", report.truncated);
-    lcw_data_t* findings = cfg_insert_empty_array(out.get(), "findings");
-    for (libvalidator::Finding const& f : report.findings) {
-      Tree finding(finding_tree(f));
-      cfg_insert_child(findings, nullptr, finding.get());
-    }
-    std::printf("%s\n", cfg_serialize_compact(out.get()));
+    libvalidator::Report const report = validator.check_file(argv[i]);
+    std::string findings;
+    for (libvalidator::Finding const& f : report.findings)
+      findings += (findings.empty() ? "" : ", ") + finding(f);
+    std::string const valid = report.judged() ? (report.valid ? "true" : "false") : "null";
+    std::printf("{\"version\": 1, \"file\": %s, \"valid\": %s, \"findings\": [%s], \"truncated\": %s}\n",
+                quoted(argv[i]).c_str(), valid.c_str(), findings.c_str(),
+                report.truncated ? "true" : "false");
   }
   return 0;
 }

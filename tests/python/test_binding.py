@@ -13,7 +13,7 @@ import pydoc
 import pytest
 
 import libvalidator
-from conftest import DATA, EXAMPLES, cpp_reports, load, without_error
+from conftest import DATA, EXAMPLES, cpp_reports, findings_of, load, seen_as, without_error
 from generated import example_variants, write_all
 
 # (specification, configuration, limits file) from the repository.
@@ -34,9 +34,11 @@ PAIRS = [
 def test_repository_examples_agree_with_cpp(spec, config, limits, all_findings, strict):
     expected = cpp_reports(spec, [config], all_findings=all_findings, strict=strict, limits=limits)[0]
     validator = libvalidator.Validator(spec, limits=limits, all_findings=all_findings, strict=strict)
-    # The same configuration as a file, as text and as Python data.
-    for form in (config, config.read_text(encoding="utf-8"), load(config)):
-        assert without_error(validator.check(form)) == expected
+    # The same configuration as a file, as text and as Python data: the file
+    # and the text give places, the data none.
+    assert without_error(validator.check(config)) == expected
+    assert without_error(validator.check(config.read_text(encoding="utf-8"))) == seen_as(expected)
+    assert without_error(validator.check(load(config))) == seen_as(expected, places=False)
 
 
 def test_generated_configurations_agree_with_cpp(tmp_path, settled):
@@ -44,8 +46,10 @@ def test_generated_configurations_agree_with_cpp(tmp_path, settled):
     paths = write_all(tmp_path, configs)
     expected = cpp_reports(EXAMPLES / "spec.json", paths, limits=EXAMPLES / "limits.json")
     validator = libvalidator.Validator(EXAMPLES / "spec.json", limits=EXAMPLES / "limits.json")
-    assert [without_error(r) for r in validator.check_many(configs, jobs=4)] == expected
+    assert [without_error(r) for r in validator.check_many(configs, jobs=4)] == \
+        [seen_as(e, places=False) for e in expected]
     assert [without_error(r) for r in validator.check_many(paths, jobs=2)] == expected
+    assert [without_error(r) for r in validator.check_files([str(p) for p in paths], jobs=2)] == expected
     # The generator's mistakes show.
     assert sum(not e["valid"] for e in expected) >= 20
 
@@ -64,15 +68,15 @@ def test_report_reads_as_python(example_validator):
     assert "vlans/guest/id" in repr(broken) and "out of range" in repr(finding)
     assert json.loads(json.dumps(broken.to_dict()))["findings"][0]["path"] == "vlans/guest/id"
     # What the library adds to a finding, as Python gives "none": None.
-    assert isinstance(finding.type, str)
-    assert finding.fault == "configuration"
-    assert finding.detail is None and finding.line is None and finding.column is None
-    assert broken.truncated is False
+    assert (finding.type, finding.fault, finding.detail) == ("integer", "configuration", None)
+    assert (finding.line, finding.column) == (34, 38)  # a check of a file
+    assert finding.value == 5000  # a number in the file is a number here
+    assert broken.truncated is False and broken.file == str(EXAMPLES / "config-broken.json")
     as_dict = broken.to_dict()
     assert as_dict["truncated"] is False
-    assert {k: as_dict["findings"][0][k] for k in ("type", "fault", "detail", "line", "column")} == {
-        "type": finding.type, "fault": "configuration", "detail": None, "line": None, "column": None}
-    assert "fault='configuration'" in repr(finding) and "detail=None" in repr(finding)
+    assert {k: as_dict["findings"][0][k] for k in ("type", "fault", "detail", "line", "column", "value")} == {
+        "type": "integer", "fault": "configuration", "detail": None, "line": 34, "column": 38,
+        "value": 5000}
 
     good = example_validator.check(EXAMPLES / "config.json")
     assert good and good.findings == [] and repr(good) == "<Report valid>"
@@ -99,8 +103,8 @@ def test_results_pickled_before_the_new_fields_still_load(example_validator):
     [finding] = report.findings
     old = libvalidator.Finding.__new__(libvalidator.Finding)
     old.__setstate__(finding.__getstate__()[:6])
-    assert (old.path, old.reason, old.value) == (finding.path, finding.reason, finding.value)
-    assert (old.type, old.fault, old.detail, old.line) == ("", "configuration", None, None)
+    assert (old.path, old.reason, old.value) == (finding.path, finding.reason, str(finding.value))
+    assert (old.type, old.fault, old.detail, old.line) == (None, "configuration", None, None)
     old_report = libvalidator.Report.__new__(libvalidator.Report)
     old_report.__setstate__(report.__getstate__()[:3])
     assert old_report.truncated is False and old_report.findings == report.findings
@@ -119,7 +123,7 @@ def test_all_findings_and_their_limit():
     limited = libvalidator.Validator(spec, all_findings=True, max_findings=1).check(config)
     assert [f.path for f in limited.findings] == ["a"]
     assert [(f.path, f.rule, f.value) for f in every.findings] == [
-        ("a", "integer", "10"), ("b", "integer", "11")]
+        ("a", "integer", 10), ("b", "integer", 11)]
     # Cut short at the limit, and said so; below it nothing is cut.
     assert (limited.truncated, every.truncated, first.truncated) == (True, False, False)
     assert "(truncated)" in repr(limited)
@@ -134,7 +138,7 @@ def test_truncated_reports_agree_with_cpp(tmp_path):
     for limit in (1, 2, 3, 4):
         expected = cpp_reports(spec, [config], all_findings=True, max_findings=limit)[0]
         report = libvalidator.Validator(spec, all_findings=True, max_findings=limit).check(config)
-        assert without_error(report) == expected
+        assert without_error(report) == dict(expected, file=str(config))
         assert report.truncated == (limit <= 3)
 
 
@@ -156,7 +160,6 @@ def test_previous_configuration_is_read():
 def test_valid_values_are_python_data(example_validator):
     levels = example_validator.valid_values("system/log-level")
     assert "notice" in json.dumps(levels)
-    assert example_validator.valid_values("no/such/parameter") is None
 
 
 def test_description_matches_the_failed_check(example_validator):
@@ -169,18 +172,16 @@ def test_description_matches_the_failed_check(example_validator):
 @pytest.mark.parametrize("spec,line,column,rule", [
     ('{"a": }', 1, 7, "syntax"),
     ('{"a": 1,\n "b": [}', 2, 8, "syntax"),
-    ("[1, 2]", 0, 0, "not-an-object"),
+    ("[1, 2]", None, None, "not-an-object"),
 ])
-def test_specification_errors(spec, line, column, rule):
-    with pytest.raises(libvalidator.SpecificationError) as caught:
-        libvalidator.Validator(spec)
-    assert (caught.value.line, caught.value.column) == (line, column)
-    assert caught.value.diagnostics[0].rule == rule
-
-
-def test_a_str_is_text_not_a_path():
-    with pytest.raises(libvalidator.SpecificationError, match="os.PathLike"):
-        libvalidator.Validator(str(EXAMPLES / "spec.json"))
+def test_specification_errors(spec, line, column, rule, tmp_path):
+    path = tmp_path / "spec.json"
+    path.write_text(spec)
+    for given in (spec, path) if spec.startswith("{") else (path,):
+        with pytest.raises(libvalidator.SpecificationError) as caught:
+            libvalidator.Validator(given)
+        assert (caught.value.line, caught.value.column) == (line, column)
+        assert caught.value.diagnostics[0].rule == rule
 
 
 @pytest.mark.parametrize("spec,error", [
@@ -246,7 +247,7 @@ def test_options_refused_naming_the_option(options, error):
 
 
 def test_unknown_options_refused():
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match="^Validator\\(\\) got an unexpected keyword argument 'unknown'$"):
         libvalidator.Validator({}, unknown=True)
 
 
@@ -332,13 +333,16 @@ def test_configuration_arguments_refused(config, error, example_validator):
         example_validator.valid_values("system/log-level", config if config is not None else 17)
 
 
-def test_documents_that_are_no_object_are_findings(example_validator):
+def test_documents_that_are_no_object_are_findings(example_validator, tmp_path):
     for text in ("[1]", '"text"'):
-        report = example_validator.check(text)
+        path = tmp_path / "config.json"
+        path.write_text(text)
+        report = example_validator.check(path)
         assert not report and report.findings[0].rule == "mode"
     # The reader refuses a null document.
+    path.write_text("null")
     with pytest.raises(libvalidator.ConfigurationSyntaxError, match="the document is null"):
-        example_validator.check("null")
+        example_validator.check(path)
 
 
 def test_check_many_keeps_going_and_keeps_order(example_validator):
@@ -348,9 +352,13 @@ def test_check_many_keeps_going_and_keeps_order(example_validator):
     assert [type(r.error).__name__ for r in reports] == [
         "NoneType", "ConfigurationSyntaxError", "TypeError", "ValueError", "NoneType",
         "FileNotFoundError"]
-    assert reports[0].valid and not reports[4].valid
-    assert all(not r and r.findings == [] for r in reports if r.error is not None)
-    assert reports[1].to_dict()["error"].startswith("ConfigurationSyntaxError: JSON text: line 1")
+    assert reports[0].valid and reports[4].valid is False
+    assert all(r.valid is None and r.findings == [] for r in reports if r.error is not None)
+    assert reports[1].to_dict()["error"] == {
+        "kind": "input", "message": reports[1].error.message, "file": None, "line": 1, "column": 2}
+    assert reports[5].to_dict()["error"] == {
+        "kind": "input", "message": "No such file or directory",
+        "file": str(EXAMPLES / "missing.json"), "line": None, "column": None}
     assert example_validator.check_many([]) == []
     for jobs in (0, -1, -2**70):
         with pytest.raises(ValueError, match="jobs must be at least 1"):
@@ -378,8 +386,8 @@ def test_texts_that_are_not_utf8_come_back_as_their_bytes(tmp_path):
     [finding] = validator.check(path).findings
     assert finding.path == "name"
     assert finding.value.encode("utf-8", "surrogateescape") == b"caf\xe9"
-    assert validator.check({"name": "caf\udce9"}) == validator.check(path)
-    assert validator.check('{"name": "caf\udce9"}') == validator.check(path)
+    assert findings_of(validator.check({"name": "caf\udce9"})) == findings_of(validator.check(path))
+    assert validator.check('{"name": "caf\udce9"}').findings == validator.check(path).findings
     # A specification's text goes in the same way as its file.
     spec = tmp_path / "latin1-spec.json"
     spec.write_bytes(b'{"name": {"mode": "value", "type": "string", "pattern": "[a-z]+"},'
@@ -408,8 +416,8 @@ def test_texts_handed_out_are_taken_back_unchanged(tmp_path):
     assert validator.description(number.path, path) == number.description
     assert validator.valid_values(number.path, path) == validator.valid_values("vlans/x/id") is not None
     assert validator.valid_values("/".join(name.segments), path) == {"description": "string"}
-    assert validator.check({"vlans": {name.segments[1]: {"name": name.value, "id": 5000}}}) == \
-        validator.check(path)
+    assert findings_of(validator.check({"vlans": {name.segments[1]: {"name": name.value, "id": 5000}}})) == \
+        findings_of(validator.check(path))
     # Country codes of a limits file alike.
     limits = load(EXAMPLES / "limits.json")
     odd = tmp_path / "limits.json"

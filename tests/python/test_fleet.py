@@ -24,8 +24,8 @@ def test_the_generated_fleet_has_its_known_mistakes(expected):
     invalid = [r for r in expected if r["error"] is None and not r["valid"]]
     assert len(errors) == sum(1 for i in range(COUNT) if i % 97 == 96 or i % 50 == 49)
     assert {r["findings"][0]["path"] for r in invalid} == {path for path, _ in TINY_MISTAKES.values()}
-    assert any("FileNotFoundError" in r["error"] for r in errors)
-    assert any("ConfigurationSyntaxError" in r["error"] for r in errors)
+    assert any(r["error"]["message"] == "No such file or directory" for r in errors)
+    assert any(r["error"]["line"] is not None for r in errors)
 
 
 @pytest.mark.parametrize("partition_size", [1000, 37])
@@ -34,7 +34,7 @@ def test_fleet_gives_the_results_of_one_process(cluster, fleet_files, expected, 
     assert plain(summary.results, summary.digest) == expected
     assert summary.checked == COUNT and summary.left_out == []
     assert (summary.valid, summary.invalid, summary.errors) == (
-        sum(r["valid"] for r in expected),
+        sum(r["valid"] is True for r in expected),
         sum(not r["valid"] and r["error"] is None for r in expected),
         sum(r["error"] is not None for r in expected))
     assert str(summary).startswith(f"checked {COUNT}: ")
@@ -45,12 +45,16 @@ def named(records):
     return [{"name" if k == "path" else k: v for k, v in r.items()} for r in records]
 
 
+def unplaced(record):
+    return dict(record, findings=[dict(f, line=None, column=None) for f in record["findings"]])
+
+
 def test_every_source_gives_the_same_records(cluster, fleet_files, expected):
     texts = []
     for path in fleet_files[:300]:
         texts.append((str(path), path.read_text(encoding="utf-8") if path.exists() else None))
     readable = [(name, text) for name, text in texts if text is not None]
-    wanted = {r["path"]: r for r in expected[:300]}
+    wanted = {r["file"]: r for r in expected[:300]}
     as_records = named([wanted[name] for name, _ in readable])
     dicts = [(name, json.loads(text)) for name, text in readable if "hostname\": \"ap\"," not in text]
 
@@ -59,7 +63,8 @@ def test_every_source_gives_the_same_records(cluster, fleet_files, expected):
         "shipped paths": (dict(ship=True), expected[:300]),
         "records of JSON text": (readable, as_records),
         "a bag of JSON text": (dask.bag.from_sequence(readable, partition_size=64), as_records),
-        "records of dicts": (dicts, named([wanted[name] for name, _ in dicts])),
+        # A dict has no text, so its findings have no places.
+        "records of dicts": (dicts, named([unplaced(wanted[name]) for name, _ in dicts])),
     }
     digests = set()
     for what, (configs, want) in sources.items():
@@ -86,7 +91,8 @@ def test_records_and_bags_that_are_not_name_and_content(cluster):
         fleet.check_fleet(dask.bag.from_sequence([1, 2]), TINY_SPEC, client=cluster)
     # A text that is not JSON is named by its record's name.
     [record] = fleet.check_fleet([("ap-1", '{"a": ')], TINY_SPEC, client=cluster).results
-    assert record["error"].startswith("ConfigurationSyntaxError: ap-1: line 1, column 7")
+    assert (record["file"], record["error"]["file"], record["error"]["line"],
+            record["error"]["column"]) == ("ap-1", "ap-1", 1, 7)
 
 
 def test_unreadable_configurations_are_results(cluster, tmp_path):
@@ -98,19 +104,18 @@ def test_unreadable_configurations_are_results(cluster, tmp_path):
     (tmp_path / "zero.json").symlink_to("/dev/zero")
     (tmp_path / "folder.json").mkdir()
     wanted = {
-        "fifo.json": "OSError: [Errno 22] not a regular file",
-        "folder.json": "IsADirectoryError: [Errno 21]",
+        "fifo.json": "not a regular file",
+        "folder.json": "Is a directory",
         "good.json": None,
-        "large.json": "OSError: [Errno 27] larger than the input size limit (32 KiB)",
-        "zero.json": "OSError: [Errno 22] not a regular file",
+        "large.json": "larger than the input size limit (32 KiB)",
+        "zero.json": "not a regular file",
     }
     for ship in (False, True):
         summary = fleet.check_fleet(str(tmp_path / "*.json"), TINY_SPEC, client=cluster, ship=ship,
                                     max_input_size=32768)
-        found = {os.path.basename(r["path"]): r["error"] for r in summary.results}
-        assert found.keys() == wanted.keys(), ship
-        for name, error in wanted.items():
-            assert (found[name] or "").startswith(error or ""), (ship, name, found[name])
+        found = {os.path.basename(r["file"]): r["error"] and r["error"]["message"]
+                 for r in summary.results}
+        assert found == wanted, ship
         assert (summary.checked, summary.errors) == (5, 4)
 
 
@@ -146,7 +151,7 @@ def test_a_changed_limits_file_is_another_job_on_the_same_workers(cluster, tmp_p
                                     partition_size=20)
         local = libvalidator.Validator(PORT_SPEC, limits=limits).check_many([c for _, c in configs])
         assert plain(summary.results, summary.digest) == [
-            {"name": n, **r.to_dict()} for (n, _), r in zip(configs, local)]
+            {**r.to_dict(), "file": n} for (n, _), r in zip(configs, local)]
         assert summary.invalid == 40 * len(busy)
         answers.append(summary.digest)
     assert answers[0] != answers[1] and answers[0] == answers[2]
@@ -163,7 +168,7 @@ def test_the_device_files_of_the_client_decide_on_every_worker(restored, tmp_pat
     configs = [(f"ap-{i}", {"ssh": 8080 if i % 2 else 2222}) for i in range(50)]
     summary = fleet.check_fleet(configs, PORT_SPEC, client=cluster)
     local = libvalidator.Validator(PORT_SPEC).check_many([c for _, c in configs])
-    assert plain(summary.results) == [{"name": n, **r.to_dict()} for (n, _), r in zip(configs, local)]
+    assert plain(summary.results) == [{**r.to_dict(), "file": n} for (n, _), r in zip(configs, local)]
     # The examples' limits file of the client's device root: 8080 is busy there.
     assert summary.invalid == 25 and all(not r["valid"] for r in summary.results[1::2])
 
@@ -171,7 +176,7 @@ def test_the_device_files_of_the_client_decide_on_every_worker(restored, tmp_pat
 def test_patterns(cluster, fleet_files, expected):
     pattern = str(fleet_files[0].parent / "ap-000[0-4]*.json")
     found = fleet.check_fleet(pattern, TINY_SPEC, client=cluster).results
-    assert [r["path"] for r in found] == sorted(r["path"] for r in expected[:50] if "/ap-" in r["path"])
+    assert [r["file"] for r in found] == sorted(r["file"] for r in expected[:50] if "/ap-" in r["file"])
     with pytest.raises(fleet.UsageError, match="no file matches .*nothing-"):
         fleet.check_fleet(str(fleet_files[0].parent / "nothing-*.json"), TINY_SPEC, client=cluster)
     assert fleet.check_fleet([], TINY_SPEC, client=cluster).checked == 0
@@ -183,14 +188,16 @@ def test_patterns(cluster, fleet_files, expected):
 def test_a_specification_file_that_is_not_utf8(cluster, fleet_files, expected, tmp_path):
     spec = tmp_path / "latin1-spec.json"
     spec.write_bytes(json.dumps(TINY_SPEC).encode("utf-8")[:-1] + b', "caf\xe9": {"mode": "value"}}')
-    summary = fleet.check_fleet(fleet_files[:100], spec, client=cluster)
+    with pytest.warns(libvalidator.SpecificationWarning, match='caf\ufffd: no "type"'):
+        summary = fleet.check_fleet(fleet_files[:100], spec, client=cluster)
     assert plain(summary.results) == expected[:100]
 
 
 def test_jobs_that_cannot_start(cluster, fleet_files, tmp_path):
     with pytest.raises(libvalidator.SpecificationError):
         fleet.check_fleet(fleet_files, '{"a": ', client=cluster)
-    with pytest.raises(libvalidator.SpecificationError, match="os.PathLike"):
+    # A str that is not JSON text is a path.
+    with pytest.raises(FileNotFoundError):
         fleet.check_fleet(fleet_files, "spec.json", client=cluster)
     with pytest.raises(TypeError, match="unknown option"):
         fleet.check_fleet(fleet_files, TINY_SPEC, client=cluster, colour="red")
@@ -208,6 +215,21 @@ def test_jobs_that_cannot_start(cluster, fleet_files, tmp_path):
         with pytest.raises(ValueError):
             fleet.check_fleet(fleet_files, TINY_SPEC, client=cluster, **wrong)
     assert [p.name for p in tmp_path.iterdir()] == ["big-limits.json"]
+
+
+def test_a_specification_with_lint_errors_is_named(cluster, fleet_files, expected):
+    spec = {**TINY_SPEC, "uplink": {"mode": "value", "type": "intger"}}
+    with pytest.warns(libvalidator.SpecificationWarning, match="has 1 error .*intger"):
+        summary = fleet.check_fleet(fleet_files[:50], spec, client=cluster)
+    assert summary.spec_errors == 1 and "the specification has 1 error," in str(summary)
+    assert plain(summary.results) == expected[:50]
+    with pytest.raises(libvalidator.SpecificationError, match="intger") as raised:
+        fleet.check_fleet(fleet_files[:50], spec, client=cluster, strict_spec=True)
+    assert [d.rule for d in raised.value.diagnostics] == ["unknown-type"]
+    with pytest.warns(libvalidator.SpecificationWarning):
+        fleet.fleet_bag(fleet_files[:5], spec)
+    clean = fleet.check_fleet(fleet_files[:5], TINY_SPEC, client=cluster, strict_spec=True)
+    assert clean.spec_errors == 0 and "specification" not in str(clean)
 
 
 # Last: it kills one of the module's workers.

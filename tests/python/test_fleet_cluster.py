@@ -208,6 +208,20 @@ def test_exit_statuses(cluster, spec_file, fleet_files, expected, tmp_path):
         if message is not None:
             assert len(done.stderr.splitlines()) == 1, done.stderr
             assert done.stderr.startswith("libvalidator.fleet: ") and message in done.stderr
+    # A specification the lint finds errors in: said before the job, named
+    # by the summary, or the job's failure with --strict-spec.
+    lint = tmp_path / "lint-spec.json"
+    lint.write_text(json.dumps({**json.loads(spec_file.read_text()),
+                                "uplink": {"mode": "value", "type": "intger"}}))
+    done = run_command(lint, *valid, *scheduler)
+    assert done.returncode == 0 and len(done.stdout.splitlines()) == 5, done.stderr
+    said = done.stderr.splitlines()
+    assert said[0].startswith("libvalidator.fleet: warning: the specification has 1 error"), said
+    assert said[-1].endswith("has 1 error, which may be what the invalid ones have (validator lint)")
+    done = run_command(lint, *valid, *scheduler, "--strict-spec")
+    assert (done.returncode, done.stdout) == (3, ""), done.stderr
+    assert done.stderr.startswith("libvalidator.fleet: the specification has 1 error")
+    lint.unlink()
     assert sorted(os.listdir(tmp_path)) == ["bad-spec.json", "folder"]
 
 

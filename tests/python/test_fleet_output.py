@@ -180,7 +180,7 @@ def test_resume_continues_the_journal_of_an_interrupted_job(restored, spec_file,
     # cut short by a kill is dropped.
     first = json.loads(kept[0])
     first["findings"] = ["taken from the journal"]
-    journal.write_text("\n".join([json.dumps(first)] + kept[1:]) + '\n{"path": "cut sh')
+    journal.write_text("\n".join([json.dumps(first)] + kept[1:]) + '\n{"file": "cut sh')
     cluster.run(fleet_helpers.restore)
     done = run_command(spec_file, *fleet_files, "--scheduler", cluster.scheduler.address,
                        "-o", out, "--resume")

@@ -50,14 +50,19 @@ def test_aes_secrets_as_the_tool_stores_them():
     assert libvalidator.decrypt_config(stored, force=True) == opened_config()
 
 
-def test_secret_arguments_refused():
+def test_secret_arguments_refused(tmp_path):
+    array = tmp_path / "array.json"
+    array.write_text("[1]")
     with pytest.raises(ValueError, match="cipher"):
         libvalidator.encrypt_config({}, {}, cipher="rot13")
     with pytest.raises(libvalidator.SpecificationError):
-        libvalidator.encrypt_config({}, "[1]")
+        libvalidator.encrypt_config({}, array)
     with pytest.raises(libvalidator.SpecificationError):
         libvalidator.encrypt_config({}, '{"a": ')
     with pytest.raises(ValueError, match="not a JSON object"):
+        libvalidator.decrypt_config(array)
+    # A str that is not JSON text is a path, as for a Validator.
+    with pytest.raises(FileNotFoundError):
         libvalidator.decrypt_config("[1]")
     with pytest.raises(TypeError):
         libvalidator.decrypt_config({"a": b"x"})

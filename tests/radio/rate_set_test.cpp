@@ -36,6 +36,14 @@ TEST(RateSet, BasicRatesMustBeSupportedAndNeitherSetEmpty) {
       // Only the twelve legacy rate names count.
       {R"({"supported": {"rate-3": true}, "basic": {"rate-3": true}})", false,
        "invalid rate set - at least one basic and supported rates required"},
+      {R"({"supported": {"rate-05": true, "rate-5.5": true, "rate-": true, "Rate-5": true},
+           "basic": {"rate-05": true, "rate-5.5": true}})",
+       false, "invalid rate set - at least one basic and supported rates required"},
+      // Only true and the text "true" turn a rate on.
+      {R"({"supported": {"rate-1": 1, "rate-2": "True", "rate-5": "yes"}, "basic": {"rate-1": 1}})",
+       false, "invalid rate set - at least one basic and supported rates required"},
+      {R"({"supported": {"rate-1": "true", "rate-2": true}, "basic": {"rate-2": "true"}})", true,
+       nullptr},
       {R"({"supported": {"rate-1": true}})", false,
        "nested supported or basic rate sets not exist"},
       {R"({"basic": {"rate-1": true}})", false, "nested supported or basic rate sets not exist"},

@@ -265,6 +265,8 @@ struct Fixture {
   char const* board = "";
 };
 
+void PrintTo(Fixture const& fixture, std::ostream* out) { *out << fixture.name; }
+
 class SchemaAgreesWithTheSession : public ::testing::TestWithParam<Fixture> {
  protected:
   void SetUp() override {

@@ -277,6 +277,9 @@ struct FixtureCase {
   char const* board = nullptr;  // the board type, for its "switch-board" fragments
 };
 
+// Named in test output by its fixture, not its bytes.
+void PrintTo(FixtureCase const& fixture, std::ostream* out) { *out << fixture.name; }
+
 class SessionAgreesWithTheWalk : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(SessionAgreesWithTheWalk, OnEveryValueOfTheFixture) {

@@ -41,6 +41,7 @@ expect "channels check" validator ch
 expect "channels check" validator help ch
 expect "--spec --strict" validator check --s
 expect "aes basic default" validator check x.json --algo ""
+expect "json jsonl junit" validator check x.json --format j
 expect "10 160" validator channels --bandwidth 1
 expect "--max --max-input-size" validator check --max
 expect "256M" validator lint spec.json --max-input-size 2

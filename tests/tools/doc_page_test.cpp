@@ -129,7 +129,7 @@ TEST_F(DocPage, ListsTheChannelsEachRadioAllows) {
     ToolRun const values = Run({"values", "--spec", spec, "--config", config, "--limits", limits, path, "--json"});
     EXPECT_EQ(values.status, 0) << values.err;
     Tree const answer = Json(values.out);
-    lcw_data_t* range = cfg_get_subtree(answer.get(), "range");
+    lcw_data_t* range = cfg_get_subtree(answer.get(), "values");
     EXPECT_GT(cfg_get_array_length(range), 3);
     std::string out = "<br><span class=\"allowed\">allowed here:</span> ";
     for (int i = 0; i < cfg_get_array_length(range); ++i)

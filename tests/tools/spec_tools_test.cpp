@@ -35,10 +35,10 @@ TEST_F(SpecTools, LintPrintsEveryDiagnosticWithItsPlace) {
   ToolRun const run = Run({"lint", spec});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out,
-            spec + ":2:26: error: a: unknown type \"strng\"; did you mean \"string\"? (a check fails with "
-                   "\"invalid parameter type into spec.json\") [unknown-type]\n" +
-                spec + ":3:45: warning: b: unknown attribute \"rnage\" for type \"integer\"; did you mean "
-                       "\"range\"? [unknown-attribute]\n"
+            spec + ":2:26: error: unknown type \"strng\"; did you mean \"string\"? (a check fails with "
+                   "\"invalid parameter type into spec.json\") (a) [unknown-type]\n" +
+                spec + ":3:45: warning: unknown attribute \"rnage\" for type \"integer\"; did you mean "
+                       "\"range\"? (b) [unknown-attribute]\n"
                        "1 error, 1 warning\n");
 }
 
@@ -59,7 +59,7 @@ TEST_F(SpecTools, LintExitStatusTellsErrorsFromWarningsAndUnreadableInput) {
       {{"lint", array}, "", 1, "is not a JSON object"},
       {{"lint", broken}, "", 2, "broken.json:2:25: error: unexpected character [syntax]"},
       {{"lint", root_.Path("/work/missing.json")}, "", 2, "No such file or directory"},
-      {{"lint", "-"}, "{\"a\": {\"mode\": \"value\"}}", 1, "<stdin>:1:2: error: a: no \"type\""},
+      {{"lint", "-"}, "{\"a\": {\"mode\": \"value\"}}", 1, "<stdin>:1:2: error: no \"type\""},
       {{"lint"}, "", 2, "expected one SPEC"},
       {{"lint", clean, "--limits", root_.Path("/work/missing.json")}, "", 2, "missing.json"},
   };
@@ -103,7 +103,8 @@ TEST_F(SpecTools, TypesListsEveryTypeAndShowsOne) {
   ToolRun const json = Run({"types", "--json"});
   Tree const types = Json(json.out);
   ASSERT_NE(types, nullptr) << json.out;
-  EXPECT_EQ(cfg_get_array_length(types.get()), 40);
+  EXPECT_EQ(cfg_get_int_param(types.get(), "version"), 1);
+  EXPECT_EQ(cfg_get_array_length(cfg_get_subtree(types.get(), "types")), 40);
 
   ToolRun const one = Run({"types", "vlan-group"});
   EXPECT_EQ(one.status, 0);
@@ -114,8 +115,9 @@ TEST_F(SpecTools, TypesListsEveryTypeAndShowsOne) {
   ToolRun const one_json = Run({"types", "tx-power", "--json"});
   Tree const power = Json(one_json.out);
   ASSERT_NE(power, nullptr) << one_json.out;
-  EXPECT_STREQ(cfg_get_param(power.get(), "name"), "tx-power");
-  EXPECT_NE(cfg_get_subtree(cfg_get_subtree(power.get(), "example"), "specification"), nullptr);
+  lcw_data_t* type = cfg_get_subtree(power.get(), "type");
+  EXPECT_STREQ(cfg_get_param(type, "name"), "tx-power");
+  EXPECT_NE(cfg_get_subtree(cfg_get_subtree(type, "example"), "specification"), nullptr);
 
   ToolRun const unknown = Run({"types", "strng"});
   EXPECT_EQ(unknown.status, 1);

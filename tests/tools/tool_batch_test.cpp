@@ -34,6 +34,20 @@ std::vector<std::string> Lines(std::string const& text) {
   return lines;
 }
 
+// The lines of text output that begin a file's or a finding's output (the
+// others are indented).
+std::vector<std::string> FirstLines(std::string const& text) {
+  std::vector<std::string> lines;
+  for (std::string const& line : Lines(text))
+    if (line.rfind("  ", 0) != 0) lines.push_back(line);
+  return lines;
+}
+
+std::string OutOfRange(std::string const& file, int value) {
+  return file + ":1:8: invalid integer parameter value - out of range [1..99] (id) [integer] (value \"" +
+         std::to_string(value) + "\")\n  allowed: 1 to 99\n";
+}
+
 class ToolBatch : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,26 +80,29 @@ TEST_F(ToolBatch, PrintsEveryFileInInputOrderWhateverTheThreads) {
     SCOPED_TRACE(jobs);
     ToolRun const run = RunTool(root_, Args({"--jobs", jobs}));
     EXPECT_EQ(run.status, 2);  // the missing file outranks the invalid ones
-    std::vector<std::string> const lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), files_.size()) << run.out;
+    std::string expected;
     for (size_t i = 0; i < files_.size(); ++i) {
-      SCOPED_TRACE(i);
       if (i == 13)
-        EXPECT_EQ(lines[i], files_[i] + ": No such file or directory");
+        expected += files_[i] + ": No such file or directory\n";
       else if (i % 7 == 0)
-        EXPECT_EQ(lines[i],
-                  files_[i] + ": id: invalid integer parameter value - out of range [1..99]");
+        expected += OutOfRange(files_[i], 100 + static_cast<int>(i));
       else
-        EXPECT_EQ(lines[i], files_[i] + ": valid");
+        expected += files_[i] + ": valid\n";
     }
+    EXPECT_EQ(run.out, expected);
     EXPECT_EQ(run.err.rfind("checked 40 files: 33 valid, 6 invalid, 1 error, ", 0), 0u) << run.err;
   }
 }
 
-TEST_F(ToolBatch, JsonLinesOneObjectPerFile) {
-  ToolRun const run = RunTool(root_, Args({"--json", "--jobs", "3"}));
-  std::vector<std::string> const lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), files_.size());
+TEST_F(ToolBatch, JsonLinesOneObjectPerFileThenTheSummary) {
+  ToolRun const run = RunTool(root_, Args({"--format", "jsonl", "--jobs", "3"}));
+  std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), files_.size() + 1);
+  libvalidator::Tree summary(cfg_parse_buffer(lines.back().c_str()));
+  ASSERT_NE(summary, nullptr) << lines.back();
+  EXPECT_EQ(cfg_get_int_param(summary.get(), "version"), 1);
+  EXPECT_EQ(cfg_get_int_param(cfg_get_subtree(summary.get(), "summary"), "invalid"), 6);
+  lines.pop_back();
   for (size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
     libvalidator::Tree object(cfg_parse_buffer(lines[i].c_str()));
@@ -95,15 +112,26 @@ TEST_F(ToolBatch, JsonLinesOneObjectPerFile) {
               i % 7 == 0 && i != 13 ? 1 : 0);
     EXPECT_EQ(cfg_get_subtree(object.get(), "error") != nullptr, i == 13);
   }
+
+  // --json: one document of every report and the summary.
+  ToolRun const json = RunTool(root_, Args({"--json", "--jobs", "3"}));
+  libvalidator::Tree document(cfg_parse_buffer(json.out.c_str()));
+  ASSERT_NE(document, nullptr) << json.out;
+  lcw_data_t* reports = cfg_get_subtree(document.get(), "reports");
+  ASSERT_EQ(cfg_get_array_length(reports), static_cast<int>(files_.size()));
+  for (size_t i = 0; i < files_.size(); ++i)
+    EXPECT_STREQ(cfg_get_param(cfg_get_array_element(reports, static_cast<int>(i)), "file"),
+                 files_[i].c_str());
+  EXPECT_EQ(cfg_get_int_param(cfg_get_subtree(document.get(), "summary"), "checked"), 40);
+  EXPECT_EQ(cfg_get_int_param(cfg_get_subtree(document.get(), "summary"), "errors"), 1);
 }
 
 TEST_F(ToolBatch, ReadsTheListFromAFileOrStandardInput) {
   std::string list;
   for (int i : {3, 7, 1}) list += files_[static_cast<size_t>(i)] + "\n\n";
   std::string const list_file = root_.Write("/work/list.txt", list);
-  std::string const expected = files_[3] + ": valid\n" + files_[7] +
-                               ": id: invalid integer parameter value - out of range [1..99]\n" +
-                               files_[1] + ": valid\n";
+  std::string const expected =
+      files_[3] + ": valid\n" + OutOfRange(files_[7], 107) + files_[1] + ": valid\n";
   ToolRun const from_file = RunTool(root_, {"check", "--batch", list_file, "--spec", spec_});
   EXPECT_EQ(from_file.status, 1);
   EXPECT_EQ(from_file.out, expected);
@@ -157,13 +185,12 @@ TEST_F(ToolBatch, ListedFilesThatAreNoRegularFilesAreResultsOfTheirOwn) {
                                       std::make_pair(dir, "Is a directory"),
                                       std::make_pair(dangling, "No such file or directory")}) {
         listed.push_back(file);
-        expected.push_back(file + ": " + why);
+        expected.push_back(file + ": " + why + "\n");
       }
     }
     std::string const name = "/work/l" + std::to_string(i) + ".json";
     listed.push_back(root_.Write(name, "{\"id\": " + std::to_string(i % 10 == 0 ? 100 : 1 + i % 99) + "}"));
-    expected.push_back(listed.back() + (i % 10 == 0 ? ": id: invalid integer parameter value - out of range [1..99]"
-                                                    : ": valid"));
+    expected.push_back(i % 10 == 0 ? OutOfRange(listed.back(), 100) : listed.back() + ": valid\n");
   }
   std::string list;
   for (std::string const& file : listed) list += file + "\n";
@@ -171,12 +198,14 @@ TEST_F(ToolBatch, ListedFilesThatAreNoRegularFilesAreResultsOfTheirOwn) {
 
   ToolRun const run = RunTool(root_, {"check", "--batch", list_file, "--spec", spec_, "--jobs", "4"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(Lines(run.out), expected);
+  std::string all;
+  for (std::string const& out : expected) all += out;
+  EXPECT_EQ(run.out, all);
   EXPECT_EQ(run.err.rfind("checked 204 files: 180 valid, 20 invalid, 4 errors, ", 0), 0u) << run.err;
 
-  ToolRun const json = RunTool(root_, {"check", "--batch", list_file, "--spec", spec_, "--json"});
+  ToolRun const json = RunTool(root_, {"check", "--batch", list_file, "--spec", spec_, "--format", "jsonl"});
   std::vector<std::string> const objects = Lines(json.out);
-  ASSERT_EQ(objects.size(), listed.size());
+  ASSERT_EQ(objects.size(), listed.size() + 1);
   for (size_t i = 50; i < 54; ++i) {
     SCOPED_TRACE(objects[i]);
     libvalidator::Tree object(cfg_parse_buffer(objects[i].c_str()));
@@ -198,13 +227,14 @@ TEST_F(ToolBatch, EachFilesLinesAreOutOnceTheyAndThoseBeforeAreKnown) {
   for (bool json : {false, true}) {
     SCOPED_TRACE(json);
     std::vector<std::string> run_args = args;
-    if (json) run_args.push_back("--json");
+    if (json) run_args.insert(run_args.end(), {"--format", "jsonl"});
     // Files of each run's own: the next run must not find the last one's lines.
     std::string const out = root_.Path(json ? "/work/out.jsonl" : "/work/out.txt");
     std::string const err = root_.Path(json ? "/work/err-json.txt" : "/work/err.txt");
     pid_t const pid = testing::StartTool(run_args, out, err);
     auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (Lines(testing::ReadFile(out)).size() < files_.size() && std::chrono::steady_clock::now() < deadline)
+    while (FirstLines(testing::ReadFile(out)).size() < files_.size() &&
+           std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // nothing more comes
     ::kill(pid, SIGTERM);
@@ -212,7 +242,7 @@ TEST_F(ToolBatch, EachFilesLinesAreOutOnceTheyAndThoseBeforeAreKnown) {
     EXPECT_EQ(run.status, 128 + SIGTERM);
     ASSERT_FALSE(run.out.empty());
     EXPECT_EQ(run.out.back(), '\n');
-    std::vector<std::string> const lines = Lines(run.out);
+    std::vector<std::string> const lines = FirstLines(run.out);
     ASSERT_EQ(lines.size(), files_.size()) << run.out;
     for (size_t i = 0; i < lines.size(); ++i) {
       SCOPED_TRACE(lines[i]);
@@ -220,7 +250,7 @@ TEST_F(ToolBatch, EachFilesLinesAreOutOnceTheyAndThoseBeforeAreKnown) {
         libvalidator::Tree object(cfg_parse_buffer(lines[i].c_str()));
         EXPECT_STREQ(cfg_get_param(object.get(), "file"), files_[i].c_str());
       } else {
-        EXPECT_EQ(lines[i].rfind(files_[i] + ": ", 0), 0u);
+        EXPECT_EQ(lines[i].rfind(files_[i] + ":", 0), 0u);
       }
     }
   }

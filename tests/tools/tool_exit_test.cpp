@@ -68,7 +68,8 @@ TEST_F(ToolExit, EveryCommandPrintsOneJsonDocumentForEveryOutcome) {
       {{"param", "--spec", spec, "nothing/here", "1"}, 2, "usage"},
       {{"param", "--spec", no_mode, "a", "1"}, 3, "specification"},
       {{"values", "--spec", spec, "--config", config, "wlan/vaps/guest/vlan"}, 0, nullptr},
-      {{"values", "--spec", spec, "--limits", limits, "vlans"}, 1, nullptr},
+      {{"values", "--spec", spec, "--limits", limits, "system/hostname"}, 0, nullptr},
+      {{"values", "--spec", spec, "--limits", limits, "vlans"}, 2, "usage"},
       {{"values", "--spec", bad, "vlans"}, 2, "input"},
       {{"spec", "--spec", spec, "vlans/any/id"}, 0, nullptr},
       {{"spec", "--spec", spec, "vlans/any/nothing"}, 1, nullptr},
@@ -158,8 +159,17 @@ TEST_F(ToolExit, MissingLimitsFileIsSaidOnceWhereAFindingNeedsIt) {
   ToolRun const run = RunTool(root_, {"check", ExamplePath("config.json"), "--spec", spec});
   EXPECT_EQ(run.status, 4);
   EXPECT_EQ(run.err, "validator check: " + expected + "\n");
-  EXPECT_EQ(run.out.rfind("wlan/radios/radio0/channel: unsupported configuration", 0), 0u)
+  EXPECT_EQ(run.out.rfind(ExamplePath("config.json") + ":48:20: unsupported configuration", 0), 0u)
       << run.out;
+  // Not judged: the configuration may be valid once the limits file is there.
+  ToolRun const json =
+      RunTool(root_, {"check", ExamplePath("config.json"), "--spec", spec, "--json"});
+  EXPECT_EQ(json.status, 4);
+  libvalidator::Tree const document(cfg_parse_buffer(json.out.c_str()));
+  ASSERT_NE(document, nullptr) << json.out;
+  EXPECT_TRUE(cfg_contain_param(document.get(), "valid"));
+  EXPECT_EQ(cfg_get_child(document.get(), "valid"), nullptr) << json.out;  // null
+  EXPECT_STREQ(cfg_get_param_from_path(document.get(), "/error/kind"), "surroundings");
 
   // Three files, one message.
   ToolRun const batch =
@@ -193,7 +203,8 @@ TEST_F(ToolExit, SpecificationFaultsExitThree) {
   std::string const config = Temp("config.json", R"({"vlans": 1})");
   ToolRun const run = RunTool(root_, {"check", config, "--spec", spec});
   EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.out, "vlans: invalid parameter type into spec.json\n");
+  EXPECT_EQ(run.out, config + ":1:11: invalid parameter type into spec.json (vlans) [specification] "
+                     "(value \"1\")\n");
   EXPECT_NE(run.err.find("the specification is at fault"), std::string::npos) << run.err;
 }
 
@@ -220,7 +231,7 @@ TEST_F(ToolExit, BytesThatAreNotUtf8BecomeReplacementCharacters) {
   ToolRun const run =
       RunTool(root_, {"convert", "--to", "strings", "--spec", spec, valid, "-o", out, "--json"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "{\"written\": \"" + out + "\"}\n");
+  EXPECT_EQ(run.out, "{\"version\": 1, \"written\": \"" + out + "\"}\n");
   EXPECT_NE(testing::ReadFile(out).find("\"g\xff\""), std::string::npos) << testing::ReadFile(out);
 }
 

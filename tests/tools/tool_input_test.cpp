@@ -165,7 +165,7 @@ TEST_F(ToolInputs, APipeNamedOnTheCommandLineIsRead) {
   ToolRun const run = RunTool(root_, {"check", fifo, "--spec", spec_});
   writer.join();
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_EQ(run.out, "id: invalid integer parameter value\n");
+  EXPECT_EQ(run.out, fifo + ":1:8: invalid integer parameter value (id) [integer] (value \"five\")\n");
 }
 
 TEST_F(ToolInputs, EveryCommandThatReadsInputsDocumentsTheLimit) {
@@ -181,7 +181,7 @@ TEST_F(ToolInputs, EveryCommandThatReadsInputsDocumentsTheLimit) {
     EXPECT_NE(help.out.find("\n  --max-input-size SIZE  the largest input file read"), std::string::npos);
     ++documented;
   }
-  EXPECT_EQ(documented, 12u) << overview.out;
+  EXPECT_EQ(documented, 13u) << overview.out;
 }
 
 // A tree larger than the memory the tool may have is an input error, not an

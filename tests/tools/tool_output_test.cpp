@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -84,10 +85,10 @@ TEST_F(ToolOutput, EveryFindingQuotesItsValue) {
   std::string const config = Temp("config.json", R"({"vlans": {"a": {"name": "a", "id": 5000}}})");
   ToolRun const text = RunTool(root_, {"check", config, "--spec", spec, "--all"});
   EXPECT_EQ(text.status, 1);
-  EXPECT_EQ(
-      text.out,
-      "vlans/a/id: invalid integer parameter value - out of range [1..4094] (value \"5000\")\n"
-      "You should enter value from 1 to 4094\n");
+  EXPECT_EQ(text.out, config +
+                          ":1:37: invalid integer parameter value - out of range [1..4094] "
+                          "(vlans/a/id) [integer] (value \"5000\")\n"
+                          "  allowed: 1 to 4094\n");
 
   ToolRun const json = RunTool(root_, {"check", config, "--spec", spec, "--max", "5", "--json"});
   EXPECT_EQ(json.status, 1);
@@ -98,6 +99,8 @@ TEST_F(ToolOutput, EveryFindingQuotesItsValue) {
   ASSERT_EQ(cfg_get_array_length(findings), 1);
   lcw_data_t* finding = cfg_get_array_element(findings, 0);
   EXPECT_STREQ(cfg_get_param(finding, "path"), "vlans/a/id");
+  // A number in the configuration is a number in JSON.
+  EXPECT_EQ(cfg_value_kind_of(cfg_get_child(finding, "value")), CFG_VALUE_INTEGER);
   EXPECT_STREQ(cfg_get_param(finding, "value"), "5000");
   EXPECT_TRUE(cfg_contain_param(finding, "rule"));
   // The description is a JSON value, not a text.
@@ -106,7 +109,9 @@ TEST_F(ToolOutput, EveryFindingQuotesItsValue) {
   ToolRun const valid = RunTool(root_, {"check", "-", "--spec", spec, "--all", "--json"},
                                 ToolInput{R"({"vlans": {}})", {}, false});
   EXPECT_EQ(valid.status, 0);
-  EXPECT_EQ(valid.out, "{\"valid\": true, \"findings\": []}\n");
+  EXPECT_EQ(valid.out,
+            "{\"version\": 1, \"file\": \"<stdin>\", \"valid\": true, \"findings\": [], \"truncated\": "
+            "false, \"error\": null, \"specification\": {\"errors\": 0, \"warnings\": 0}}\n");
 
   for (char const* max : {"0", "-1", "many"}) {
     SCOPED_TRACE(max);
@@ -115,41 +120,57 @@ TEST_F(ToolOutput, EveryFindingQuotesItsValue) {
 }
 
 TEST_F(ToolOutput, EveryMistakeOfTheExampleInOneRun) {
-  std::vector<std::string> const args = {"check",    testing::ExamplePath("config-mistakes.json"),
+  std::string const config = testing::ExamplePath("config-mistakes.json");
+  std::vector<std::string> const args = {"check",    config,
                                          "--spec",   testing::ExamplePath("spec.json"),
                                          "--limits", testing::ExamplePath("limits.json")};
   ToolRun const first = RunTool(root_, args);
   EXPECT_EQ(first.status, 1);
-  EXPECT_EQ(
-      first.out,
-      "system/log-level: invalid enum parameter value\n"
-      "You should enter value from emergency/alert/critical/error/warning/notice/info/debug/\n");
+  EXPECT_EQ(first.out, config +
+                           ":7:18: invalid enum parameter value (system/log-level) [enum] (value "
+                           "\"loud\")\n"
+                           "  allowed: emergency, alert, critical, error, warning, notice, info, debug\n");
 
   std::vector<std::string> all = args;
   all.push_back("--all");
   ToolRun const every = RunTool(root_, all);
   EXPECT_EQ(every.status, 1);
-  EXPECT_EQ(
-      every.out,
-      "system/log-level: invalid enum parameter value (value \"loud\")\n"
-      "You should enter value from emergency/alert/critical/error/warning/notice/info/debug/\n"
-      "vlans/guest/id: invalid integer parameter value - out of range [1..4094] (value \"5000\")\n"
-      "You should enter value from 1 to 4094\n"
-      "wlan/radios/radio0/channel: available channels: 1 2 3 4 5 6 7 8 9 10 11 12 13  (value "
-      "\"14\")\n"
-      "wlan/vaps/guest/max-clients: invalid integer parameter value - out of range [1..512] (value "
-      "\"1000\")\n"
-      "You should enter value from 1 to 512\n"
-      "management/web/session-timeout: invalid integer parameter value (value \"soon\")\n"
-      "You should enter value from 60 to 86400\n");
+  EXPECT_EQ(every.out,
+            config +
+                ":7:18: invalid enum parameter value (system/log-level) [enum] (value \"loud\")\n"
+                "  allowed: emergency, alert, critical, error, warning, notice, info, debug\n" +
+                config +
+                ":82:13: invalid integer parameter value - out of range [1..4094] (vlans/guest/id) "
+                "[integer] (value \"5000\")\n"
+                "  allowed: 1 to 4094\n" +
+                config +
+                ":99:20: available channels: 1 2 3 4 5 6 7 8 9 10 11 12 13  "
+                "(wlan/radios/radio0/channel) [channel-list] (value \"14\")\n" +
+                config +
+                ":283:24: invalid integer parameter value - out of range [1..512] "
+                "(wlan/vaps/guest/max-clients) [integer] (value \"1000\")\n"
+                "  allowed: 1 to 512\n" +
+                config +
+                ":307:26: invalid integer parameter value (management/web/session-timeout) "
+                "[integer] (value \"soon\")\n"
+                "  allowed: 60 to 86400\n");
 
-  all.insert(all.end(), {"--max", "2", "--json"});
-  ToolRun const two = RunTool(root_, all);
-  libvalidator::Tree report(cfg_parse_buffer(two.out.c_str()));
-  ASSERT_NE(report, nullptr) << two.out;
+  // Cut off by --max, and said so.
+  std::vector<std::string> two = all;
+  two.insert(two.end(), {"--max", "2"});
+  ToolRun const cut = RunTool(root_, two);
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.out.substr(cut.out.rfind("allowed: 1 to 4094\n")),
+            "allowed: 1 to 4094\n… and more: --max 2 reached\n");
+
+  two.push_back("--json");
+  ToolRun const json = RunTool(root_, two);
+  libvalidator::Tree report(cfg_parse_buffer(json.out.c_str()));
+  ASSERT_NE(report, nullptr) << json.out;
   lcw_data_t* findings = cfg_get_subtree(report.get(), "findings");
   ASSERT_EQ(cfg_get_array_length(findings), 2);
   EXPECT_STREQ(cfg_get_param(cfg_get_array_element(findings, 1), "rule"), "integer");
+  EXPECT_EQ(cfg_get_boolean_param(report.get(), "truncated"), 1);
 }
 
 TEST_F(ToolOutput, ColourOnlyWhereAskedOrOnATerminal) {
@@ -185,10 +206,68 @@ TEST_F(ToolOutput, ColourOnlyWhereAskedOrOnATerminal) {
   }
   // The path, the reason and the description each in a colour of its own.
   ToolRun const run = RunTool(root_, {"check", config, "--spec", spec, "--color=always"});
-  EXPECT_EQ(
-      run.out,
-      "\033[1;36mid\033[0m: \033[31minvalid integer parameter value - out of range [1..9]\033[0m\n"
-      "\033[33mYou should enter value from 1 to 9\033[0m\n");
+  EXPECT_EQ(run.out, "\033[1;36m" + config +
+                         ":1:8\033[0m: \033[31minvalid integer parameter value - out of range "
+                         "[1..9]\033[0m (id) \033[2m[integer]\033[0m (value \033[35m\"10\"\033[0m)\n"
+                         "  \033[33mallowed: 1 to 9\033[0m\n");
+}
+
+// What a finding carries besides its reason, in the text for people: the
+// item and its key member, a value list's element, the allowed values of a
+// "$ref" and of a switch-type case; JSON keeps them in members of their own.
+TEST_F(ToolOutput, FindingsShowWhatTheyCarry) {
+  std::string const config = testing::DataPath("output/broken.json");
+  ToolRun const run = RunTool(root_, {"check", config, "--spec", testing::DataPath("output/spec.json"), "--all"});
+  EXPECT_EQ(run.status, 1);
+  struct Case {
+    char const* first;  // the end of the finding's first line
+    char const* next;   // the line after it, or "" for none
+  } const cases[] = {
+      {"(vlans) [key] (value \"stuff\")", "  item \"staff\" holds \"stuff\" in its key member \"name\""},
+      {"(ntp) [inet:host] (value \"bad host!\")", "  element 1: must be domain name or ip-address"},
+      {"(wlans/guest/vlan) [enum] (value \"lobby\")", "  allowed: guest, staff"},
+      {"(wlans/guest/bandwidth) [enum] (value \"80\")", "  allowed: 20, 40"},
+      {"(wlans/guest/security) [enum] (value \"wep\")", "  allowed: open, wpa2, wpa3"},
+      {"(wlans/guest/passphrase) [string] (value \"***\")", ""},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.first);
+    size_t const at = run.out.find(std::string(c.first) + "\n");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    std::string const after = run.out.substr(at + std::strlen(c.first) + 1);
+    if (*c.next)
+      EXPECT_EQ(after.substr(0, after.find('\n')), c.next);
+    else
+      EXPECT_NE(after.rfind("  ", 0), 0u) << after;
+  }
+  EXPECT_EQ(run.out.find("short"), std::string::npos);  // the passphrase itself
+}
+
+TEST_F(ToolOutput, ASpecificationWithLintErrorsIsSaidOnce) {
+  std::string const spec = testing::DataPath("output/lint-errors.json");
+  std::string const config = testing::DataPath("output/valid.json");
+  std::string const said = "validator check: the specification has 1 error (validator lint " + spec +
+                           "): first: 10:9: vlans/kind: an enum needs \"range\" (or \"$ref\"): every "
+                           "value fails with \"invalid enum parameter range specification\"\n";
+  for (std::vector<std::string> const& files :
+       {std::vector<std::string>{config}, std::vector<std::string>{config, config, config}}) {
+    SCOPED_TRACE(files.size());
+    std::vector<std::string> args = {"check"};
+    args.insert(args.end(), files.begin(), files.end());
+    args.insert(args.end(), {"--spec", spec});
+    ToolRun const text = RunTool(root_, args);
+    EXPECT_EQ(text.status, 0);  // the configuration is judged as always
+    EXPECT_EQ(text.err.rfind(said, 0), 0u) << text.err;
+    EXPECT_EQ(text.err.find(said, 1), std::string::npos) << text.err;
+  }
+  ToolRun const json = RunTool(root_, {"check", config, "--spec", spec, "--json"});
+  libvalidator::Tree document(cfg_parse_buffer(json.out.c_str()));
+  ASSERT_NE(document, nullptr) << json.out;
+  EXPECT_EQ(cfg_get_int_param(cfg_get_subtree(document.get(), "specification"), "errors"), 1);
+  EXPECT_EQ(cfg_get_int_param(cfg_get_subtree(document.get(), "specification"), "warnings"), 1);
+  // A clean one says nothing.
+  ToolRun const clean = RunTool(root_, {"check", config, "--spec", testing::DataPath("output/spec.json")});
+  EXPECT_EQ(clean.err, "");
 }
 
 }  // namespace

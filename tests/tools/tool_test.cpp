@@ -55,17 +55,25 @@ TEST_F(Tool, ChecksBundledExamples) {
   args[1] = ExamplePath("config-broken.json");
   ToolRun broken = Run(args);
   EXPECT_EQ(broken.status, 1) << broken.err;
-  EXPECT_EQ(broken.out,
-            "vlans/guest/id: invalid integer parameter value - out of range [1..4094]\n"
-            "You should enter value from 1 to 4094\n");
+  // The place an editor jumps to, the rule, the value, and the allowed
+  // values rendered for people.
+  EXPECT_EQ(broken.out, args[1] +
+                            ":34:38: invalid integer parameter value - out of range [1..4094] "
+                            "(vlans/guest/id) [integer] (value \"5000\")\n"
+                            "  allowed: 1 to 4094\n");
 
   args.push_back("--json");
   ToolRun json = Run(args);
   EXPECT_EQ(json.status, 1);
   EXPECT_EQ(json.out,
-            "{\"valid\": false, \"path\": \"vlans/guest/id\", \"reason\": \"invalid integer "
-            "parameter value - out of range [1..4094]\", \"description\": \"You should enter value "
-            "from 1 to 4094\"}\n");
+            "{\"version\": 1, \"file\": \"" + args[1] +
+                "\", \"valid\": false, \"findings\": [{\"path\": \"vlans/guest/id\", "
+                "\"segments\": [\"vlans\", \"guest\", \"id\"], \"rule\": \"integer\", \"type\": "
+                "\"integer\", \"fault\": \"configuration\", \"reason\": \"invalid integer parameter "
+                "value - out of range [1..4094]\", \"value\": 5000, \"detail\": null, "
+                "\"description\": {\"params\":{\"#p0\":\"1\",\"#p1\":\"4094\"},\"key\":\"You should "
+                "enter value from #p0 to #p1\"}, \"line\": 34, \"column\": 38}], \"truncated\": false, "
+                "\"error\": null, \"specification\": {\"errors\": 0, \"warnings\": 0}}\n");
 }
 
 TEST_F(Tool, ChecksAnEncryptedExampleWithTheCipherThatOpensIt) {
@@ -85,7 +93,10 @@ TEST_F(Tool, ChecksAnEncryptedExampleWithTheCipherThatOpensIt) {
   args[5] = "basic";
   ToolRun closed = Run(args);
   EXPECT_EQ(closed.status, 4);
-  EXPECT_EQ(closed.out, "wlan/vaps/staff/security/passphrase: decryption failed (cannot open board dev)\n");
+  EXPECT_NE(closed.out.find(": decryption failed (cannot open board dev) "
+                            "(wlan/vaps/staff/security/passphrase) [string] (value \"***\")\n"),
+            std::string::npos)
+      << closed.out;
   EXPECT_NE(closed.err.find("board device"), std::string::npos) << closed.err;
 }
 
@@ -96,11 +107,14 @@ TEST_F(Tool, CheckReadsStandardInputAndPreviousConfiguration) {
   std::string previous = Temp("previous.json", R"({"serial": 1})");
   ToolRun changed = Run({"check", "-", "--spec", spec, "--previous", previous}, R"({"serial": 2})");
   EXPECT_EQ(changed.status, 1) << changed.err;
-  EXPECT_EQ(changed.out, "serial: serial cannot change\n");
+  EXPECT_EQ(changed.out, "<stdin>:1:12: serial cannot change (serial) [immutable] (value \"2\")\n");
 
   ToolRun enum_failure = Run({"check", "-", "--spec", spec, "--json"}, R"({"kind": "c"})");
   EXPECT_EQ(enum_failure.status, 1);
-  EXPECT_NE(enum_failure.out.find("\"description\": \"You should enter value from a/b/\""),
+  // JSON keeps the library's template.
+  EXPECT_NE(enum_failure.out.find(
+                "\"description\": {\"params\":{\"#p0\":\"a\",\"#p1\":\"b\"},\"key\":\"You should "
+                "enter value from #p0/#p1/\"}"),
             std::string::npos)
       << enum_failure.out;
 }
@@ -180,19 +194,23 @@ TEST_F(Tool, ParamChecksOneValueInItsContext) {
   } const cases[] = {
       {{"vlans/guest/id", "300"}, 0, "valid\n"},
       {{"vlans/guest/id", "0"}, 1,
-       "vlans/guest/id: invalid integer parameter value - out of range [1..4094]\n"
-       "You should enter value from 1 to 4094\n"},
+       "vlans/guest/id: invalid integer parameter value - out of range [1..4094] [integer] (value "
+       "\"0\")\n"
+       "  allowed: 1 to 4094\n"},
       // switch-type reads the sibling band of the same radio
       {{"wlan/radios/radio0/bandwidth", "80"}, 1, ""},
       {{"wlan/radios/radio1/bandwidth", "80"}, 0, "valid\n"},
       // "$ref" reads the configuration's VLAN names
       {{"wlan/vaps/guest/vlan", "staff"}, 0, "valid\n"},
-      {{"wlan/vaps/guest/vlan", "nope"}, 1, "wlan/vaps/guest/vlan: invalid enum parameter value\n"},
+      // an enum of a "$ref" lists the names it allows
+      {{"wlan/vaps/guest/vlan", "nope"}, 1,
+       "wlan/vaps/guest/vlan: invalid enum parameter value [enum] (value \"nope\")\n"
+       "  allowed: management, staff, guest\n"},
       // a value-list path checks one element
       {{"wlan/vaps/guest/allowed-vlans", "5000"}, 1, ""},
       {{"wlan/radios/radio0/band", "5", "--previous", "2"}, 1,
-       "wlan/radios/radio0/band: the band of a radio cannot be changed\n"
-       "You should enter value from 2/5/6/\n"},
+       "wlan/radios/radio0/band: the band of a radio cannot be changed [immutable] (value \"5\")\n"
+       "  allowed: 2, 5, 6\n"},
   };
   for (Case const& c : cases) {
     std::vector<std::string> args = base;
@@ -213,6 +231,40 @@ TEST_F(Tool, ParamChecksOneValueInItsContext) {
   }
 }
 
+// Without --config a type that reads other parameters of its object says
+// what it assumed, rather than checking against silent defaults.
+TEST_F(Tool, ParamWithoutAConfigurationSaysWhatItAssumed) {
+  std::string const radio = Temp("radio.json", R"({"radio": {"mode": "object", "attributes": {
+      "band": {"mode": "value", "type": "enum", "range": [2, 5]},
+      "channel": {"mode": "value", "type": "channel-list"},
+      "fixed": {"mode": "value", "type": "channel-list", "band": 5},
+      "width": {"mode": "value", "type": "switch-type", "switch-type-param": "band",
+                "switch-type-cases": {"2": {"type": "enum", "range": ["20"]}}}}}})");
+  struct Case {
+    char const* path;
+    char const* value;
+    int status;
+    char const* said;
+  } const cases[] = {
+      {"radio/channel", "6", 0, "band 2.4 GHz, bandwidth 20 MHz, country RU assumed"},
+      {"radio/channel", "52", 1, "band 2.4 GHz, bandwidth 20 MHz, country RU assumed"},
+      {"radio/fixed", "36", 0, "band 5 GHz, bandwidth 20 MHz, country RU assumed"},
+      {"radio/width", "80", 1, "no \"band\", so no case of the switch-type applies"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.value);
+    ToolRun const run = Run({"param", "--spec", radio, "--limits", ExamplePath("limits.json"), c.path, c.value});
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_EQ(run.err, std::string("validator param: without --config: ") + c.said + "\n");
+  }
+  // With a configuration nothing is assumed.
+  std::string const config = Temp("config.json", R"({"radio": {"band": 5, "bandwidth": 20, "country": "DE"}})");
+  ToolRun const given = Run({"param", "--spec", radio, "--config", config, "--limits",
+                             ExamplePath("limits.json"), "radio/channel", "36"});
+  EXPECT_EQ(given.status, 0) << given.out << given.err;
+  EXPECT_EQ(given.err, "");
+}
+
 TEST_F(Tool, ValuesAndSpecPrintJson) {
   ToolRun values = Run({"values", "--spec", ExamplePath("spec.json"), "--config", ExamplePath("config.json"),
                        "wlan/vaps/guest/vlan"});
@@ -220,8 +272,29 @@ TEST_F(Tool, ValuesAndSpecPrintJson) {
   EXPECT_NE(values.out.find("\"management\""), std::string::npos) << values.out;
   EXPECT_NE(values.out.find("\"guest\""), std::string::npos) << values.out;
 
-  ToolRun none = Run({"values", "--spec", ExamplePath("spec.json"), "vlans"});
-  EXPECT_EQ(none.status, 1);
+  // One shape whatever the type.
+  ToolRun range = Run({"values", "--spec", ExamplePath("spec.json"), "vlans/any/id"});
+  EXPECT_EQ(range.out,
+            "{\"version\": 1, \"path\": \"vlans/any/id\", \"values\": null, \"range\": [1,4094], "
+            "\"description\": null}\n");
+  ToolRun text = Run({"values", "--spec", ExamplePath("spec.json"), "system/hostname"});
+  EXPECT_EQ(text.out,
+            "{\"version\": 1, \"path\": \"system/hostname\", \"values\": null, \"range\": null, "
+            "\"description\": \"string\"}\n");
+  std::string const list = Temp("list.json", R"({"l": {"mode": "value-list", "$item": {"mode": "value",
+      "type": "integer"}}})");
+  ToolRun none = Run({"values", "--spec", list, "l", "--json"});
+  EXPECT_EQ(none.status, 1) << none.out << none.err;
+  EXPECT_EQ(none.out,
+            "{\"version\": 1, \"path\": \"l\", \"values\": null, \"range\": null, \"description\": "
+            "null}\n");
+  // A path that names no parameter is refused as param refuses it.
+  for (char const* path : {"vlans", "nothing/here"}) {
+    SCOPED_TRACE(path);
+    ToolRun refused = Run({"values", "--spec", ExamplePath("spec.json"), path});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err.rfind("validator values: ", 0), 0u) << refused.err;
+  }
 
   ToolRun spec = Run({"spec", "--spec", ExamplePath("spec.json"), "vlans/any/id"});
   EXPECT_EQ(spec.status, 0) << spec.err;
@@ -229,6 +302,8 @@ TEST_F(Tool, ValuesAndSpecPrintJson) {
   ToolRun missing = Run({"spec", "--spec", ExamplePath("spec.json"), "vlans/any/nothing"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
+  ToolRun json = Run({"spec", "--spec", ExamplePath("spec.json"), "vlans/any/nothing", "--json"});
+  EXPECT_EQ(json.out, "{\"version\": 1, \"path\": \"vlans/any/nothing\", \"specification\": null}\n");
 }
 
 TEST_F(Tool, ConvertWritesCompletelyOrNotAtAll) {
@@ -292,11 +367,11 @@ TEST_F(Tool, MonitorChecksDocumentOrNode) {
   ToolRun whole = Run({"monitor", bad, "--spec", spec});
   EXPECT_EQ(whole.status, 1);
   EXPECT_EQ(whole.out,
-            "radio/band: invalid integer parameter value - out of range [1..3]\n"
-            "You should enter value from 1 to 3\n");
+            "radio/band: invalid integer parameter value - out of range [1..3] (value \"7\")\n"
+            "  allowed: 1 to 3\n");
   ToolRun node = Run({"monitor", bad, "--spec", spec, "--path", "/radio/band"});
   EXPECT_EQ(node.status, 1);
-  EXPECT_EQ(node.out, "radio/band: invalid integer parameter value - out of range [1..3]\n");
+  EXPECT_EQ(node.out, "radio/band: invalid integer parameter value - out of range [1..3] (value \"7\")\n");
   EXPECT_EQ(Run({"monitor", doc, "--spec", spec, "--path", "radio"}).status, 0);
   EXPECT_EQ(Run({"monitor", doc, "--spec", spec, "--path", "/radio/none"}).status, 2);
 }

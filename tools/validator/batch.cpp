@@ -10,83 +10,53 @@
 #include <system_error>
 #include <thread>
 
-#include "outcome.h"
 #include "progress.h"
-#include "report_out.h"
 
 namespace validator_tool {
 
 namespace {
 
-struct Slot {
-  bool ready = false;
-  int status = kExitValid;
-  std::string text;
-  std::vector<ToolError> notes;
-};
-
 class Results {
  public:
-  explicit Results(size_t count) : slots_(count) {}
+  explicit Results(size_t count) : slots_(count), ready_flags_(count, false) {}
 
-  void put(size_t index, Slot slot) {
+  void put(size_t index, FileResult result) {
     std::lock_guard<std::mutex> guard(lock_);
-    slots_[index] = std::move(slot);
-    slots_[index].ready = true;
+    slots_[index] = std::move(result);
+    ready_flags_[index] = true;
     ready_.notify_one();
   }
 
-  Slot take(size_t index) {
+  FileResult take(size_t index) {
     std::unique_lock<std::mutex> guard(lock_);
-    ready_.wait(guard, [&] { return slots_[index].ready; });
-    Slot slot = std::move(slots_[index]);
-    slots_[index] = Slot();  // the text is printed; keep no copy
-    return slot;
+    ready_.wait(guard, [&] { return static_cast<bool>(ready_flags_[index]); });
+    FileResult result = std::move(slots_[index]);
+    slots_[index] = FileResult();  // printed; keep no copy
+    return result;
   }
 
  private:
   std::mutex lock_;
   std::condition_variable ready_;
-  std::vector<Slot> slots_;
+  std::vector<FileResult> slots_;
+  std::vector<bool> ready_flags_;
 };
 
-// A file that could not be checked.
-Slot failed(BatchRun const& run, std::string const& file, ToolError const& error) {
-  Slot slot;
-  slot.status = exit_status(error.kind);
-  slot.text = run.json ? batch_error_json(file, error) : batch_error_text(error);
-  return slot;
-}
-
-Slot check_one(BatchRun const& run, BatchInput const& file) {
-  Slot slot;
-  ToolError error;
-  Tree config =
-      read_json_object(file.path, "configuration", run.max_input_size, error, file.origin);
-  if (config == nullptr) return failed(run, file.path, error);
-  libvalidator::Report report = run.session->check(config.get(), run.previous);
-  Outcome outcome = judge(report, *run.session, *run.setup);
-  slot.status = outcome.status;
-  slot.text = run.json ? batch_json(file.path, report, outcome) : batch_text(file.path, report);
-  slot.notes = std::move(outcome.notes);
-  return slot;
-}
-
-// check_one, with running out of memory on one file a result of that file.
-Slot check_or_fail(BatchRun const& run, BatchInput const& file) {
+// check_input, with running out of memory on one file a result of that file.
+FileResult check_or_fail(BatchRun const& run, BatchInput const& file) {
   try {
-    return check_one(run, file);
+    return check_input(*run.context, file);
   } catch (std::bad_alloc const&) {
-    ToolError error;
-    error.file = file.path;
-    error.message = "not enough memory to check it";
+    FileResult result;
+    result.checked = false;
+    result.outcome.status = kExitUsage;
     try {
-      return failed(run, file.path, error);
+      result.file = file.path;
+      result.error.file = file.path;
+      result.error.message = "not enough memory to check it";
     } catch (std::bad_alloc const&) {
-      Slot slot;
-      slot.status = kExitUsage;
-      return slot;
     }
+    return result;
   }
 }
 
@@ -139,56 +109,60 @@ bool read_file_list(std::string const& path, size_t max_size, std::vector<BatchI
   return true;
 }
 
-int run_batch(BatchRun const& run) {
+std::string summary_sentence(RunSummary const& summary) {
+  size_t const count = summary.checked;
+  return "checked " + std::to_string(count) + " file" + (count == 1 ? "" : "s") + ": " +
+         std::to_string(summary.valid) + " valid, " + std::to_string(summary.invalid) +
+         " invalid, " + std::to_string(summary.errors) + " error" +
+         (summary.errors == 1 ? "" : "s");
+}
+
+RunSummary run_batch(BatchRun const& run) {
   auto const start = std::chrono::steady_clock::now();
   size_t const count = run.files.size();
   // Probe the cipher before the workers judge results with it.
-  cipher_usable(*run.setup);
+  cipher_usable(*run.context->setup);
 
   Results results(count);
   std::atomic<size_t> next{0};
   unsigned const jobs =
       run.jobs < 1 ? 1 : (run.jobs > count ? static_cast<unsigned>(count) : run.jobs);
-  Progress progress(count, count > 1 && stderr_is_terminal());
+  Progress progress(count, run.several && count > 1 && stderr_is_terminal());
   std::set<std::string> noted;
-  size_t valid = 0, invalid = 0, errors = 0;
-  int status = kExitValid;
+  RunSummary summary;
   {
     Workers workers(next, count);
-    workers.start(jobs, [&] {
-      for (size_t index = next++; index < count; index = next++)
-        results.put(index, check_or_fail(run, run.files[index]));
-    });
+    if (count > 1)
+      workers.start(jobs, [&] {
+        for (size_t index = next++; index < count; index = next++)
+          results.put(index, check_or_fail(run, run.files[index]));
+      });
     for (size_t index = 0; index < count; ++index) {
       // Without a thread of its own, this one checks.
-      Slot slot = workers.none() ? check_or_fail(run, run.files[index])
-                                 : results.take(index);
-      for (ToolError const& note : slot.notes) {
+      FileResult const result = workers.none() ? check_or_fail(run, run.files[index])
+                                               : results.take(index);
+      for (ToolError const& note : result.outcome.notes) {
         if (!noted.insert(note.message).second) continue;
         progress.clear();
         print_error_text("check", note);
       }
-      std::fputs(slot.text.c_str(), stdout);
-      // Each file's lines whole, as soon as they are known: a run killed
-      // later keeps them.
+      std::string const text = run.output(result);
+      std::fputs(text.c_str(), stdout);
+      // Each file's output whole, as soon as it is known: a run killed
+      // later keeps it.
       std::fflush(stdout);
-      status = worse_status(status, slot.status);
-      if (slot.status == kExitValid)
-        ++valid;
-      else if (slot.status == kExitInvalid)
-        ++invalid;
-      else
-        ++errors;
+      add_to_summary(summary, result);
       progress.update(index + 1);
     }
   }
   progress.finish();
 
-  double const seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::fprintf(stderr, "checked %zu file%s: %zu valid, %zu invalid, %zu error%s, %.2f s\n", count,
-               count == 1 ? "" : "s", valid, invalid, errors, errors == 1 ? "" : "s", seconds);
-  return status;
+  if (run.several) {
+    double const seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "%s, %.2f s\n", summary_sentence(summary).c_str(), seconds);
+  }
+  return summary;
 }
 
 }  // namespace validator_tool

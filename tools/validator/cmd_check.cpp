@@ -9,8 +9,10 @@
 
 #include "batch.h"
 #include "commands.h"
-#include "outcome.h"
-#include "report_out.h"
+#include "libvalidator/type_reference.h"
+#include "report_formats.h"
+#include "report_json.h"
+#include "report_text.h"
 #include "setup.h"
 #include "tool_common.h"
 #include "trace.h"
@@ -23,18 +25,19 @@ std::string help_text() {
   return std::string(
              "usage: validator check CONFIG... --spec SPEC [--previous PREV] [--all]\n"
              "                       [--max N] [--strict] [--jobs N] [--batch LIST]\n"
-             "                       [--limits FILE] [--algo aes|basic|default] [--json]\n"
-             "                       [--trace] [--max-input-size SIZE]\n"
+             "                       [--limits FILE] [--algo aes|basic|default]\n"
+             "                       [--format FORMAT] [--json] [--trace]\n"
+             "                       [--max-input-size SIZE]\n"
              "\n"
              "Checks each configuration CONFIG against the specification SPEC. By\n"
-             "default a check stops at the first failure and prints 'PATH: REASON' and,\n"
-             "for ranged parameters, a description of the allowed values.\n"
+             "default a check stops at the first failure and prints it as\n"
+             "'FILE:LINE:COLUMN: REASON (PATH) [RULE] (value \"VALUE\")', then, indented,\n"
+             "what the reason leaves out and the allowed values.\n"
              "\n"
              "  --spec SPEC      the specification (JSON)\n"
              "  --previous PREV  the configuration as it was before, for the\n"
              "                   \"immutable\" and \"forbidden\" rules\n"
-             "  --all            report every finding, one a line, with the offending\n"
-             "                   value quoted (secrets as ***)\n"
+             "  --all            report every finding (secrets as ***)\n"
              "  --max N          with --all, stop after N findings (implies --all)\n"
              "  --strict         also report members the specification does not know,\n"
              "                   nulls, stored secrets that cannot be opened and\n"
@@ -45,15 +48,18 @@ std::string help_text() {
              "  --jobs N         threads for several configurations (default: the\n"
              "                   number of cores)\n") +
          kSurroundingsHelp + kInputsHelp +
-         "  --json           print JSON: one object, or with several configurations\n"
-         "                   one object per file and line (JSON Lines)\n"
+         "  --format FORMAT  text (the default), json (one document), jsonl (a report\n"
+         "                   per line, then the summary), sarif (SARIF 2.1.0), junit\n"
+         "                   (JUnit XML) or github (workflow annotations)\n"
+         "  --json           the same as --format json\n"
          "  --trace          print every element the check enters, indented by depth\n"
-         "                   (to standard error with --json; one CONFIG only)\n"
+         "                   (to standard error with another format; one CONFIG only)\n"
          "\n"
-         "Several configurations are printed one line per finding, 'FILE: PATH:\n"
-         "REASON' or 'FILE: valid', in input order, each file's lines as soon as\n"
-         "they and those of the files before it are known; a progress bar is drawn\n"
-         "on a terminal and a summary line ends the run on standard error.\n"
+         "Several configurations are printed in input order, each file's findings\n"
+         "as soon as they and those of the files before it are known, 'FILE: valid'\n"
+         "for a valid one; a progress bar is drawn on a terminal and a summary line\n"
+         "ends the run on standard error. A specification with lint errors is said\n"
+         "once on standard error. docs/json-output.md describes the JSON.\n"
          "\n"
          "'-' reads a document from standard input. Exit status: 0 valid, 1 invalid,\n"
          "2 usage errors and unreadable or unparsable input, 3 the specification is\n"
@@ -72,15 +78,116 @@ bool parse_count(std::string const& text, unsigned long minimum, unsigned long& 
   return true;
 }
 
+// A rule's short description in SARIF: a type's summary from the type
+// reference, or what the rule stands for.
+std::string rule_text(std::string const& rule) {
+  if (libvalidator::TypeInfo const* type = libvalidator::find_type_info(rule.c_str()))
+    return "type \"" + rule + "\": " + type->summary;
+  static struct {
+    char const* rule;
+    char const* text;
+  } const rules[] = {
+      {"immutable", "a value that must keep what the previous configuration holds"},
+      {"forbidden", "a value the previous configuration rules out"},
+      {"validate-correction", "a value the specification's correction command refuses"},
+      {"not-empty-when-true", "a value that must not be empty while its switch is on"},
+      {"condition", "a value no condition or switch-type case of its specification admits"},
+      {"key", "an object-list item whose key member does not hold its key"},
+      {"elements", "a list with more elements than its specification allows"},
+      {"mode", "an element of another kind than its specification's mode"},
+      {"consistency", "management VLAN interfaces that do not agree"},
+      {"rate-set", "a rate set whose rates do not fit together"},
+      {"dhcp-server", "a DHCP server whose settings do not fit together"},
+      {"specification", "an element its specification cannot serve"},
+      {"unknown", "a member the specification does not know"},
+      {"null", "a JSON null where the specification wants a value"},
+      {"secret", "a stored secret the cipher cannot open"},
+      {"reference", "a \"$ref\" to a configuration node that does not exist"},
+      {"input", "a configuration that cannot be read or is not a JSON object"},
+  };
+  for (auto const& known : rules)
+    if (rule == known.rule) return known.text;
+  return rule;
+}
+
+struct Printer {
+  Format format = Format::text;
+  bool several = false;
+  size_t max_findings = 0;
+  SpecificationCounts specification;
+
+  Unit unit(FileResult const& result) const {
+    Unit unit;
+    unit.file = result.file;
+    Verdict const judged = verdict(result);
+    unit.passed = judged == Verdict::valid;
+    unit.judged = judged != Verdict::unjudged;
+    unit.unreadable = !result.checked;
+    unit.error = result.error;
+    unit.error_column = result.error_char_column;
+    unit.notes = result.outcome.notes;
+    switch (format) {
+      case Format::text: unit.text = result_text(result, several, max_findings); return unit;
+      case Format::json:
+      case Format::jsonl: unit.json = report_json(result, &specification); return unit;
+      default: break;
+    }
+    for (size_t i = 0; i < result.report.findings.size(); ++i) {
+      libvalidator::Finding const& finding = result.report.findings[i];
+      Entry entry;
+      entry.rule = finding.rule;
+      entry.reason = finding.reason;
+      entry.detail = finding.detail;
+      entry.path = finding.path.empty() ? "/" : finding.path;
+      entry.line = finding.line;
+      entry.column = result.char_columns[i];
+      entry.text = finding_text(result.file, finding, result.allowed[i]);
+      entry.properties = finding_json(finding);
+      unit.entries.push_back(std::move(entry));
+    }
+    return unit;
+  }
+};
+
+Totals totals_of(RunSummary const& summary) {
+  Totals totals;
+  totals.units = summary.checked;
+  totals.failed = summary.invalid;
+  totals.errors = summary.errors;
+  totals.status = summary.status;
+  totals.counts = {{"checked", summary.checked}, {"valid", summary.valid},
+                   {"invalid", summary.invalid}, {"errors", summary.errors},
+                   {"findings", summary.findings}};
+  totals.text = summary_sentence(summary);
+  return totals;
+}
+
+// Said once, before any result: a specification with lint errors may blame
+// the configuration for its own mistakes.
+void say_specification_errors(libvalidator::Validator const& session, std::string const& spec,
+                              SpecificationCounts const& counts) {
+  if (counts.errors == 0) return;
+  for (libvalidator::Diagnostic const& d : session.diagnostics()) {
+    if (d.severity != libvalidator::Severity::error) continue;
+    std::string where = d.line > 0 ? std::to_string(d.line) + ":" + std::to_string(d.column) + ": " : "";
+    if (!d.spec_path.empty()) where += d.spec_path + ": ";
+    std::fprintf(stderr, "validator check: the specification has %zu error%s (validator lint %s): first: %s%s\n",
+                 counts.errors, counts.errors == 1 ? "" : "s", spec.c_str(), where.c_str(),
+                 d.message.c_str());
+    return;
+  }
+}
+
 }  // namespace
 
 int cmd_check(int argc, char** argv) {
+  Format format = use_format_of(argc, argv, "check");
   Args args;
   if (int const status =
           CommandLine("check",
                       {{"--spec", true}, {"--previous", true}, {"--json", false}, {"--trace", false},
                        {"--all", false}, {"--max", true}, {"--strict", false}, {"--jobs", true},
-                       {"--batch", true}},
+                       {"--batch", true}, {"--format", true}},
                       help_text())
               .surroundings()
               .inputs()
@@ -88,6 +195,11 @@ int cmd_check(int argc, char** argv) {
               .parse(argc, argv, args);
       status >= 0)
     return status;
+  if (args.has("--format") && !parse_format(args.value("--format"), format))
+    return usage_error("check", "--format must be text, json, jsonl, sarif, junit or github, not '" +
+                                    args.value("--format") + "'");
+  if (args.has("--json") && format != Format::json)
+    return usage_error("check", "--json is --format json; give one of them");
   unsigned long max = 0;
   if (args.has("--max") && !parse_count(args.value("--max"), 1, max))
     return usage_error("check", "--max must be a number of findings of at least 1, not '" +
@@ -100,7 +212,7 @@ int cmd_check(int argc, char** argv) {
 
   std::vector<BatchInput> files;
   for (std::string const& file : args.positional) files.push_back({file, InputOrigin::named});
-  bool const batch = args.has("--batch") || files.size() > 1;
+  bool const several = args.has("--batch") || files.size() > 1;
   if (args.has("--batch")) {
     ToolError list_error;
     if (!read_file_list(args.value("--batch"), args.max_input_size, files, list_error))
@@ -110,7 +222,7 @@ int cmd_check(int argc, char** argv) {
     return usage_error("check", args.has("--batch")
                                     ? "the list names no CONFIG file"
                                     : "expected at least one CONFIG file, or --batch LIST");
-  if (batch && args.has("--trace")) return usage_error("check", "--trace takes one CONFIG file");
+  if (several && args.has("--trace")) return usage_error("check", "--trace takes one CONFIG file");
 
   Setup setup;
   int status = kExitUsage;
@@ -119,43 +231,64 @@ int cmd_check(int argc, char** argv) {
   setup.options.max_findings = max;
   setup.options.strict = args.has("--strict");
 
-  Tree spec = load_json_object(args.value("--spec"), "specification", args.max_input_size);
+  // Compiled from its text, so that its diagnostics have their places.
+  std::string const spec_file = args.value("--spec");
+  std::string spec_text;
+  Tree spec = load_json_object(spec_file, "specification", args.max_input_size, &spec_text);
   if (spec == nullptr) return kExitUsage;
+  CheckContext context;
+  context.setup = &setup;
+  context.max_input_size = args.max_input_size;
   Tree previous;
   if (args.has("--previous")) {
     previous = load_json_object(args.value("--previous"), "previous configuration",
-                                args.max_input_size);
+                                args.max_input_size, &context.previous);
     if (previous == nullptr) return kExitUsage;
   }
   libvalidator::Validator const session =
-      libvalidator::Validator::compile(spec.get(), setup.options);
+      libvalidator::Validator::compile_text(spec_text, setup.options);
   if (!session.usable())
     return report_error("check", unusable_specification(session).notes.front());
+  context.session = &session;
 
-  bool const json = args.has("--json");
-  if (batch) {
-    BatchRun run;
-    run.files = files;
-    run.session = &session;
-    run.previous = previous.get();
-    run.setup = &setup;
-    run.jobs = static_cast<unsigned>(jobs);
-    run.json = json;
-    run.max_input_size = args.max_input_size;
-    return run_batch(run);
+  Printer printer;
+  printer.format = format;
+  printer.several = several;
+  printer.max_findings = max;
+  printer.specification = count_diagnostics(session.diagnostics());
+  say_specification_errors(session, spec_file == "-" ? "<stdin>" : spec_file, printer.specification);
+
+  if (args.has("--trace")) {
+    // The check takes the text read for the trace (standard input is read once).
+    Tree config = load_json_object(files[0].path, "configuration", args.max_input_size,
+                                   &files[0].text);
+    if (config == nullptr) return kExitUsage;
+    files[0].read = true;
+    print_trace(config.get(), previous.get(), spec.get(), format == Format::text ? stdout : stderr);
   }
 
-  Tree config = load_json_object(files[0].path, "configuration", args.max_input_size);
-  if (config == nullptr) return kExitUsage;
-  if (args.has("--trace"))
-    print_trace(config.get(), previous.get(), spec.get(), json ? stderr : stdout);
-  libvalidator::Report report = session.check(config.get(), previous.get());
-  Outcome const outcome = judge(report, session, setup);
-  for (ToolError const& note : outcome.notes) print_error_text("check", note);
-  bool const all = setup.options.all_findings;
-  std::string const out = json ? report_json(report, outcome, all) : report_text(report, all);
-  std::fputs(out.c_str(), stdout);
-  return outcome.status;
+  WriterSetup writer_setup;
+  writer_setup.format = format;
+  writer_setup.command = "check";
+  writer_setup.several = several;
+  writer_setup.members = "\"specification\": " + specification_json(printer.specification);
+  writer_setup.rule_text = rule_text;
+  std::unique_ptr<ReportWriter> writer = make_writer(writer_setup);
+  std::fputs(writer->begin().c_str(), stdout);
+
+  BatchRun run;
+  run.files = files;
+  run.context = &context;
+  run.jobs = static_cast<unsigned>(jobs);
+  run.several = several;
+  run.output = [&](FileResult const& result) {
+    // One configuration that cannot be read is said as every input error.
+    if (!several && !result.checked) print_error_text(nullptr, result.error);
+    return writer->unit(printer.unit(result));
+  };
+  RunSummary const summary = run_batch(run);
+  std::fputs(writer->end(totals_of(summary)).c_str(), stdout);
+  return summary.status;
 }
 
 }  // namespace validator_tool

@@ -9,7 +9,7 @@
 #include "libvalidator/walk.h"
 #include "libvalidator/validator.h"
 #include "outcome.h"
-#include "report_out.h"
+#include "report_json.h"
 #include "setup.h"
 #include "tool_common.h"
 
@@ -35,7 +35,8 @@ constexpr char kHelp[] =
     "\n"
     "  --follow-symlinks  write to what OUT links to (refused otherwise)\n"
     "  --json             print JSON only: the converted configuration, or with -o\n"
-    "                     {\"written\": OUT}; a failure as check --json gives it\n";
+    "                     {\"version\": 1, \"written\": OUT}; a failure as check --json\n"
+    "                     gives it\n";
 
 constexpr char kExitHelp[] =
     "\n"
@@ -89,7 +90,11 @@ int cmd_convert(int argc, char** argv) {
                  args.positional[0].c_str(),
                  cause.path_string.empty() ? "/" : cause.path_string.c_str(),
                  cause.reason.c_str());
-    if (json_output()) std::fputs(report_json(report, outcome, false).c_str(), stdout);
+    if (json_output())
+      std::fputs((report_json(report_result(args.positional[0], std::move(report), outcome), nullptr) +
+                  "\n")
+                     .c_str(),
+                 stdout);
     return outcome.status;
   }
 
@@ -104,7 +109,8 @@ int cmd_convert(int argc, char** argv) {
   output.command = "convert";
   std::string error;
   if (!write_output(out, document_text(config.get(), out), error, output)) return output_error("convert", out, error);
-  if (json_output() && out != "-") std::printf("{\"written\": %s}\n", json_quote(out).c_str());
+  if (json_output() && out != "-")
+    std::printf("%s\n", json_document().text("written", out).str().c_str());
   return kExitValid;
 }
 

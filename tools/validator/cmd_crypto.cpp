@@ -34,7 +34,8 @@ constexpr char kEncryptHelp[] =
     "  --follow-symlinks  write to what OUT links to (refused otherwise)\n"
     "\n"
     "  --json             print JSON only: the configuration, or with -o\n"
-    "                     {\"written\": OUT}; errors as an error document\n";
+    "                     {\"version\": 1, \"written\": OUT}; errors as an error\n"
+    "                     document\n";
 
 constexpr char kEncryptExitHelp[] =
     "\n"
@@ -81,7 +82,7 @@ bool write_result(char const* command, Args const& args, lcw_data_t* config, boo
   if (!ok)
     output_error(command, out, error);
   else if (json_output() && out != "-")
-    std::printf("{\"written\": %s}\n", json_quote(out).c_str());
+    std::printf("%s\n", json_document().text("written", out).str().c_str());
   return ok;
 }
 

@@ -8,7 +8,8 @@
 #include "libvalidator/services.h"
 #include "libvalidator/validator.h"
 #include "outcome.h"
-#include "report_out.h"
+#include "report_json.h"
+#include "report_text.h"
 #include "setup.h"
 #include "tool_common.h"
 
@@ -23,7 +24,7 @@ constexpr char kHelp[] =
     "Checks the monitoring document DOC, or its node at PATH (keys separated by\n"
     "'/'), against SPEC. Members without a specification are accepted.\n"
     "\n"
-    "  --json  print one JSON object: valid, path, reason, description\n";
+    "  --json  print the report as JSON (docs/json-output.md)\n";
 
 constexpr char kExitHelp[] =
     "\n"
@@ -78,8 +79,11 @@ int cmd_monitor(int argc, char** argv) {
   describe_walk_findings(report, session, setup, spec.get(), doc.get());
   Outcome const outcome = judge(report, session, setup);
   for (ToolError const& note : outcome.notes) print_error_text("monitor", note);
-  bool const json = args.has("--json");
-  std::fputs((json ? report_json(report, outcome, false) : report_text(report, false)).c_str(), stdout);
+  // The walk gives no places: the path is the place.
+  FileResult const result = report_result("", std::move(report), outcome);
+  std::string const out = json_output() ? report_json(result, nullptr) + "\n"
+                                        : result_text(result, false, 0);
+  std::fputs(out.c_str(), stdout);
   return outcome.status;
 }
 

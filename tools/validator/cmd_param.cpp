@@ -9,7 +9,9 @@
 #include "libvalidator/helpers.h"
 #include "libvalidator/spec.h"
 #include "outcome.h"
-#include "report_out.h"
+#include "param_path.h"
+#include "report_json.h"
+#include "report_text.h"
 #include "setup.h"
 #include "tool_common.h"
 
@@ -31,7 +33,11 @@ constexpr char kHelp[] =
     "  --config CONFIG  the configuration the value belongs to\n"
     "  --previous TEXT  the parameter's previous value, for \"immutable\" and\n"
     "                   \"forbidden\"\n"
-    "  --json           print one JSON object: valid, path, reason, description\n";
+    "  --json           print the report as JSON (docs/json-output.md)\n"
+    "\n"
+    "Without --config, a type that reads other parameters of its object reads\n"
+    "what is said on standard error, e.g. \"without --config: band 2.4 GHz,\n"
+    "bandwidth 20 MHz, country RU assumed\".\n";
 
 constexpr char kExitHelp[] =
     "\n"
@@ -40,91 +46,20 @@ constexpr char kExitHelp[] =
     "surroundings are at fault (no limits file, a board device or cipher that\n"
     "cannot be used).\n";
 
-// Where a parameter path leads: its specification, the node that holds it in
-// the configuration (may be null) and its member name (null for value-list
-// elements).
-struct Target {
-  lcw_data_t* spec = nullptr;
-  lcw_data_t* parent = nullptr;
-  std::string name;
-  bool has_name = true;
-};
-
-// Follows `components` through the specification and the configuration,
-// pushing the keys on the path stack as the walk would. False with `error`
-// when the path names no parameter.
-bool resolve(std::vector<std::string> const& components, lcw_data_t* spec_root, lcw_data_t* root,
-             libvalidator::Cause& cause, Target& target, std::string& error, ErrorKind& kind) {
-  using namespace libvalidator;
-  lcw_data_t* spec = spec_root;
-  lcw_data_t* config = root;
-  for (size_t i = 0; i < components.size(); ++i) {
-    std::string const& key = components[i];
-    bool last = i + 1 == components.size();
-    cause.path.push_back(key);
-    lcw_data_t* element = cfg_get_subtree(spec, key.c_str());
-    if (element == nullptr) {
-      error = "no specification for '" + stack_print(cause.path) + "'";
-      return false;
-    }
-    switch (get_spec_mode(element)) {
-      case spec_mode_object:
-        if (last) {
-          error = "'" + stack_print(cause.path) + "' is an object, not a parameter";
-          return false;
-        }
-        spec = cfg_get_subtree(element, "attributes");
-        config = cfg_get_child(config, key.c_str());
-        break;
-      case spec_mode_object_list: {
-        if (i + 2 >= components.size()) {
-          error = "'" + stack_print(cause.path) +
-                  "' is an object list; give an item key and a parameter";
-          return false;
-        }
-        std::string const& item = components[++i];
-        cause.path.push_back(item);
-        spec = cfg_get_subtree(cfg_get_subtree(element, "$item"), "attributes");
-        config = cfg_get_child(cfg_get_child(config, key.c_str()), item.c_str());
-        break;
-      }
-      case spec_mode_value:
-      case spec_mode_value_list: {
-        if (!last) {
-          error = "'" + stack_print(cause.path) + "' is a parameter and has no members";
-          return false;
-        }
-        bool list = get_spec_mode(element) == spec_mode_value_list;
-        target.spec = list ? cfg_get_subtree(element, "$item") : element;
-        target.parent = list ? cfg_get_child(config, key.c_str()) : config;
-        target.name = key;
-        target.has_name = !list;
-        if (target.spec == nullptr) {
-          kind = ErrorKind::specification;
-          error = "the value list '" + stack_print(cause.path) + "' has no \"$item\"";
-          return false;
-        }
-        return true;
-      }
-      default:
-        kind = ErrorKind::specification;
-        error = "the specification of '" + stack_print(cause.path) + "' has no valid \"mode\"";
-        return false;
-    }
-  }
-  error = "the path names no parameter";
-  return false;
-}
-
 // `config` with VALUE in the place PATH names, the objects on the way made
-// where missing: a parameter gets the text, a value list gets it appended.
+// where missing (an object-list item made so holds its key, as an item
+// must): a parameter gets the text, a value list gets it appended.
 bool place_value(lcw_data_t* config, std::vector<std::string> const& components,
                  Target const& target, std::string const& value) {
   lcw_data_t* node = config;
   for (size_t i = 0; i + 1 < components.size(); ++i) {
     lcw_data_t* child = cfg_get_child(node, components[i].c_str());
-    if (cfg_get_type(child) != ELEMENT_OBJECT)
+    if (cfg_get_type(child) != ELEMENT_OBJECT) {
       child = cfg_insert_empty_subtree(node, components[i].c_str());
+      for (auto const& [index, member] : target.item_keys)
+        if (index == i && child != nullptr && member != components[i + 1])
+          cfg_set_param(child, member.c_str(), components[i].c_str());
+    }
     if (child == nullptr) return false;
     node = child;
   }
@@ -133,6 +68,57 @@ bool place_value(lcw_data_t* config, std::vector<std::string> const& components,
   lcw_data_t* list = cfg_get_child(node, last.c_str());
   if (cfg_get_type(list) != ELEMENT_ARRAY) list = cfg_insert_empty_array(node, last.c_str());
   return list != nullptr && cfg_insert_child_string(list, nullptr, value.c_str()) == 0;
+}
+
+// What the radio types read beside their value, and what a check without a
+// configuration assumes: the library's own defaults, and a width, which it
+// has none for.
+struct Assumption {
+  char const* type;
+  char const* country;
+  bool width;  // 20 MHz is put into the radio
+};
+constexpr Assumption kAssumptions[] = {
+    {"channel-list", "RU", true},
+    {"limit-channels", "ALL", false},
+    {"tx-power", "RU", false},
+};
+
+// Puts in what the value's type needs and says so; `parent` is the object
+// that holds the value.
+void assume_radio(lcw_data_t* spec, lcw_data_t* parent) {
+  char const* type = cfg_get_param(spec, "type");
+  // Without the parameter a switch-type reads, none of its cases applies.
+  if (type != nullptr && std::string(type) == "switch-type") {
+    char const* chooser = cfg_get_param(spec, "switch-type-param");
+    if (chooser != nullptr && !cfg_contain_param(parent, chooser))
+      std::fprintf(stderr,
+                   "validator param: without --config: no \"%s\", so no case of the switch-type "
+                   "applies\n",
+                   chooser);
+    return;
+  }
+  for (Assumption const& assumption : kAssumptions) {
+    if (type == nullptr || std::string(type) != assumption.type) continue;
+    int const band = cfg_contain_param(spec, "band") ? cfg_get_int_param(spec, "band") : 2;
+    std::string said = std::string("band ") + (band == 2 ? "2.4" : std::to_string(band)) + " GHz";
+    if (assumption.width) {
+      cfg_set_int_param(parent, "bandwidth", 20);
+      said += ", bandwidth 20 MHz";
+    }
+    said += std::string(", country ") + assumption.country;
+    if (std::string(type) == "tx-power") said += ", no work-mode";
+    std::fprintf(stderr, "validator param: without --config: %s assumed\n", said.c_str());
+    return;
+  }
+}
+
+// The object that holds the value at `components` in `config`.
+lcw_data_t* holder(lcw_data_t* config, std::vector<std::string> const& components) {
+  lcw_data_t* node = config;
+  for (size_t i = 0; i + 1 < components.size() && node != nullptr; ++i)
+    node = cfg_get_child(node, components[i].c_str());
+  return node;
 }
 
 }  // namespace
@@ -167,7 +153,7 @@ int cmd_param(int argc, char** argv) {
   Target target;
   ToolError problem;
   problem.kind = ErrorKind::usage;
-  if (!resolve(components, spec.get(), config.get(), cause, target, problem.message, problem.kind))
+  if (!resolve_parameter(components, spec.get(), config.get(), cause, target, problem.message, problem.kind))
     return report_error("param", problem);
 
   // The value is checked the way a whole check checks it there: in a copy of
@@ -184,6 +170,7 @@ int cmd_param(int argc, char** argv) {
     memory.message = "out of memory";
     return report_error("param", memory);
   }
+  if (!config && target.has_name) assume_radio(target.spec, holder(checked.get(), components));
   setup.options.all_findings = true;
   libvalidator::Validator const session = libvalidator::Validator::compile(spec.get(), setup.options);
   if (!session.usable()) return report_error("param", unusable_specification(session).notes.front());
@@ -194,8 +181,11 @@ int cmd_param(int argc, char** argv) {
   here.valid = here.findings.empty();
   Outcome const outcome = judge(here, session, setup);
   for (ToolError const& note : outcome.notes) print_error_text("param", note);
-  bool const json = args.has("--json");
-  std::fputs((json ? report_json(here, outcome, false) : report_text(here, false)).c_str(), stdout);
+  FileResult result = report_result("", std::move(here), outcome);
+  add_allowed_values(result, session, [&]() -> lcw_data_t const* { return checked.get(); });
+  std::string const out = json_output() ? report_json(result, nullptr) + "\n"
+                                        : result_text(result, false, 0);
+  std::fputs(out.c_str(), stdout);
   return outcome.status;
 }
 

@@ -18,8 +18,8 @@ constexpr char kHelp[] =
     "(keys separated by '/', object-list items by their key; '/' for the\n"
     "whole specification).\n"
     "\n"
-    "  --json  print only JSON: the document null when there is no\n"
-    "          specification for PATH, an error document on errors\n";
+    "  --json  print only JSON: {\"version\": 1, \"path\", \"specification\": NODE\n"
+    "          or null}, an error document on errors\n";
 
 constexpr char kExitHelp[] =
     "\n"
@@ -40,15 +40,19 @@ int cmd_spec(int argc, char** argv) {
 
   Tree spec = load_json_object(args.value("--spec"), "specification", args.max_input_size);
   if (spec == nullptr) return kExitUsage;
-  lcw_data_t* node = libvalidator::get_spec_for_path(spec.get(), args.positional[0].c_str());
-  if (node == nullptr) {
-    std::fprintf(stderr, "validator spec: no specification for '%s'\n",
-                 args.positional[0].c_str());
-    if (json_output()) std::fputs("null\n", stdout);
-    return kExitInvalid;
-  }
-  std::fputs(to_json(node).c_str(), stdout);
-  return kExitValid;
+  std::string const& path = args.positional[0];
+  lcw_data_t* node = libvalidator::get_spec_for_path(spec.get(), path.c_str());
+  if (node == nullptr)
+    std::fprintf(stderr, "validator spec: no specification for '%s'\n", path.c_str());
+  if (json_output())
+    std::printf("%s\n", json_document()
+                            .text("path", path)
+                            .raw("specification", node ? to_json_compact(node) : "null")
+                            .str()
+                            .c_str());
+  else if (node != nullptr)
+    std::fputs(to_json(node).c_str(), stdout);
+  return node ? kExitValid : kExitInvalid;
 }
 
 }  // namespace validator_tool

@@ -22,7 +22,8 @@ constexpr char kHelp[] =
     "(docs/spec-format.md): what it accepts, its attributes, its failure texts\n"
     "and an example.\n"
     "\n"
-    "  --json       the same as JSON (null for no type of that name)\n"
+    "  --json       the same as JSON: {\"version\": 1, \"types\": [...]}, or\n"
+    "               {\"version\": 1, \"type\": {...}} (null for no type of that name)\n"
     "  --markdown   every type's section, as the reference holds them\n"
     "\n"
     "Exit status: 0 printed, 1 no type of that name, 2 usage errors.\n";
@@ -51,15 +52,16 @@ int cmd_types(int argc, char** argv) {
       std::string const near = libvalidator::suggest_type_name(name.c_str());
       if (!near.empty()) message += "; did you mean '" + near + "'?";
       std::fprintf(stderr, "%s\n", message.c_str());
-      if (json) std::fputs("null\n", stdout);
+      if (json) std::printf("%s\n", json_document().null("type").str().c_str());
       return kExitInvalid;
     }
-    std::string const out = json ? type_json(*type, true) + "\n" : type_section(*type);
+    std::string const out = json ? json_document().raw("type", type_json(*type, true)).str() + "\n"
+                                 : type_section(*type);
     std::fputs(out.c_str(), stdout);
     return kExitValid;
   }
 
-  std::string out = json ? "[" : "";
+  std::string out = json ? "{\"version\": " + std::to_string(kJsonVersion) + ", \"types\": [" : "";
   bool first = true;
   for (libvalidator::TypeInfo const& type : libvalidator::type_reference()) {
     if (json) {
@@ -77,7 +79,7 @@ int cmd_types(int argc, char** argv) {
     std::snprintf(line, sizeof line, "%-27s reads %s\n", "", reads.c_str());
     out += line;
   }
-  if (json) out += "\n]\n";
+  if (json) out += "\n]}\n";
   std::fputs(out.c_str(), stdout);
   return kExitValid;
 }

@@ -10,7 +10,16 @@ namespace {
 
 bool json_mode = false;
 
+std::string json_failure(char const*, ToolError const& error) {
+  if (!json_mode) return "";
+  return json_document().raw("error", error_json(error)).str() + "\n";
+}
+
+FailureDocument failure_document = json_failure;
+
 }  // namespace
+
+void set_failure_document(FailureDocument writer) { failure_document = writer ? writer : json_failure; }
 
 int exit_status(ErrorKind kind) {
   switch (kind) {
@@ -37,12 +46,7 @@ bool json_output() { return json_mode; }
 std::string error_json(ToolError const& error) {
   JsonObject object;
   object.text("kind", kind_name(error.kind)).text("message", error.message);
-  object.text_or_null("file", error.file);
-  if (error.line > 0)
-    object.number("line", static_cast<long long>(error.line))
-        .number("column", static_cast<long long>(error.column));
-  else
-    object.null("line").null("column");
+  object.text_or_null("file", error.file).place(error.line, error.column);
   return object.str();
 }
 
@@ -71,8 +75,8 @@ int output_error(char const* command, std::string const& file, std::string const
 
 int report_error(char const* command, ToolError const& error) {
   print_error_text(command, error);
-  if (json_mode) {
-    std::string const document = "{\"error\": " + error_json(error) + "}\n";
+  std::string const document = failure_document(command, error);
+  if (!document.empty()) {
     std::fputs(document.c_str(), stdout);
     std::fflush(stdout);
   }

@@ -3,8 +3,9 @@
 
 // Exit statuses and error reports, the same for every subcommand. With
 // --json an error is one JSON document on standard output
-//   {"error": {"kind": ..., "message": ..., "file": ..., "line": ..., "column": ...}}
-// besides the text on standard error.
+//   {"version": 1, "error": {"kind": ..., "message": ..., "file": ..., "line": ..., "column": ...}}
+// besides the text on standard error; a command with a report format of its
+// own (check, lint) writes that format's document instead.
 
 #include <string>
 
@@ -44,6 +45,13 @@ bool json_output();
 
 // The error as the JSON value of "error" (an object).
 std::string error_json(ToolError const& error);
+
+// What report_error writes on standard output for an error that ends the
+// run: by default, with --json, {"version": 1, "error": ...}. A command
+// whose output format is another (SARIF, JUnit, ...) sets the writer of its
+// format; an empty result writes nothing.
+using FailureDocument = std::string (*)(char const* command, ToolError const& error);
+void set_failure_document(FailureDocument writer);
 
 // Prints "validator[ COMMAND]: [FILE[:LINE:COLUMN]: ]MESSAGE" on standard
 // error only.

@@ -115,4 +115,21 @@ JsonObject& JsonObject::raw(char const* name, std::string const& json) {
   return *this;
 }
 
+JsonObject& JsonObject::place(int line, int column) {
+  if (line <= 0) return null("line").null("column");
+  return number("line", static_cast<long long>(line)).number("column", static_cast<long long>(column));
+}
+
+JsonObject json_document() {
+  JsonObject object;
+  object.number("version", kJsonVersion);
+  return object;
+}
+
+std::string json_array(std::vector<std::string> const& items, char const* separator) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? separator : "") + items[i];
+  return out + "]";
+}
+
 }  // namespace validator_tool

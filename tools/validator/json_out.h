@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "libvalidator/config_tree.h"
 #include "libvalidator/json_text.h"
@@ -35,12 +36,24 @@ class JsonObject {
   JsonObject& boolean(char const* key, bool value);
   JsonObject& null(char const* key);
   JsonObject& raw(char const* key, std::string const& json);  // already JSON
+  // "line" and "column", both null when `line` is 0 (no place).
+  JsonObject& place(int line, int column);
   std::string str() const { return body_.empty() ? "{}" : "{" + body_ + "}"; }
 
  private:
   void key(char const* name);
   std::string body_;
 };
+
+// The version of the tool's JSON forms (docs/json-output.md): every document
+// the tool composes begins with "version": kJsonVersion.
+constexpr long long kJsonVersion = 1;
+
+// A document's object, its "version" already written.
+JsonObject json_document();
+
+// A JSON array of the items, each already JSON, joined by `separator`.
+std::string json_array(std::vector<std::string> const& items, char const* separator = ", ");
 
 }  // namespace validator_tool
 

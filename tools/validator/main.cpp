@@ -31,6 +31,7 @@ const Command kCommands[] = {
     {"types", cmd_types, "describe the registered types"},
     {"doc", cmd_doc, "write an HTML reference of a specification"},
     {"schema", cmd_schema, "write a JSON Schema of a specification's configurations"},
+    {"lsp", cmd_lsp, "serve diagnostics, hover and completion to an editor"},
     {"help", cmd_help, "describe the tool or one command"},
 };
 
@@ -79,7 +80,7 @@ std::string usage_text() {
 
 int print_version() {
   if (json_output())
-    std::printf("{\"version\": %s}\n", json_quote(LIBVALIDATOR_VERSION).c_str());
+    std::printf("{\"version\": 1, \"validator\": %s}\n", json_quote(LIBVALIDATOR_VERSION).c_str());
   else
     std::printf("validator %s\n", LIBVALIDATOR_VERSION);
   return kExitValid;

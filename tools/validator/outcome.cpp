@@ -66,10 +66,13 @@ void describe_walk_findings(libvalidator::Report& report, libvalidator::Validato
     char const* text = cfg_get_type(node) == ELEMENT_SIMPLE ? cfg_object_to_string(node) : nullptr;
     bool const secret = marked_secret(param_spec) || (info && info->secret) ||
                         holds_stored_secret(node);
-    if (secret)
+    if (secret) {
       finding.value = kMasked;
-    else if (finding.value.empty() && text != nullptr)
+      finding.value_kind = CFG_VALUE_STRING;
+    } else if (finding.value.empty() && text != nullptr) {
       finding.value = text;
+      finding.value_kind = cfg_value_kind_of(node);
+    }
   }
 }
 

@@ -69,8 +69,10 @@ bool read_input_text(std::string const& path, size_t max_size, std::string& text
   return ok;
 }
 
-Tree read_json(std::string const& path, size_t max_size, ToolError& error, InputOrigin origin) {
-  std::string text;
+Tree read_json(std::string const& path, size_t max_size, ToolError& error, InputOrigin origin,
+               std::string* text_out) {
+  std::string read_text;
+  std::string& text = text_out ? *text_out : read_text;
   if (!read_input_text(path, max_size, text, error, origin)) return nullptr;
   cfg_parse_error parse_error{};
   Tree tree(cfg_parse_buffer_ex(text.data(), text.size(), &parse_error));
@@ -85,8 +87,8 @@ Tree read_json(std::string const& path, size_t max_size, ToolError& error, Input
 }
 
 Tree read_json_object(std::string const& path, char const* what, size_t max_size, ToolError& error,
-                      InputOrigin origin) {
-  Tree tree = read_json(path, max_size, error, origin);
+                      InputOrigin origin, std::string* text) {
+  Tree tree = read_json(path, max_size, error, origin, text);
   if (tree != nullptr && cfg_get_type(tree.get()) != ELEMENT_OBJECT) {
     error.message = std::string("the ") + what + " is not a JSON object";
     return nullptr;
@@ -101,9 +103,10 @@ Tree load_json(std::string const& path, size_t max_size) {
   return tree;
 }
 
-Tree load_json_object(std::string const& path, char const* what, size_t max_size) {
+Tree load_json_object(std::string const& path, char const* what, size_t max_size,
+                      std::string* text) {
   ToolError error;
-  Tree tree = read_json_object(path, what, max_size, error);
+  Tree tree = read_json_object(path, what, max_size, error, InputOrigin::named, text);
   if (tree == nullptr) report_error(nullptr, error);
   return tree;
 }
@@ -112,34 +115,6 @@ std::string document_text(lcw_data_t* config, std::string const& output) {
   if (output == "-" && json_output()) return to_json(config);
   char const* text = cfg_serialize_pretty(config);
   return std::string(text ? text : "null") + "\n";
-}
-
-std::string fill_description(lcw_data_t* description) {
-  char const* key = cfg_get_param(description, "key");
-  if (key == nullptr) return "";
-  lcw_data_t* params = cfg_get_subtree(description, "params");
-  std::string out;
-  for (char const* p = key; *p;) {
-    if (p[0] == '#' && p[1] == 'p' && p[2] >= '0' && p[2] <= '9') {
-      char const* end = p + 2;
-      while (*end >= '0' && *end <= '9') ++end;
-      std::string name(p, static_cast<size_t>(end - p));
-      char const* value = cfg_get_param(params, name.c_str());
-      if (value != nullptr) {
-        out += value;
-        p = end;
-        continue;
-      }
-    }
-    out += *p++;
-  }
-  return out;
-}
-
-std::string fill_description(std::string const& compact) {
-  if (compact.empty()) return "";
-  Tree tree(cfg_parse_buffer_ex(compact.data(), compact.size(), nullptr));
-  return fill_description(tree.get());
 }
 
 bool use_limits_file(std::string const& path, size_t max_size) {

@@ -2,10 +2,11 @@
 #define LIBVALIDATOR_TOOLS_VALIDATOR_TOOL_COMMON_H_
 
 // Pieces every subcommand of the `validator` tool shares: loading JSON
-// documents with clear errors and filling a finding's description. The
+// documents with clear errors. The
 // command line is read through command_line.h, outputs are written through
 // output_file.h, exit statuses and error reports are in errors.h, the JSON
-// writer in json_out.h, a check's report is printed through report_out.h.
+// writer in json_out.h, a check's report is printed through report_text.h,
+// report_json.h and report_formats.h.
 
 #include <map>
 #include <memory>
@@ -52,13 +53,13 @@ bool read_input_text(std::string const& path, size_t max_size, std::string& text
 
 // Reads a JSON document through read_input_text. Null on failure, with
 // `error` naming the file and, for syntax errors, the line and column (kind
-// input).
+// input). The text read lands in `text` when it is given.
 Tree read_json(std::string const& path, size_t max_size, ToolError& error,
-               InputOrigin origin = InputOrigin::named);
+               InputOrigin origin = InputOrigin::named, std::string* text = nullptr);
 // The same, also requiring a JSON object; `what` names the document in the
 // error ("configuration", "specification").
 Tree read_json_object(std::string const& path, char const* what, size_t max_size, ToolError& error,
-                      InputOrigin origin = InputOrigin::named);
+                      InputOrigin origin = InputOrigin::named, std::string* text = nullptr);
 
 // read_json, reporting a failure (e.g. "validator: config.json:3:14:
 // unexpected character") before it returns null.
@@ -66,7 +67,8 @@ Tree load_json(std::string const& path, size_t max_size);
 
 // The same, also requiring the document to be a JSON object; `what` names the
 // document in the error ("configuration", "specification").
-Tree load_json_object(std::string const& path, char const* what, size_t max_size);
+Tree load_json_object(std::string const& path, char const* what, size_t max_size,
+                      std::string* text = nullptr);
 
 // Checks that the limits file at `path` loads, then names it in LIMIT_FILE
 // for the library. False after printing the load error.
@@ -81,13 +83,6 @@ bool load_optional_config(Args const& args, Tree& config);
 // with --json a document printed on standard output ("-") goes through the
 // JSON writer like every other JSON output.
 std::string document_text(lcw_data_t* config, std::string const& output);
-
-// The description's template ("key") with every "#pN" placeholder replaced
-// by its value from "params"; "" for a null description or one without key.
-std::string fill_description(lcw_data_t* description);
-
-// The same for the compact JSON text of a description ("" gives "").
-std::string fill_description(std::string const& compact);
 
 }  // namespace validator_tool
 

@@ -62,6 +62,7 @@ _validator() {
     --bandwidth) COMPREPLY=($(compgen -W "5 10 20 40 80 160 320" -- "$cur")); return 0 ;;
     --sideband) COMPREPLY=($(compgen -W "lower upper" -- "$cur")); return 0 ;;
     --color) COMPREPLY=($(compgen -W "auto always never" -- "$cur")); return 0 ;;
+    --format) COMPREPLY=($(compgen -W "text json jsonl sarif junit github" -- "$cur")); return 0 ;;
     --max-input-size) COMPREPLY=($(compgen -W "64M 256M 1G" -- "$cur")); return 0 ;;
     --country) COMPREPLY=($(compgen -W "$(_validator_countries "$tool" "$limits")" -- "$cur")); return 0 ;;
     --draft) COMPREPLY=($(compgen -W "2020-12 07" -- "$cur")); return 0 ;;

@@ -22,8 +22,9 @@ error; a worker that dies mid-job costs nothing but time; a cluster that
 cannot do the job is a ClusterError.
 
 Command line: python3 -m libvalidator.fleet SPEC CONFIG... (--help).
-Each result is one JSON object: {"path" (or "name"), "valid", "findings",
-"error", "digest"}.
+Each result is one JSON object, a report as the validator tool writes it
+(docs/json-output.md): {"version", "file" (the path, or the record's name),
+"valid", "findings", "truncated", "error", "digest"}.
 """
 
 from libvalidator.fleet._job import PROTOCOL

@@ -16,6 +16,7 @@ import re
 import signal
 import sys
 import traceback
+import warnings
 
 import libvalidator
 from libvalidator.fleet import _output, _run, _sources
@@ -83,6 +84,8 @@ def _parser() -> argparse.ArgumentParser:
     add("--all-findings", action="store_true", help="every finding, not the first")
     add("--max-findings", type=int, default=0, metavar="N")
     add("--strict", action="store_true")
+    add("--strict-spec", action="store_true",
+        help="a specification whose lint finds errors fails the job (exit 3) instead of a warning")
     return parser
 
 
@@ -110,6 +113,11 @@ def _quiet_dask() -> None:
     ours.propagate = False
 
 
+def _show_warning(message, category, filename, lineno, file=None, line=None) -> None:
+    """A warning as one line of the program's, without Python's source line."""
+    print(f"{_PROGRAM}: warning: {message}", file=sys.stderr if file is None else file)
+
+
 def main(argv: list[str] | None = None) -> int:
     parser = _parser()
     args = parser.parse_args(argv)
@@ -122,6 +130,7 @@ def main(argv: list[str] | None = None) -> int:
     if args.max_findings < 0:
         parser.error("--max-findings must not be negative")
     _quiet_dask()
+    warnings.showwarning = _show_warning
 
     options = {
         name: getattr(args, name)
@@ -137,7 +146,7 @@ def main(argv: list[str] | None = None) -> int:
             partition_size=args.partition_size, output=args.output, workers=args.workers,
             threads=args.threads, timeout=args.timeout, ship=args.ship, resume=args.resume,
             follow_symlinks=args.follow_symlinks, require_all_workers=args.require_all_workers,
-            max_input_size=args.max_input_size, **options,
+            max_input_size=args.max_input_size, strict_spec=args.strict_spec, **options,
         )
     except KeyboardInterrupt:
         _output.die_by(signal.SIGINT)

@@ -17,6 +17,7 @@ import pathlib
 import shutil
 import tempfile
 import threading
+import warnings
 from typing import Any
 
 import libvalidator
@@ -159,6 +160,8 @@ def surroundings_text(job: dict[str, Any]) -> list[tuple[str, str]]:
 _VALIDATORS_KEPT = 4
 _validators: dict[str, libvalidator.Validator] = {}
 _files_used: dict[str, set[str]] = {}
+# What the Validator of each job said of its specification's lint errors.
+_lint_said: dict[str, str | None] = {}
 _lock = threading.Lock()
 _cache_directory: str | None = None
 
@@ -196,8 +199,13 @@ def compiled(job: dict[str, Any]) -> libvalidator.Validator:
             spec: Any = job["spec"].decode("utf-8", "surrogateescape")
         else:
             spec = pathlib.Path(_materialise({"digest": _sha256(job["spec"]), "content": job["spec"]}))
-        found = libvalidator.Validator(spec, **paths, **job["options"],
-                                       max_input_size=job["max_input_size"])
+        # The lint's warning is the client's to give, once per job (judged).
+        with warnings.catch_warnings(record=True) as said:
+            warnings.simplefilter("always", libvalidator.SpecificationWarning)
+            found = libvalidator.Validator(spec, **paths, **job["options"],
+                                           max_input_size=job["max_input_size"])
+        _lint_said[digest] = next((str(w.message) for w in said
+                                   if issubclass(w.category, libvalidator.SpecificationWarning)), None)
         while len(_validators) >= _VALIDATORS_KEPT:
             _forget(next(iter(_validators)))
         _validators[digest] = found
@@ -207,8 +215,25 @@ def compiled(job: dict[str, Any]) -> libvalidator.Validator:
         return found
 
 
+def judged(job: dict[str, Any], strict_spec: bool = False) -> tuple[int, str | None]:
+    """Compiles the job here, as each worker will, and gives the number of
+    errors the lint finds in its specification and what the Validator says
+    of them (None without errors); SpecificationError for them with
+    strict_spec."""
+    validator = compiled(job)
+    errors = [d for d in validator.diagnostics if d.severity == "error"]
+    with _lock:
+        said = _lint_said.get(job["digest"])
+    if errors and said is None:
+        said = f"the specification has {len(errors)} errors"
+    if errors and strict_spec:
+        raise libvalidator.SpecificationError(said, errors, errors[0].line, errors[0].column)
+    return len(errors), said if errors else None
+
+
 def _forget(digest: str) -> None:
     del _validators[digest]
+    _lint_said.pop(digest, None)
     gone = _files_used.pop(digest)
     for name in gone - set().union(*_files_used.values()):
         try:

@@ -365,13 +365,11 @@ class Journal(Sink):
     instead of checking again; at the end OUT gets every record in input
     order and the journal goes."""
 
-    def __init__(self, target: str, existing: os.stat_result | None, shown: str, digest: str,
-                 key: str):
+    def __init__(self, target: str, existing: os.stat_result | None, shown: str, digest: str):
         self.path = shown
         self.target = target
         self.existing = existing
         self.digest = digest
-        self.key = key
         directory, name = os.path.split(target)
         self.journal = os.path.join(directory, f".{name}.fleet-journal")
         try:
@@ -415,8 +413,8 @@ class Journal(Sink):
                 except ValueError:
                     record = None
                 if (isinstance(record, dict) and record.get("digest") == self.digest
-                        and isinstance(record.get(self.key), str)):
-                    self.earlier[record[self.key]].append(
+                        and isinstance(record.get("file"), str)):
+                    self.earlier[record["file"]].append(
                         (offset, len(line), bool(record.get("valid")), record.get("error") is not None))
                 offset += len(line)
         self.end = offset
@@ -493,7 +491,7 @@ def _final_name(path: str) -> str:
 
 
 def open_sink(output: str | os.PathLike | None, *, follow_symlinks: bool = False,
-              resume: bool = False, digest: str = "", key: str = "path") -> Sink | None:
+              resume: bool = False, digest: str = "") -> Sink | None:
     """The sink for `output` (None: the caller keeps the records), refusing
     what the rules refuse before any work is done: OSError for what cannot be
     written, UsageError for a symbolic link and for resume without a
@@ -512,7 +510,7 @@ def open_sink(output: str | os.PathLike | None, *, follow_symlinks: bool = False
 
     def regular(target: str, existing: os.stat_result | None) -> Sink:
         if resume:
-            return Journal(target, existing, shown, digest, key)
+            return Journal(target, existing, shown, digest)
         try:
             return Atomic(target, existing, shown)
         except _NoTemporary as missing:

@@ -14,6 +14,7 @@ import logging
 import os
 import time
 import uuid
+import warnings
 from typing import Any, Iterator
 
 import libvalidator
@@ -70,12 +71,18 @@ class Summary:
     digest: str = ""
     resumed: int = 0
     left_out: list[tuple[str, str]] = dataclasses.field(default_factory=list)
+    spec_errors: int = 0
 
     def __str__(self) -> str:
         earlier = f", {self.resumed} from an earlier job" if self.resumed else ""
+        lint = ""
+        if self.spec_errors:
+            plural = "s" if self.spec_errors > 1 else ""
+            lint = (f"; the specification has {self.spec_errors} error{plural}, which may be "
+                    "what the invalid ones have (validator lint)")
         return (
             f"checked {self.checked}: {self.valid} valid, {self.invalid} invalid, "
-            f"{self.errors} errors in {self.seconds:.1f} s{earlier}; digest {self.digest}"
+            f"{self.errors} errors in {self.seconds:.1f} s{earlier}; digest {self.digest}{lint}"
         )
 
     def add(self, valid: int, invalid: int, errors: int) -> None:
@@ -487,6 +494,7 @@ def check_fleet(
     follow_symlinks: bool = False,
     require_all_workers: bool = False,
     max_input_size: int | None = None,
+    strict_spec: bool = False,
     **options: Any,
 ) -> Summary:
     """Checks every configuration of a fleet and returns the Summary.
@@ -514,6 +522,9 @@ def check_fleet(
         to come back.
     max_input_size: the largest file read (specification, surroundings,
         configurations); 64 MiB by default.
+    strict_spec: a specification whose lint finds errors is a
+        SpecificationError, before any work; without it the job warns
+        (SpecificationWarning) and the summary names them.
     options: as for Validator (limits, antenna_types, route_tables,
         board_type, cipher, all_findings, max_findings, strict).
 
@@ -531,14 +542,18 @@ def check_fleet(
         raise ValueError("max_input_size must be at least 1")
     start = time.monotonic()
     job = _job.make_job(spec, options, max_size)
-    _job.compiled(job)  # a specification that cannot serve fails here, not on every worker
+    # A specification that cannot serve fails here, not on every worker.
+    spec_errors, said = _job.judged(job, strict_spec)
+    if said is not None:
+        warnings.warn(said, libvalidator.SpecificationWarning, stacklevel=2)
     source = _sources.source_of(configs, ship=ship)
     if resume and source.kind == "bag":
         raise _output.UsageError("resume needs configurations by path or name, not a bag")
     sink = _output.open_sink(output, follow_symlinks=follow_symlinks, resume=resume,
-                             digest=job["digest"], key=source.key)
+                             digest=job["digest"])
     summary = Summary(results=[] if sink is None else None, digest=job["digest"],
-                      output=os.fsdecode(output) if output is not None else None)
+                      output=os.fsdecode(output) if output is not None else None,
+                      spec_errors=spec_errors)
     try:
         with _output.cleanup_on_signals(), _client(client, workers, threads, timeout) as running:
             Driver(running, job, source, sink, summary, partition_size, timeout,
@@ -559,7 +574,8 @@ def check_fleet(
 
 
 def fleet_bag(configs: Any, spec: Any, *, partition_size: int = DEFAULT_PARTITION_SIZE,
-              ship: bool = False, max_input_size: int | None = None, **options: Any):
+              ship: bool = False, max_input_size: int | None = None, strict_spec: bool = False,
+              **options: Any):
     """The fleet job as a lazy dask.bag.Bag of result records, in input
     order, for callers that go on with Dask themselves (no check of the
     workers before it). Arguments as for check_fleet; raises
@@ -571,11 +587,13 @@ def fleet_bag(configs: Any, spec: Any, *, partition_size: int = DEFAULT_PARTITIO
         raise ValueError("partition_size must be at least 1")
     max_size = _job.DEFAULT_MAX_INPUT_SIZE if max_input_size is None else max_input_size
     job = _job.make_job(spec, options, max_size)
-    _job.compiled(job)
+    _, said = _job.judged(job, strict_spec)
+    if said is not None:
+        warnings.warn(said, libvalidator.SpecificationWarning, stacklevel=2)
     source = _sources.source_of(configs, ship=ship)
     shared = dask.delayed(job, pure=True)
     if source.kind == "bag":
-        return source.items.map_partitions(_worker.bag_item_records, shared, "name")
+        return source.items.map_partitions(_worker.bag_item_records, shared)
     items = list(_sources.named_items(source))
     if not items:
         return dask.bag.from_sequence([], npartitions=1)
@@ -585,4 +603,4 @@ def fleet_bag(configs: Any, spec: Any, *, partition_size: int = DEFAULT_PARTITIO
     if source.kind == "ship":
         items = [(name, _sources._read_shipped(need, max_size)) for name, need in items]
     bag = dask.bag.from_sequence(items, partition_size=partition_size)
-    return bag.map_partitions(_worker.bag_item_records, shared, source.key)
+    return bag.map_partitions(_worker.bag_item_records, shared)

@@ -36,7 +36,6 @@ class Partition:
 
 @dataclasses.dataclass
 class Source:
-    key: str                       # "path" or "name"
     kind: str                      # "paths", "ship", "records" or "bag"
     items: Any                     # paths, (name, content, listed) triples, or the Bag
     probes: list[str] = dataclasses.field(default_factory=list)
@@ -74,7 +73,7 @@ def source_of(configs: Any, *, ship: bool = False) -> Source:
     if _is_bag(configs):
         if ship:
             raise UsageError("ship applies to paths; a bag's records travel as the bag makes them")
-        return Source("name", "bag", configs)
+        return Source("bag", configs)
     if isinstance(configs, str):
         paths = expand(configs) if glob.has_magic(configs) else [configs]
         listed = glob.has_magic(configs)
@@ -96,7 +95,7 @@ def source_of(configs: Any, *, ship: bool = False) -> Source:
         return _paths([(_path(p), True) for p in rest], ship)
     if ship:
         raise UsageError("ship applies to paths; records are sent as they are")
-    return Source("name", "records", (_record(r) for r in rest))
+    return Source("records", (_record(r) for r in rest))
 
 
 def _path(value: Any) -> str:
@@ -117,8 +116,8 @@ def _paths(pairs: list[tuple[str, bool]], ship: bool) -> Source:
     paths = [p for p, _ in pairs]
     probes = sorted({paths[0], paths[len(paths) // 2], paths[-1]}, key=paths.index) if paths else []
     if ship:
-        return Source("path", "ship", pairs, probes=[])
-    return Source("path", "paths", paths, probes=probes)
+        return Source("ship", pairs, probes=[])
+    return Source("paths", paths, probes=probes)
 
 
 def named_items(source: Source) -> Iterator[tuple[str, Any]]:
@@ -136,7 +135,7 @@ def _read_shipped(entry: tuple[str, bool], max_size: int) -> Any:
     try:
         return _core._read_input(path, max_size=max_size, listed=listed)
     except OSError as error:
-        return _worker.Unreadable(_worker.error_text(error))
+        return _worker.Unreadable(_worker.error_object(error))
 
 
 class Cutter:
@@ -188,7 +187,7 @@ class Cutter:
             task = (_worker.check_paths, (names,))
         elif self.source.kind == "ship":
             contents = list(self._readers.map(lambda e: _read_shipped(e, self.max_input_size), needs))
-            task = (_worker.check_items, ("path", list(zip(names, contents))))
+            task = (_worker.check_items, (list(zip(names, contents)),))
         else:
-            task = (_worker.check_items, ("name", list(zip(names, needs))))
+            task = (_worker.check_items, (list(zip(names, needs)),))
         return Partition(self.index - 1, names, positions, task)

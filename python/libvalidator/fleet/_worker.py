@@ -22,11 +22,11 @@ from libvalidator.fleet import _job
 
 class Unreadable:
     """A shipped configuration that the client could not read: its error
-    text, which becomes its record's error."""
+    object (as a report's), which becomes its record's error."""
 
     __slots__ = ("error",)
 
-    def __init__(self, error: str):
+    def __init__(self, error: dict):
         self.error = error
 
     def __reduce__(self):
@@ -34,8 +34,14 @@ class Unreadable:
 
 
 def error_text(error: BaseException) -> str:
-    """An exception as Report.to_dict() gives it."""
+    """An exception for a message."""
     return f"{type(error).__name__}: {error}"
+
+
+def error_object(error: BaseException) -> dict:
+    """An exception as Report.to_dict() gives it: {"kind", "message", "file",
+    "line", "column"}."""
+    return _core._error_dict(error)
 
 
 def _worker():
@@ -99,7 +105,7 @@ def read_many(paths: list[str], max_size: int, count: int) -> list[str | OSError
     return [found for part in slices for found in part]
 
 
-def records(job: dict[str, Any], key: str, names: list[str], contents: list[Any]) -> list[dict]:
+def records(job: dict[str, Any], names: list[str], contents: list[Any]) -> list[dict]:
     """The result records of configurations given as contents: str (JSON
     text), dict, an OSError or an Unreadable (a result with that error)."""
     validator = validator_for(job)
@@ -108,9 +114,9 @@ def records(job: dict[str, Any], key: str, names: list[str], contents: list[Any]
     todo: list[int] = []
     for i, content in enumerate(contents):
         if isinstance(content, BaseException):
-            out[i] = _failed(key, names[i], error_text(content), digest)
+            out[i] = _failed(names[i], error_object(content), digest)
         elif isinstance(content, Unreadable):
-            out[i] = _failed(key, names[i], content.error, digest)
+            out[i] = _failed(names[i], content.error, digest)
         elif isinstance(content, bytes):
             contents[i] = content.decode("utf-8", "surrogateescape")
             todo.append(i)
@@ -124,16 +130,17 @@ def records(job: dict[str, Any], key: str, names: list[str], contents: list[Any]
             # check of the file itself would.
             error = libvalidator.ConfigurationSyntaxError(error.message, error.line, error.column,
                                                           names[i])
-            out[i] = _failed(key, names[i], error_text(error), digest)
+            out[i] = _failed(names[i], error_object(error), digest)
             continue
-        out[i] = {key: names[i], **report.to_dict(), "digest": digest}
+        # The report's own shape, named by the configuration's path or name.
+        out[i] = {**report.to_dict(), "file": names[i], "digest": digest}
     return out  # type: ignore[return-value]
 
 
-def _failed(key: str, name: str, error: str, digest: str) -> dict:
+def _failed(name: str, error: dict, digest: str) -> dict:
     """The record of a configuration that could not be checked, as
     Report.to_dict() gives one."""
-    return {key: name, **_UNCHECKED, "error": error, "digest": digest}
+    return {**_UNCHECKED, "file": name, "error": error, "digest": digest}
 
 
 # Report.to_dict() of a report that only carries an error, for its members.
@@ -166,7 +173,7 @@ def path_records(job: dict[str, Any], paths: list[str]) -> tuple[list[dict], lis
     can read itself."""
     contents: list[Any] = read_many(paths, job["max_input_size"], threads())
     failures = [(i, c.errno or 0) for i, c in enumerate(contents) if isinstance(c, OSError)]
-    return records(job, "path", paths, contents), failures
+    return records(job, paths, contents), failures
 
 
 def check_paths(job: dict[str, Any], paths: list[str]) -> dict[str, Any]:
@@ -175,10 +182,10 @@ def check_paths(job: dict[str, Any], paths: list[str]) -> dict[str, Any]:
     return _lines(found, failures)
 
 
-def check_items(job: dict[str, Any], key: str, items: list[tuple[str, Any]]) -> dict[str, Any]:
+def check_items(job: dict[str, Any], items: list[tuple[str, Any]]) -> dict[str, Any]:
     """The task of one partition of (name, content) pairs."""
     names = [name for name, _ in items]
-    return _lines(records(job, key, names, [content for _, content in items]), [])
+    return _lines(records(job, names, [content for _, content in items]), [])
 
 
 def check_bag_partition(items: Iterable[Any], job: dict[str, Any]) -> dict[str, Any]:
@@ -189,7 +196,7 @@ def check_bag_partition(items: Iterable[Any], job: dict[str, Any]) -> dict[str, 
             raise TypeError("a bag of configurations holds (name, text or dict) pairs, "
                             f"not {type(item).__name__}")
         pairs.append((item[0], item[1]))
-    return check_items(job, "name", pairs)
+    return check_items(job, pairs)
 
 
 def bag_path_records(paths: list[str], job: dict[str, Any]) -> list[dict]:
@@ -197,9 +204,9 @@ def bag_path_records(paths: list[str], job: dict[str, Any]) -> list[dict]:
     return path_records(job, paths)[0]
 
 
-def bag_item_records(items: list[tuple[str, Any]], job: dict[str, Any], key: str) -> list[dict]:
+def bag_item_records(items: list[tuple[str, Any]], job: dict[str, Any]) -> list[dict]:
     """fleet_bag's partitions of (name, content) pairs."""
-    return records(job, key, [n for n, _ in items], [c for _, c in items])
+    return records(job, [n for n, _ in items], [c for _, c in items])
 
 
 def preflight(job: dict[str, Any], probes: list[str]) -> dict[str, Any]:

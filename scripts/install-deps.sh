@@ -10,6 +10,7 @@ packages=(build-essential cmake pkg-config libjson-c-dev libxml2-dev libgtest-de
   help2man bash-completion)
 cross=0
 bench=0
+node_tests=0
 for set in "$@"; do
   case "$set" in
     # chromium: renders the HTML reference of `validator doc`; rsvg-convert
@@ -18,10 +19,11 @@ for set in "$@"; do
     # (pybind11 to build it; Dask for the fleet job; psutil for the
     # memory-growth test; fsspec for the README's bag example). iproute2 and
     # util-linux: the network and mount namespaces of the multi-host test.
-    # neovim: a real client of `validator lsp`.
+    # Node and npm: ajv, the JSON Schema validator the schema export's tests
+    # are judged by; neovim: a real client of `validator lsp`.
     --tests) packages+=(libssl-dev chromium librsvg2-bin man-db python3-dev python3-pybind11
       pybind11-dev python3-pytest python3-dask python3-distributed python3-psutil python3-fsspec
-      iproute2 util-linux neovim) ;;
+      iproute2 util-linux neovim); node_tests=1 ;;
     # valgrind: callgrind's instruction counts (and its header for
     # bench_device --callgrind); Node and npm: the JSON Schema peer's ajv.
     --bench) packages+=(libbenchmark-dev libyang2-dev valgrind); bench=1 ;;
@@ -39,7 +41,7 @@ if [ "$cross" = 1 ]; then
 fi
 # Node may come from elsewhere than Debian; only a missing command is
 # installed.
-if [ "$bench" = 1 ]; then
+if [ "$bench" = 1 ] || [ "$node_tests" = 1 ]; then
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)
 fi
@@ -52,11 +54,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# The peer's npm packages, as the committed lock file has them.
-if [ "$bench" = 1 ]; then
-  ajv="$(dirname "$0")/../bench/ajv"
-  if [ ! -f "$ajv/node_modules/ajv/package.json" ] ||
-     [ "$ajv/package-lock.json" -nt "$ajv/node_modules/.package-lock.json" ]; then
-    (cd "$ajv" && npm ci --no-audit --no-fund --loglevel=error)
+# The npm packages of the peer and of the schema tests, as their committed
+# lock files have them.
+npm_install() {
+  if [ ! -f "$1/node_modules/ajv/package.json" ] ||
+     [ "$1/package-lock.json" -nt "$1/node_modules/.package-lock.json" ]; then
+    (cd "$1" && npm ci --no-audit --no-fund --loglevel=error)
   fi
-fi
+}
+if [ "$bench" = 1 ]; then npm_install "$(dirname "$0")/../bench/ajv"; fi
+if [ "$node_tests" = 1 ]; then npm_install "$(dirname "$0")/../tests/schema/ajv"; fi

@@ -20,6 +20,7 @@
 #include "libvalidator/validator.h"
 #include "libvalidator/type_info.h"
 #include "libvalidator/type_reference.h"
+#include "libvalidator/json_schema.h"
 #include "libvalidator/services.h"
 #include "libvalidator/crypto.h"
 #include "libvalidator/scalar_types.h"

@@ -36,6 +36,10 @@ extern TypeRecord const kIntegerType, kBooleanType, kEnumType, kStringType, kIpA
     kRouteTableType, kStrongPasswordType, kMeshPortType, kDhcpOpt82CidType, kDhcpOpt82RidType,
     kVhtOperationsType, kHeOperationsType, kEnableMcsLimitType;
 
+// The JSON Schemas of the object types' rules, beside the rules.
+void dhcp_server_schema(SchemaInput const& input, lcw_data_t* schema);
+void rate_set_schema(SchemaInput const& input, lcw_data_t* schema);
+
 namespace {
 
 constexpr TypeRecord const* kRecords[] = {
@@ -84,8 +88,8 @@ constexpr TypeRecord const* kRecords[] = {
 constexpr size_t kRows = sizeof(kRecords) / sizeof(kRecords[0]);
 
 constexpr ObjectTypeEntry kObjectTypes[] = {
-    {"rate-set", rate_set_rules},
-    {"dhcp-server", validate_dhcp_server_object},
+    {"rate-set", rate_set_rules, rate_set_schema},
+    {"dhcp-server", validate_dhcp_server_object, dhcp_server_schema},
 };
 
 constexpr uint32_t name_hash(char const* name) {

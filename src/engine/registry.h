@@ -17,9 +17,15 @@ using ObjectRuleFn = bool (*)(char const* key, lcw_data_t* object, lcw_data_t* p
                               lcw_data_t* spec, lcw_data_t* root, lcw_data_t* parent,
                               Cause& cause);
 
+struct SchemaInput;
+// The JSON Schema keywords of the object's rule (see SchemaFn in
+// engine/type_record.h), added to the object's schema.
+using ObjectSchemaFn = void (*)(SchemaInput const& input, lcw_data_t* schema);
+
 struct ObjectTypeEntry {
   char const* name;  // also the rule of its findings
   ObjectRuleFn rule;
+  ObjectSchemaFn schema;
 };
 
 // The object type named `type` exactly; null for none and for null.

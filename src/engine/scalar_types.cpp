@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -13,6 +14,7 @@
 #include "engine/type_limits.h"
 #include "libvalidator/scalar_types.h"
 #include "engine/type_record.h"
+#include "libvalidator/json_text.h"
 
 namespace libvalidator {
 
@@ -356,20 +358,68 @@ void describe_enum(TypeInfo& info) {
 ])json"};
 }
 
+// What the JSON Schema export says of each type.
+
+void schema_integer(SchemaInput const& input, lcw_data_t* schema) {
+  type_limits::Integer const limits = type_limits::read_integer(input.spec);
+  if (!limits.range) return input.help.integer(schema, INT64_MIN, INT64_MAX);
+  // An unreadable range refuses every value.
+  if (!limits.readable) return input.help.add(schema, R"({"not": {}})");
+  input.help.integer(schema, limits.minimum, limits.maximum);
+}
+
+void schema_boolean(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.add(schema, R"({"enum": [true, false, "true", "false"]})");
+}
+
+// A JSON value whose text may be `text`: the text itself, and the number or
+// boolean written so (a number also when written otherwise, 5.0 for 5: the
+// schema may accept more, never less).
+void append_value_forms(std::string& out, char const* text) {
+  auto const add = [&out](std::string const& item) {
+    out += out.size() > 1 ? ", " : "";
+    out += item;
+  };
+  std::string quoted;
+  json_append_quoted(quoted, text, JsonBytes::keep);
+  add(quoted);
+  if (!std::strcmp(text, "true") || !std::strcmp(text, "false")) return add(text);
+  Tree const number(cfg_parse_buffer(text));
+  cfg_value_kind const kind = cfg_value_kind_of(number.get());
+  if (kind == CFG_VALUE_INTEGER || kind == CFG_VALUE_DOUBLE) add(text);
+}
+
+void schema_enum(SchemaInput const& input, lcw_data_t* schema) {
+  type_limits::Enum const limits = type_limits::read_enum(input.spec);
+  if (limits.ref) {
+    input.help.add(schema, R"({"type": ["string", "number", "boolean"]})");
+    input.help.leave_out(schema, "ref",
+                         "the value must name a member of the configuration node at \"$ref\"");
+    return;
+  }
+  if (!limits.range || limits.allowed.empty()) return input.help.add(schema, R"({"not": {}})");
+  std::string forms = "[";
+  for (char const* allowed : limits.allowed) append_value_forms(forms, allowed);
+  input.help.add(schema, (R"({"enum": )" + forms + "]}").c_str());
+}
+
 }  // namespace
 
 // The registry's records of this file's types.
 extern TypeRecord const kIntegerType;
 TypeRecord const kIntegerType = {
     {"integer", validate_integer, get_valid_values_for_spec_integer, nullptr},
-    /*surroundings=*/0, /*secret=*/false, compile_integer, /*path_free=*/true, describe_integer};
+    /*surroundings=*/0, /*secret=*/false, compile_integer, /*path_free=*/true, describe_integer,
+    schema_integer};
 extern TypeRecord const kBooleanType;
 TypeRecord const kBooleanType = {
     {"boolean", validate_boolean, get_valid_values_for_spec_bool, nullptr},
-    /*surroundings=*/0, /*secret=*/false, compile_boolean, /*path_free=*/true, describe_boolean};
+    /*surroundings=*/0, /*secret=*/false, compile_boolean, /*path_free=*/true, describe_boolean,
+    schema_boolean};
 extern TypeRecord const kEnumType;
 TypeRecord const kEnumType = {
     {"enum", validate_enum, get_valid_values_for_spec_enum, nullptr},
-    /*surroundings=*/0, /*secret=*/false, compile_enum, /*path_free=*/true, describe_enum};
+    /*surroundings=*/0, /*secret=*/false, compile_enum, /*path_free=*/true, describe_enum,
+    schema_enum};
 
 }  // namespace libvalidator

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "crypto/wipe.h"
 #include "engine/check_index.h"
@@ -267,12 +268,54 @@ void describe_string(TypeInfo& info) {
 ])json"};
 }
 
+// The JSON Schema of the string rules, in their order.
+void schema_string(SchemaInput const& input, lcw_data_t* schema) {
+  type_limits::String const limits = type_limits::read_string(input.spec);
+  SchemaHelp const& help = input.help;
+  if (limits.fraction_digits) {
+    std::string branches = limits.can_be_empty ? R"({"const": ""}, )" : "";
+    lcw_data_t* range = cfg_get_subtree(input.spec, "range");
+    int minimum = 0;
+    int maximum = 0;
+    if (range == nullptr) {
+      branches += R"({"type": ["string", "number"]})";
+    } else if (cfg_object_to_int(cfg_get_array_element(range, 0), &minimum) &&
+               cfg_object_to_int(cfg_get_array_element(range, 1), &maximum)) {
+      branches += R"({"type": "string"}, {"type": "number", "minimum": )" + std::to_string(minimum) +
+                  ", \"maximum\": " + std::to_string(maximum) + "}";
+    } else {
+      branches += R"({"not": {}})";
+    }
+    help.add(schema, (R"({"anyOf": [)" + branches + "]}").c_str());
+    help.leave_out(schema, "decimal",
+                   "a text must be a decimal number with at most \"fraction-digits\" digits after "
+                   "the point, within \"range\"; a number's digits after the point are not counted");
+    return;
+  }
+  if (limits.ref) {
+    help.add(schema, R"({"type": ["string", "number", "boolean"]})");
+    help.leave_out(schema, "ref", "the text must name a member of the configuration node at \"$ref\"");
+    return;
+  }
+  // Without a pattern nothing is checked, the lengths included.
+  if (!limits.pattern_present) return help.add(schema, R"({"type": ["string", "number", "boolean"]})");
+  SchemaHelp::Text rules;
+  rules.pattern = limits.pattern;
+  rules.minimum = limits.minimum;
+  rules.maximum = limits.maximum;
+  rules.empty_passes = limits.can_be_empty || limits.minimum == 0;
+  rules.secrets = true;
+  rules.secret_marked = cfg_contain_param(input.spec, "encrypted") != 0;
+  help.text(schema, rules);
+}
+
 }  // namespace
 
 // The registry's records of this file's types.
 extern TypeRecord const kStringType;
 TypeRecord const kStringType = {
     {"string", validate_string, nullptr, "string"},
-    /*surroundings=*/opens_stored_secrets, /*secret=*/false, compile_string, /*path_free=*/true, describe_string};
+    /*surroundings=*/opens_stored_secrets, /*secret=*/false, compile_string, /*path_free=*/true, describe_string,
+    schema_string};
 
 }  // namespace libvalidator

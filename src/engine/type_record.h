@@ -15,6 +15,7 @@
 // unsure costs time, never an answer. Internal: not exported.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -103,6 +104,62 @@ using CompileFn = std::unique_ptr<CompiledRule const> (*)(CompileInput const& in
 // and example (the name and the facts below come from the record).
 using DescribeFn = void (*)(TypeInfo& info);
 
+// The JSON Schema export (src/schema) asks each record what one parameter's
+// values may be. A schema function writes JSON Schema keywords into an empty
+// object that accept every value the type's check may accept (never fewer:
+// the export is an over-approximation), and names each rule it leaves out
+// under an "x-libvalidator-..." key; an empty schema with such a key is a
+// type it cannot express at all.
+class SchemaHelp {
+ public:
+  // Merges the members of the JSON object `literal` into `schema`.
+  virtual void add(lcw_data_t* schema, char const* literal) const = 0;
+  // Records a rule the schema leaves out: "x-libvalidator-KEY": why.
+  virtual void leave_out(lcw_data_t* schema, char const* key, char const* why) const = 0;
+  // A text checked as the string rules check one: the empty text passes
+  // when `empty_passes`, any other the byte lengths (0: none) and then the
+  // XML Schema `pattern` (null or "": none). Numbers and booleans are written as the
+  // texts the check reads; a pattern is exported where it translates exactly.
+  struct Text {
+    char const* pattern = nullptr;
+    size_t minimum = 0;
+    size_t maximum = 0;
+    bool empty_passes = false;
+    // A stored secret ("encrypted:..."), whose plain text is checked, passes
+    // (and is named where the specification marks the value a secret).
+    bool secrets = false;
+    bool secret_marked = false;
+    // False where no number's text can pass (a form with three dots).
+    bool numbers = true;
+    // The pattern's language written as an ECMA-262 pattern by the type,
+    // exported in place of a translation (null: translate `pattern`, which
+    // still decides for the texts "true" and "false").
+    char const* ecma = nullptr;
+  };
+  virtual void text(lcw_data_t* schema, Text const& rules) const = 0;
+  // A value whose text is a 32-bit integer within [minimum, maximum], as a
+  // JSON integer or a text of an optional "-" and decimal digits.
+  virtual void integer(lcw_data_t* schema, int64_t minimum, int64_t maximum) const = 0;
+  // The whole schema of a parameter specification, as for a member (an
+  // alternative of "oneOf"): a new tree owned by the caller.
+  virtual lcw_data_t* parameter(lcw_data_t* spec) const = 0;
+
+ protected:
+  ~SchemaHelp() = default;
+};
+
+// What a schema function reads: the parameter's effective specification
+// (board fragment and cases merged), the member's name (null for value-list
+// elements and alternatives), the limits file's tree (null when none was
+// given) and the export's helpers.
+struct SchemaInput {
+  lcw_data_t* spec;
+  char const* name;
+  lcw_data_t* limits;
+  SchemaHelp const& help;
+};
+using SchemaFn = void (*)(SchemaInput const& input, lcw_data_t* schema);
+
 struct TypeRecord {
   TypeEntry entry;              // name, validator, valid values, description
   unsigned surroundings = 0;    // TypeSurroundings bits
@@ -112,6 +169,7 @@ struct TypeRecord {
   // (Cause::path): a session pushes a value's key only to report it.
   bool path_free = false;
   DescribeFn describe = nullptr;
+  SchemaFn schema = nullptr;    // its JSON Schema; null: the export accepts every value
 };
 
 // The 40 records, in registry order.

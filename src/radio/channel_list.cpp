@@ -416,15 +416,34 @@ void describe_limit_channels(TypeInfo& info) {
 }  // namespace
 
 // The registry's records of this file's types.
+// What the JSON Schema export says of each type.
+namespace {
+
+void schema_channel_list(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.integer(schema, INT32_MIN, INT32_MAX);
+  input.help.leave_out(schema, "plan", "the channel must be in the limits file's plan for the radio's setting");
+}
+
+void schema_limit_channels(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.add(schema, R"({"anyOf": [
+    {"type": "string", "pattern": "^(?:[0-9]{1,3}(?: [0-9]{1,3})*)?$"},
+    {"type": "integer", "minimum": 0, "maximum": 999}]})");
+  input.help.leave_out(schema, "plan", "each channel must be in the limits file's plan for the radio's setting");
+}
+
+}  // namespace
+
 extern TypeRecord const kChannelListType;
 TypeRecord const kChannelListType = {
     {"channel-list", validate_channel_list, get_valid_values_for_spec_chanlist, nullptr},
     /*surroundings=*/reads_limits_file, /*secret=*/false, compile_channel_list,
-    /*path_free=*/true, describe_channel_list};
+    /*path_free=*/true, describe_channel_list,
+    schema_channel_list};
 extern TypeRecord const kLimitChannelsType;
 TypeRecord const kLimitChannelsType = {
     {"limit-channels", validate_limit_channels, get_valid_values_for_spec_limit_channels, nullptr},
     /*surroundings=*/reads_limits_file, /*secret=*/false, compile_limit_channels,
-    /*path_free=*/true, describe_limit_channels};
+    /*path_free=*/true, describe_limit_channels,
+    schema_limit_channels};
 
 }  // namespace libvalidator

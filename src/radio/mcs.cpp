@@ -329,20 +329,39 @@ void describe_enable_mcs_limit(TypeInfo& info) {
 
 // The registry's records of this file's types. Their checks read relative
 // paths, which follow the path stack.
+// What the JSON Schema export says of each type.
+namespace {
+
+void schema_mcs_series(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.add(schema, R"({"type": ["string", "number", "boolean"]})");
+  input.help.leave_out(schema, "series",
+                       "the limits of the whole series \"../1/mcs-limit\", \"../2/mcs-limit\", ... are checked together");
+}
+
+void schema_enable_mcs_limit(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.add(schema, R"({"type": ["string", "number", "boolean"]})");
+  input.help.leave_out(schema, "fixed-rate", "while true, no fixed rate may be enabled");
+}
+
+}  // namespace
+
 extern TypeRecord const kVhtOperationsType;
 TypeRecord const kVhtOperationsType = {
     {"vht-operations", validate_vht_operations, get_valid_values_for_spec_vht_operations, "VHT MCS operations"},
     /*surroundings=*/0, /*secret=*/false, compile_vht_operations, /*path_free=*/false,
-    describe_vht_operations};
+    describe_vht_operations,
+    schema_mcs_series};
 extern TypeRecord const kHeOperationsType;
 TypeRecord const kHeOperationsType = {
     {"he-operations", validate_he_operations, get_valid_values_for_spec_he_operations, "HE MCS operations"},
     /*surroundings=*/0, /*secret=*/false, compile_he_operations, /*path_free=*/false,
-    describe_he_operations};
+    describe_he_operations,
+    schema_mcs_series};
 extern TypeRecord const kEnableMcsLimitType;
 TypeRecord const kEnableMcsLimitType = {
     {"enable-mcs-limit", validate_enable_mcs_limit, get_valid_values_for_spec_bool, "Enable MCS limit"},
     /*surroundings=*/0, /*secret=*/false, compile_enable_mcs_limit, /*path_free=*/false,
-    describe_enable_mcs_limit};
+    describe_enable_mcs_limit,
+    schema_enable_mcs_limit};
 
 }  // namespace libvalidator

@@ -184,10 +184,21 @@ void describe_owe_transition_interface(TypeInfo& info) {
 }  // namespace
 
 // The registry's records of this file's types.
+// What the JSON Schema export says of the type.
+namespace {
+
+void schema_owe(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.add(schema, R"({"type": "string"})");
+  input.help.leave_out(schema, "partner", "\"none\" or another VAP of the same radio");
+}
+
+}  // namespace
+
 extern TypeRecord const kOweTransitionInterfaceType;
 TypeRecord const kOweTransitionInterfaceType = {
     {"owe-transition-interface", validate_owe_transition_interface, get_valid_values_for_owe_transition_interface, nullptr},
     /*surroundings=*/0, /*secret=*/false, compile_owe_transition_interface, /*path_free=*/true,
-    describe_owe_transition_interface};
+    describe_owe_transition_interface,
+    schema_owe};
 
 }  // namespace libvalidator

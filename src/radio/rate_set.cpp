@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/type_record.h"
 #include "libvalidator/rates.h"
 #include "libvalidator/walk.h"
 #include "radio/rate_set_rules.h"
@@ -72,6 +73,14 @@ bool rate_set_rules(char const* /*key*/, lcw_data_t* node, lcw_data_t* /*previou
     return false;
   }
   return true;
+}
+
+// The JSON Schema of the rule: both sets are there.
+void rate_set_schema(SchemaInput const& input, lcw_data_t* schema);
+void rate_set_schema(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.add(schema, R"({"required": ["supported", "basic"]})");
+  input.help.leave_out(schema, "rate-set",
+                       "every basic rate must be supported, and each set must hold one rate at least");
 }
 
 }  // namespace libvalidator

@@ -384,18 +384,37 @@ void describe_max_rate_list(TypeInfo& info) {
 }  // namespace
 
 // The registry's records of this file's types.
+// What the JSON Schema export says of each type.
+namespace {
+
+void schema_rate(SchemaInput const& input, lcw_data_t* schema) {
+  type_limits::String const limits = type_limits::read_string(input.spec);
+  SchemaHelp::Text rules;
+  rules.pattern = limits.pattern;
+  rules.minimum = limits.minimum;
+  rules.maximum = limits.maximum;
+  rules.empty_passes = true;
+  input.help.text(schema, rules);
+  input.help.leave_out(schema, "work-mode", "the rate must fit the radio's work mode and width");
+}
+
+}  // namespace
+
 extern TypeRecord const kRateListType;
 TypeRecord const kRateListType = {
     {"rate-list", validate_rate_list, nullptr, "rate list"},
-    /*surroundings=*/0, /*secret=*/false, compile_rate_list, /*path_free=*/true, describe_rate_list};
+    /*surroundings=*/0, /*secret=*/false, compile_rate_list, /*path_free=*/true, describe_rate_list,
+    schema_rate};
 extern TypeRecord const kWdsRateListType;
 TypeRecord const kWdsRateListType = {
     {"wds-rate-list", validate_wds_rate_list, nullptr, "rate list"},
-    /*surroundings=*/0, /*secret=*/false, compile_rate_list, /*path_free=*/true, describe_wds_rate_list};
+    /*surroundings=*/0, /*secret=*/false, compile_rate_list, /*path_free=*/true, describe_wds_rate_list,
+    schema_rate};
 extern TypeRecord const kMaxRateListType;
 TypeRecord const kMaxRateListType = {
     {"max-rate-list", validate_max_rate_list, nullptr, "rate list"},
     /*surroundings=*/0, /*secret=*/false, compile_max_rate_list, /*path_free=*/true,
-    describe_max_rate_list};
+    describe_max_rate_list,
+    schema_rate};
 
 }  // namespace libvalidator

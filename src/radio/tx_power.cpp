@@ -1,5 +1,6 @@
 // "tx-power", "eirp" and "cable-loss".
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -271,20 +272,63 @@ void describe_cable_loss(TypeInfo& info) {
 }  // namespace
 
 // The registry's records of this file's types.
+// What the JSON Schema export says of each type.
+namespace {
+
+// The type reads the object's member of its own name: elsewhere it passes
+// any value.
+void schema_tx_power(SchemaInput const& input, lcw_data_t* schema) {
+  if (input.name == nullptr || std::strcmp(input.name, "tx-power") != 0)
+    return input.help.add(schema, R"({"type": ["string", "number", "boolean"]})");
+  // Within the largest range of any country and band (0 where none has one).
+  int64_t most = input.limits ? 0 : INT32_MAX;
+  Lcw::cfg_iterate_objects(cfg_get_subtree(input.limits, "locales"), [&](char const*, lcw_data_t* locale) {
+    auto const take = [&](lcw_data_t* source) {
+      if (cfg_contain_param(source, "tx-power-max"))
+        most = std::max<int64_t>(most, cfg_get_int_param(source, "tx-power-max"));
+    };
+    take(locale);
+    Lcw::cfg_iterate_objects(locale, [&](char const*, lcw_data_t* band) {
+      if (cfg_get_type(band) == ELEMENT_OBJECT) take(band);
+      return Lcw::Continue;
+    });
+    return Lcw::Continue;
+  });
+  input.help.integer(schema, 0, most);
+  input.help.leave_out(schema, "plan", "the limits file's power range for the radio's country and band decides");
+}
+
+void schema_eirp(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.add(schema, R"({"type": ["string", "number", "boolean"]})");
+}
+
+void schema_cable_loss(SchemaInput const& input, lcw_data_t* schema) {
+  if (input.name == nullptr || std::strcmp(input.name, "cable-loss") != 0)
+    return input.help.add(schema, R"({"type": ["string", "number", "boolean"]})");
+  input.help.add(schema, R"({"anyOf": [{"type": "string"}, {"type": "number", "minimum": 0}]})");
+  input.help.leave_out(schema, "antenna",
+                       "a decimal number up to the antenna's gain, with \"fraction-digits\" digits after the point");
+}
+
+}  // namespace
+
 extern TypeRecord const kTxPowerType;
 TypeRecord const kTxPowerType = {
     {"tx-power", validate_tx_power, nullptr, "tx-power"},
     /*surroundings=*/reads_limits_file, /*secret=*/false, compile_tx_power, /*path_free=*/true,
-    describe_tx_power};
+    describe_tx_power,
+    schema_tx_power};
 // Its validator passes every value at once: nothing to compile.
 extern TypeRecord const kEirpType;
 TypeRecord const kEirpType = {
     {"eirp", validate_eirp, nullptr, "eirp"},
-    /*surroundings=*/0, /*secret=*/false, nullptr, /*path_free=*/true, describe_eirp};
+    /*surroundings=*/0, /*secret=*/false, nullptr, /*path_free=*/true, describe_eirp,
+    schema_eirp};
 extern TypeRecord const kCableLossType;
 TypeRecord const kCableLossType = {
     {"cable-loss", validate_cable_loss, nullptr, "cable-loss"},
     /*surroundings=*/reads_antenna_types, /*secret=*/false, compile_cable_loss, /*path_free=*/true,
-    describe_cable_loss};
+    describe_cable_loss,
+    schema_cable_loss};
 
 }  // namespace libvalidator

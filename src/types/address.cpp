@@ -8,6 +8,7 @@
 
 #include "libvalidator/strings.h"
 #include "types/address_forms.h"
+#include "types/address_patterns.h"
 #include "engine/type_record.h"
 
 namespace libvalidator {
@@ -389,6 +390,82 @@ void describe_ipv6_prefix(TypeInfo& info) {
 ])json"};
 }
 
+// What the JSON Schema export says of each type. The address forms' own
+// patterns nest counted repetitions, which the export does not translate:
+// those forms are written for it here, exactly where they can be and
+// otherwise as the characters they may hold.
+
+// Labels of up to 63 characters, as kDomainName.
+constexpr char kDomainNameEcma[] =
+    R"(^(?:(?:(?:[a-zA-Z0-9_][a-zA-Z0-9_\-]{0,61})?[a-zA-Z0-9]\.)*(?:[a-zA-Z0-9_][a-zA-Z0-9_\-]{0,61})?[a-zA-Z0-9]\.?|\.)$)";
+constexpr char kIpv6Ecma[] = R"(^[0-9A-Fa-f.]*:[0-9A-Fa-f:.]*(?:%[\p{N}\p{L}]+)?$)";
+constexpr char kIpv6NoZoneEcma[] = R"(^[0-9A-Fa-f.]*:[0-9A-Fa-f:.]*$)";
+constexpr char kIpv6PrefixEcma[] = R"(^[0-9A-Fa-f.]*:[0-9A-Fa-f:.]*/[0-9]+$)";
+constexpr char kIpv6Why[] = "the groups of an IPv6 address and its \"::\" are not counted";
+
+SchemaHelp::Text ipv4_text(lcw_data_t* spec) {
+  SchemaHelp::Text rules;
+  rules.pattern = address_patterns::kIpv4;
+  rules.minimum = fixed_minimum(spec);
+  rules.empty_passes = rules.minimum == 0;
+  rules.numbers = false;  // a number has at most one dot
+  return rules;
+}
+
+SchemaHelp::Text domain_text(lcw_data_t* spec) {
+  SchemaHelp::Text rules;
+  rules.pattern = address_patterns::kDomainName;
+  rules.ecma = kDomainNameEcma;
+  rules.minimum = fixed_minimum(spec);
+  rules.maximum = kMaxNameLength;
+  rules.empty_passes = rules.minimum == 0;
+  return rules;
+}
+
+void schema_ip_address(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.text(schema, ipv4_text(input.spec));
+}
+
+void schema_domain_name(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.text(schema, domain_text(input.spec));
+}
+
+void schema_host(SchemaInput const& input, lcw_data_t* schema) {
+  Tree ip(cfg_get_empty()), name(cfg_get_empty());
+  input.help.text(ip.get(), ipv4_text(input.spec));
+  input.help.text(name.get(), domain_text(input.spec));
+  lcw_data_t* both = cfg_insert_empty_array(schema, "anyOf");
+  cfg_insert_child(both, nullptr, ip.get());
+  cfg_insert_child(both, nullptr, name.get());
+}
+
+void schema_netmask(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.add(schema, R"({"type": ["string", "number"]})");
+  input.help.leave_out(schema, "form",
+                       "any form the C inet_addr conversion reads, whose one bits are contiguous");
+}
+
+void schema_ipv6(SchemaInput const& input, lcw_data_t* schema, char const* ecma) {
+  SchemaHelp::Text rules;
+  rules.pattern = address_patterns::kIpv6Strict;
+  rules.ecma = ecma;
+  rules.numbers = false;  // a number has no ":"
+  input.help.text(schema, rules);
+  input.help.leave_out(schema, "form", kIpv6Why);
+}
+
+void schema_ipv6_address(SchemaInput const& input, lcw_data_t* schema) {
+  schema_ipv6(input, schema, kIpv6Ecma);
+}
+
+void schema_ipv6_no_zone(SchemaInput const& input, lcw_data_t* schema) {
+  schema_ipv6(input, schema, kIpv6NoZoneEcma);
+}
+
+void schema_ipv6_prefix(SchemaInput const& input, lcw_data_t* schema) {
+  schema_ipv6(input, schema, kIpv6PrefixEcma);
+}
+
 }  // namespace
 
 // The registry's records of this file's types.
@@ -396,41 +473,49 @@ extern TypeRecord const kIpAddressType;
 TypeRecord const kIpAddressType = {
     {"inet:ip-address", validate_ip_address, nullptr, "IP address"},
     /*surroundings=*/0, /*secret=*/false,
-    compile_name<NameRule::Form::ip>, /*path_free=*/true, describe_ip_address};
+    compile_name<NameRule::Form::ip>, /*path_free=*/true, describe_ip_address,
+    schema_ip_address};
 extern TypeRecord const kDomainNameType;
 TypeRecord const kDomainNameType = {
     {"inet:domain-name", validate_domain_name, nullptr, "domain name"},
     /*surroundings=*/0, /*secret=*/false,
-    compile_name<NameRule::Form::domain>, /*path_free=*/true, describe_domain_name};
+    compile_name<NameRule::Form::domain>, /*path_free=*/true, describe_domain_name,
+    schema_domain_name};
 extern TypeRecord const kHostType;
 TypeRecord const kHostType = {
     {"inet:host", validate_host, nullptr, "IP address or domain name"},
     /*surroundings=*/0, /*secret=*/false,
-    compile_name<NameRule::Form::host>, /*path_free=*/true, describe_host};
+    compile_name<NameRule::Form::host>, /*path_free=*/true, describe_host,
+    schema_host};
 extern TypeRecord const kHostnameType;
 TypeRecord const kHostnameType = {
     {"hostname", validate_hostname, nullptr, "hostname"},
     /*surroundings=*/0, /*secret=*/false,
-    compile_name<NameRule::Form::hostname>, /*path_free=*/true, describe_hostname};
+    compile_name<NameRule::Form::hostname>, /*path_free=*/true, describe_hostname,
+    schema_domain_name};
 extern TypeRecord const kNetmaskType;
 TypeRecord const kNetmaskType = {
     {"netmask", validate_netmask, nullptr, "netmask"},
     /*surroundings=*/0, /*secret=*/false,
-    nullptr, /*path_free=*/true, describe_netmask};
+    nullptr, /*path_free=*/true, describe_netmask,
+    schema_netmask};
 extern TypeRecord const kIpv6AddressType;
 TypeRecord const kIpv6AddressType = {
     {"inet:ipv6-address", validate_ipv6_address, nullptr, "IPv6 address"},
     /*surroundings=*/0, /*secret=*/false,
-    compile_ipv6_address, /*path_free=*/true, describe_ipv6_address};
+    compile_ipv6_address, /*path_free=*/true, describe_ipv6_address,
+    schema_ipv6_address};
 extern TypeRecord const kIpv6AddressNoZoneType;
 TypeRecord const kIpv6AddressNoZoneType = {
     {"inet:ipv6-address-no-zone", validate_ipv6_address_no_zone, nullptr, "IPv6 address without zone"},
     /*surroundings=*/0, /*secret=*/false,
-    compile_ipv6_address, /*path_free=*/true, describe_ipv6_address_no_zone};
+    compile_ipv6_address, /*path_free=*/true, describe_ipv6_address_no_zone,
+    schema_ipv6_no_zone};
 extern TypeRecord const kIpv6PrefixType;
 TypeRecord const kIpv6PrefixType = {
     {"inet:ipv6-prefix", validate_ipv6_prefix, nullptr, "IPv6 prefix"},
     /*surroundings=*/0, /*secret=*/false,
-    compile_ipv6_prefix, /*path_free=*/true, describe_ipv6_prefix};
+    compile_ipv6_prefix, /*path_free=*/true, describe_ipv6_prefix,
+    schema_ipv6_prefix};
 
 }  // namespace libvalidator

@@ -224,13 +224,31 @@ void describe_rid(TypeInfo& info) {
 }  // namespace
 
 // The registry's records of this file's types.
+// What the JSON Schema export says of each type.
+namespace {
+
+void schema_opt82(SchemaInput const& input, lcw_data_t* schema, size_t most) {
+  SchemaHelp::Text rules;
+  rules.maximum = most;
+  rules.empty_passes = true;
+  input.help.text(schema, rules);
+  input.help.leave_out(schema, "placeholders", "the placeholders and their delimiters are not checked");
+}
+
+void schema_cid(SchemaInput const& input, lcw_data_t* schema) { schema_opt82(input, schema, 52); }
+void schema_rid(SchemaInput const& input, lcw_data_t* schema) { schema_opt82(input, schema, 63); }
+
+}  // namespace
+
 extern TypeRecord const kDhcpOpt82CidType;
 TypeRecord const kDhcpOpt82CidType = {
     {"dhcp-opt-82-custom-cid", validate_dhcp_opt_82_custom_cid, nullptr, "dhcp-option-82-custom-CID"},
-    /*surroundings=*/0, /*secret=*/false, compile_cid, /*path_free=*/true, describe_cid};
+    /*surroundings=*/0, /*secret=*/false, compile_cid, /*path_free=*/true, describe_cid,
+    schema_cid};
 extern TypeRecord const kDhcpOpt82RidType;
 TypeRecord const kDhcpOpt82RidType = {
     {"dhcp-opt-82-custom-rid", validate_dhcp_opt_82_custom_rid, nullptr, "dhcp-option-82-custom-RID"},
-    /*surroundings=*/0, /*secret=*/false, compile_rid, /*path_free=*/true, describe_rid};
+    /*surroundings=*/0, /*secret=*/false, compile_rid, /*path_free=*/true, describe_rid,
+    schema_rid};
 
 }  // namespace libvalidator

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "libvalidator/dhcp_server.h"
+#include "engine/type_record.h"
 
 namespace libvalidator {
 
@@ -38,6 +39,16 @@ bool validate_dhcp_server_object(char const* /*name*/, lcw_data_t* object, lcw_d
     return false;
   }
   return true;
+}
+
+// The JSON Schema of the rule: an enabled server names both ends.
+void dhcp_server_schema(SchemaInput const& input, lcw_data_t* schema);
+void dhcp_server_schema(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.add(schema, R"({"if": {"required": ["enable"], "properties": {"enable": {"enum": [true, "true"]}}},
+    "then": {"required": ["start-ip", "end-ip"], "properties": {
+      "start-ip": {"type": ["string", "number", "boolean"], "minLength": 1},
+      "end-ip": {"type": ["string", "number", "boolean"], "minLength": 1}}}})");
+  input.help.leave_out(schema, "dhcp-server", "the start address may not lie above the end address");
 }
 
 }  // namespace libvalidator

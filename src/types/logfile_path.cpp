@@ -72,9 +72,20 @@ void describe_logfile_path(TypeInfo& info) {
 // The registry's records of this file's types. The validator reads no
 // specification and builds nothing: the one pass that normalises the file
 // path into a buffer on the stack is the check itself, so nothing compiles.
+// What the JSON Schema export says of the type.
+namespace {
+
+void schema_logfile_path(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.add(schema, R"({"type": "string", "pattern": "^(?:syslog|/[\\s\\S]*)?$"})");
+  input.help.leave_out(schema, "path", "the path, normalised, must lie outside /dev and /bin");
+}
+
+}  // namespace
+
 extern TypeRecord const kLogfilePathType;
 TypeRecord const kLogfilePathType = {
     {"logfile_path", validate_logfile_path, nullptr, "file path"},
-    /*surroundings=*/0, /*secret=*/false, nullptr, /*path_free=*/true, describe_logfile_path};
+    /*surroundings=*/0, /*secret=*/false, nullptr, /*path_free=*/true, describe_logfile_path,
+    schema_logfile_path};
 
 }  // namespace libvalidator

@@ -24,9 +24,19 @@ void describe_mesh_port(TypeInfo& info) {
 
 // The registry's records of this file's types. Every value passes: there is
 // nothing to compile.
+// What the JSON Schema export says of the type.
+namespace {
+
+void schema_mesh_port(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.add(schema, R"({"type": ["string", "number", "boolean"]})");
+}
+
+}  // namespace
+
 extern TypeRecord const kMeshPortType;
 TypeRecord const kMeshPortType = {
     {"mesh-port", validate_mesh_port, nullptr, "mesh port"},
-    /*surroundings=*/0, /*secret=*/false, nullptr, /*path_free=*/true, describe_mesh_port};
+    /*surroundings=*/0, /*secret=*/false, nullptr, /*path_free=*/true, describe_mesh_port,
+    schema_mesh_port};
 
 }  // namespace libvalidator

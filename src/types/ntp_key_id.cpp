@@ -63,9 +63,20 @@ void describe_ntp_key_id(TypeInfo& info) {
 // The registry's records of this file's types. The validator reads the id
 // and its sibling without printing and takes it through the check's index:
 // nothing is left for a compile step to save.
+// What the JSON Schema export says of the type.
+namespace {
+
+void schema_ntp_key_id(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.integer(schema, 1, 65535);
+  input.help.leave_out(schema, "unique", "no two keys of the configuration may use the same id");
+}
+
+}  // namespace
+
 extern TypeRecord const kNtpKeyIdType;
 TypeRecord const kNtpKeyIdType = {
     {"ntp-key-id", validate_ntp_key_id, nullptr, "ntp-key-id"},
-    /*surroundings=*/0, /*secret=*/false, nullptr, /*path_free=*/true, describe_ntp_key_id};
+    /*surroundings=*/0, /*secret=*/false, nullptr, /*path_free=*/true, describe_ntp_key_id,
+    schema_ntp_key_id};
 
 }  // namespace libvalidator

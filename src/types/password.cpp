@@ -190,10 +190,30 @@ void describe_password(TypeInfo& info) {
 }  // namespace
 
 // The registry's records of this file's types.
+// What the JSON Schema export says of the type.
+namespace {
+
+void schema_password(SchemaInput const& input, lcw_data_t* schema) {
+  type_limits::String const limits = type_limits::read_string(input.spec);
+  SchemaHelp::Text rules;
+  rules.pattern = limits.pattern;
+  rules.minimum = limits.minimum;
+  rules.maximum = limits.maximum;
+  rules.empty_passes = limits.minimum == 0;
+  rules.secrets = true;
+  rules.secret_marked = true;
+  input.help.text(schema, rules);
+  input.help.leave_out(schema, "policy",
+                       "the configuration's /authentication/password-validation may ask for more");
+}
+
+}  // namespace
+
 extern TypeRecord const kStrongPasswordType;
 TypeRecord const kStrongPasswordType = {
     {"strong-password", validate_password, nullptr, "password"},
     /*surroundings=*/opens_stored_secrets, /*secret=*/true, compile_password, /*path_free=*/true,
-    describe_password};
+    describe_password,
+    schema_password};
 
 }  // namespace libvalidator

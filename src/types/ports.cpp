@@ -234,25 +234,65 @@ void describe_https_port(TypeInfo& info) {
 }  // namespace
 
 // The registry's records of this file's types.
+// What the JSON Schema export says of each type.
+namespace {
+
+// The ports of the limits file, when the export has it: the range and the
+// whitelist (for a web port its standard port instead), never the blacklist.
+template <bool udp, int standard>
+void schema_port(SchemaInput const& input, lcw_data_t* schema) {
+  SchemaHelp const& help = input.help;
+  if (input.limits == nullptr) {
+    help.integer(schema, 0, INT32_MAX);
+    help.leave_out(schema, "ports", "the limits file's port range and lists decide");
+  } else {
+    PortsSpec ports;
+    ports.init(udp ? "udp" : "tcp", cfg_get_subtree(input.limits, "ports"));
+    std::vector<int> singles = standard ? std::vector<int>{standard} : ports.whitelist;
+    auto const add = [&](lcw_data_t* list, int64_t low, int64_t high) {
+      Tree one(cfg_get_empty());
+      help.integer(one.get(), low, high);
+      cfg_insert_child(list, nullptr, one.get());
+    };
+    lcw_data_t* allowed = cfg_insert_empty_array(schema, "anyOf");
+    if (ports.port_min <= ports.port_max) add(allowed, ports.port_min, ports.port_max);
+    for (int port : singles) add(allowed, port, port);
+    if (cfg_get_array_length(allowed) == 0) add(allowed, 1, 0);
+    if (!ports.blacklist.empty()) {
+      Tree refused(cfg_get_empty());
+      lcw_data_t* list = cfg_insert_empty_array(refused.get(), "anyOf");
+      for (int port : ports.blacklist) add(list, port, port);
+      cfg_insert_child(schema, "not", refused.get());
+    }
+  }
+  help.leave_out(schema, "unique", "no two port parameters of a protocol may take the same port");
+}
+
+}  // namespace
+
 extern TypeRecord const kTcpPortType;
 TypeRecord const kTcpPortType = {
     {"tcp-port", validate_port_tcp, nullptr, "TCP port, [1025..65535]"},
     /*surroundings=*/reads_limits_file, /*secret=*/false,
-    compile_port<false, 0>, /*path_free=*/true, describe_tcp_port};
+    compile_port<false, 0>, /*path_free=*/true, describe_tcp_port,
+    schema_port<false, 0>};
 extern TypeRecord const kUdpPortType;
 TypeRecord const kUdpPortType = {
     {"udp-port", validate_port_udp, nullptr, "UDP port, [1025..65535]"},
     /*surroundings=*/reads_limits_file, /*secret=*/false,
-    compile_port<true, 0>, /*path_free=*/true, describe_udp_port};
+    compile_port<true, 0>, /*path_free=*/true, describe_udp_port,
+    schema_port<true, 0>};
 extern TypeRecord const kHttpPortType;
 TypeRecord const kHttpPortType = {
     {"http-port", validate_http_port, nullptr, "HTTP port, [1025..65535]"},
     /*surroundings=*/reads_limits_file, /*secret=*/false,
-    compile_port<false, kHttpPort>, /*path_free=*/true, describe_http_port};
+    compile_port<false, kHttpPort>, /*path_free=*/true, describe_http_port,
+    schema_port<false, kHttpPort>};
 extern TypeRecord const kHttpsPortType;
 TypeRecord const kHttpsPortType = {
     {"https-port", validate_https_port, nullptr, "HTTPS port, [1025..65535]"},
     /*surroundings=*/reads_limits_file, /*secret=*/false,
-    compile_port<false, kHttpsPort>, /*path_free=*/true, describe_https_port};
+    compile_port<false, kHttpsPort>, /*path_free=*/true, describe_https_port,
+    schema_port<false, kHttpsPort>};
 
 }  // namespace libvalidator

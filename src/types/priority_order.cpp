@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "libvalidator/scalar_types.h"
@@ -123,10 +126,37 @@ void describe_priority_order(TypeInfo& info) {
 }  // namespace
 
 // The registry's records of this file's types.
+// What the JSON Schema export says of the type.
+namespace {
+
+void schema_priority_order(SchemaInput const& input, lcw_data_t* schema) {
+  SchemaHelp const& help = input.help;
+  int minimum = 0;
+  int maximum = 0;
+  if (!read_range(input.spec, &minimum, &maximum)) return help.add(schema, R"({"not": {}})");
+  help.leave_out(schema, "siblings",
+                 "the object's \"mac\", \"ip\" and \"vlan\" must each be within \"range\"");
+  bool const source = input.name && std::find_if(std::begin(kPrioritySources), std::end(kPrioritySources),
+                                                  [&](char const* one) { return !std::strcmp(one, input.name); }) !=
+                                         std::end(kPrioritySources);
+  // Only a source's own value is one of the three; every text that is not
+  // a number reads as -1.
+  if (!source || (minimum <= -1 && -1 <= maximum))
+    return help.add(schema, R"({"type": ["string", "number", "boolean"]})");
+  Tree number(cfg_get_empty());
+  help.integer(number.get(), std::max(minimum, 1), maximum);
+  lcw_data_t* branches = cfg_insert_empty_array(schema, "anyOf");
+  cfg_insert_child(branches, nullptr, number.get());
+  if (minimum <= 0 && 0 <= maximum) cfg_insert_child(branches, nullptr, Tree(cfg_parse_buffer(R"({"const": ""})")).get());
+}
+
+}  // namespace
+
 extern TypeRecord const kPriorityOrderType;
 TypeRecord const kPriorityOrderType = {
     {"priority_order", validate_priority_order, nullptr, "priority order"},
     /*surroundings=*/0, /*secret=*/false, compile_priority_order, /*path_free=*/true,
-    describe_priority_order};
+    describe_priority_order,
+    schema_priority_order};
 
 }  // namespace libvalidator

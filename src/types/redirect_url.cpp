@@ -280,10 +280,22 @@ void describe_redirect_url(TypeInfo& info) {
 }  // namespace
 
 // The registry's records of this file's types.
+// What the JSON Schema export says of the type.
+namespace {
+
+void schema_redirect_url(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.add(schema, R"({"type": "string"})");
+  input.help.leave_out(schema, "url",
+                       "the URL's form, its host and its wildcards (which the verification mode decides)");
+}
+
+}  // namespace
+
 extern TypeRecord const kRedirectUrlType;
 TypeRecord const kRedirectUrlType = {
     {"redirect-url", validate_redirect_url, nullptr, "redirect-url"},
     /*surroundings=*/0, /*secret=*/false, compile_redirect_url, /*path_free=*/false,
-    describe_redirect_url};
+    describe_redirect_url,
+    schema_redirect_url};
 
 }  // namespace libvalidator

@@ -98,10 +98,21 @@ void describe_route_table(TypeInfo& info) {
 }  // namespace
 
 // The registry's records of this file's types.
+// What the JSON Schema export says of the type.
+namespace {
+
+void schema_route_table(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.add(schema, R"({"type": ["string", "number", "boolean"], "minLength": 1})");
+  input.help.leave_out(schema, "names", "a name must be one of the route tables file");
+}
+
+}  // namespace
+
 extern TypeRecord const kRouteTableType;
 TypeRecord const kRouteTableType = {
     {"route-table", validate_route_table, nullptr, "route table"},
     /*surroundings=*/reads_route_tables, /*secret=*/false, compile_route_table, /*path_free=*/true,
-    describe_route_table};
+    describe_route_table,
+    schema_route_table};
 
 }  // namespace libvalidator

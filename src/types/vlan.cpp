@@ -221,9 +221,23 @@ void describe_vlan_group(TypeInfo& info) {
 }  // namespace
 
 // The registry's records of this file's types.
+// What the JSON Schema export says of the type.
+namespace {
+
+void schema_vlan_group(SchemaInput const& input, lcw_data_t* schema) {
+  input.help.add(schema, R"({"anyOf": [
+    {"type": "string", "pattern": "^(?:[0-9]{1,4}(?:-[0-9]{1,4})?(?:,[0-9]{1,4}(?:-[0-9]{1,4})?)*)?$"},
+    {"type": "integer", "minimum": 1, "maximum": 4094}]})");
+  input.help.leave_out(schema, "vids",
+                       "the VIDs' values and leading zeros, the order of a range's ends and overlaps");
+}
+
+}  // namespace
+
 extern TypeRecord const kVlanGroupType;
 TypeRecord const kVlanGroupType = {
     {"vlan-group", validate_vlan_group, nullptr, "VID or range of VIDs [1..4094]"},
-    /*surroundings=*/0, /*secret=*/false, compile_vlan_group, /*path_free=*/true, describe_vlan_group};
+    /*surroundings=*/0, /*secret=*/false, compile_vlan_group, /*path_free=*/true, describe_vlan_group,
+    schema_vlan_group};
 
 }  // namespace libvalidator

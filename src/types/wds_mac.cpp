@@ -148,10 +148,21 @@ void describe_wds_mac_addr(TypeInfo& info) {
 
 // The registry's records of this file's types. The string rules open stored
 // secrets with the session's cipher.
+// What the JSON Schema export says of the type.
+namespace {
+
+void schema_wds_mac_addr(SchemaInput const& input, lcw_data_t* schema) {
+  find_type_record("string")->schema(input, schema);
+  input.help.leave_out(schema, "unique", "exactly one WDS link of the radio may have the address");
+}
+
+}  // namespace
+
 extern TypeRecord const kWdsMacAddrType;
 TypeRecord const kWdsMacAddrType = {
     {"wds-mac-addr", validate_wds_mac_addr, nullptr, "WDS MAC address (XX:XX:XX:XX:XX:XX)"},
     /*surroundings=*/opens_stored_secrets, /*secret=*/false, compile_wds_mac_addr,
-    /*path_free=*/true, describe_wds_mac_addr};
+    /*path_free=*/true, describe_wds_mac_addr,
+    schema_wds_mac_addr};
 
 }  // namespace libvalidator

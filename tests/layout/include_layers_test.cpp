@@ -16,10 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Bottom up; a layer may include its own headers and those of lower ranks.
-// "types" and "radio" share a rank and include neither the other.
+// "types" and "radio" share a rank and include neither the other; so do
+// "lint" and "schema".
 std::map<std::string, int> const kRank = {
     {"platform", 0}, {"crypto", 1}, {"engine", 2}, {"types", 3}, {"radio", 3},
-    {"services", 4}, {"lint", 5}, {"session", 6}, {"front", 7},
+    {"services", 4}, {"lint", 5}, {"schema", 5}, {"session", 6}, {"front", 7},
 };
 
 // The layer each public header belongs to: the one that implements it.
@@ -41,6 +42,7 @@ std::map<std::string, std::string> const kPublicHeaders = {
     {"services.h", "services"},      {"validator.h", "session"},
     {"type_reference.h", "lint"},
     {"diagnostic.h", "lint"},
+    {"json_schema.h", "schema"},
     {"type_info.h", "engine"}, {"libvalidator.h", "front"},
 };
 
@@ -73,7 +75,7 @@ std::string tree_path(fs::path const& path) {
 // The layer of a file of the tree, or "" for one outside every layer.
 std::string layer_of(std::string const& file) {
   if (file.rfind("platform/", 0) == 0) return "platform";
-  for (char const* folder : {"crypto", "engine", "types", "radio", "services", "lint", "session"})
+  for (char const* folder : {"crypto", "engine", "types", "radio", "services", "lint", "schema", "session"})
     if (file.rfind(std::string("src/") + folder + "/", 0) == 0) return folder;
   if (file.rfind("include/libvalidator/", 0) == 0) {
     auto const found = kPublicHeaders.find(file.substr(std::string("include/libvalidator/").size()));

@@ -181,7 +181,7 @@ TEST_F(ToolInputs, EveryCommandThatReadsInputsDocumentsTheLimit) {
     EXPECT_NE(help.out.find("\n  --max-input-size SIZE  the largest input file read"), std::string::npos);
     ++documented;
   }
-  EXPECT_EQ(documented, 12u) << overview.out;
+  EXPECT_EQ(documented, 13u) << overview.out;
 }
 
 // A tree larger than the memory the tool may have is an input error, not an

@@ -26,6 +26,7 @@ int cmd_channels(int argc, char** argv);
 int cmd_lint(int argc, char** argv);
 int cmd_types(int argc, char** argv);
 int cmd_doc(int argc, char** argv);
+int cmd_schema(int argc, char** argv);
 int cmd_lsp(int argc, char** argv);
 int cmd_help(int argc, char** argv);
 

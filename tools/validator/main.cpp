@@ -30,6 +30,7 @@ const Command kCommands[] = {
     {"lint", cmd_lint, "report the mistakes of a specification"},
     {"types", cmd_types, "describe the registered types"},
     {"doc", cmd_doc, "write an HTML reference of a specification"},
+    {"schema", cmd_schema, "write a JSON Schema of a specification's configurations"},
     {"lsp", cmd_lsp, "serve diagnostics, hover and completion to an editor"},
     {"help", cmd_help, "describe the tool or one command"},
 };

@@ -65,7 +65,8 @@ _validator() {
     --format) COMPREPLY=($(compgen -W "text json jsonl sarif junit github" -- "$cur")); return 0 ;;
     --max-input-size) COMPREPLY=($(compgen -W "64M 256M 1G" -- "$cur")); return 0 ;;
     --country) COMPREPLY=($(compgen -W "$(_validator_countries "$tool" "$limits")" -- "$cur")); return 0 ;;
-    --jobs|--max|--path) return 0 ;;
+    --draft) COMPREPLY=($(compgen -W "2020-12 07" -- "$cur")); return 0 ;;
+    --jobs|--max|--path|--board|--title) return 0 ;;
   esac
 
   if [[ $cur == -* ]]; then

@@ -72,7 +72,7 @@ TEST_F(DeviceData, TheSpecificationCompilesCleanAndUsesEveryType) {
 }
 
 TEST_F(DeviceData, EverySizeIsValidForTheWalkTheSessionAndThePeer) {
-  bench::SchemaPeer peer(bench::device_spec_path(), bench::kDeviceBoard);
+  bench::SchemaPeer peer(bench::device_spec_path(), bench::kDeviceBoard, bench::device_limits());
   ASSERT_TRUE(peer.ok()) << peer.why();
   for (int n : {1, 2, 4, 8, 16, 32}) {
     SCOPED_TRACE("N=" + std::to_string(n));
@@ -95,7 +95,7 @@ TEST_F(DeviceData, SizeOneIsOneAccessPointAndEverythingElseGrowsLinearly) {
 }
 
 TEST_F(DeviceData, BothChecksRefuseEveryBrokenVariantAlike) {
-  bench::SchemaPeer peer(bench::device_spec_path(), bench::kDeviceBoard);
+  bench::SchemaPeer peer(bench::device_spec_path(), bench::kDeviceBoard, bench::device_limits());
   ASSERT_TRUE(peer.ok()) << peer.why();
   std::set<std::string> families;
   for (bench::DeviceBrokenCase const& c : bench::make_device_broken_cases()) {

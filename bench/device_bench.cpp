@@ -306,7 +306,8 @@ int main(int argc, char** argv) {
   // early stop.
   std::unique_ptr<bench::SchemaPeer> peer;
   if (settings.peer) {
-    peer = std::make_unique<bench::SchemaPeer>(bench::device_spec_path(), bench::kDeviceBoard);
+    peer = std::make_unique<bench::SchemaPeer>(bench::device_spec_path(), bench::kDeviceBoard,
+                                               bench::device_limits());
     if (!peer->ok()) std::fprintf(stderr, "bench_device: no JSON Schema peer: %s\n", peer->why().c_str());
   }
   bool const with_peer = peer && peer->ok();
@@ -347,8 +348,8 @@ int main(int argc, char** argv) {
   // A peer that stopped answering leaves its columns out.
   bool const peer_timed = with_peer && peer->ok();
   if (peer_timed)
-    std::printf("peer: ajv 8 on Node, schema translated and compiled in %.1f ms\n",
-                peer->compile_seconds() * 1e3);
+    std::printf("peer: ajv 8 on Node, the library's schema export (%.1f ms) compiled in %.1f ms\n",
+                peer->export_seconds() * 1e3, peer->compile_seconds() * 1e3);
   else if (with_peer)
     std::fprintf(stderr, "bench_device: the peer failed: %s\n", peer->why().c_str());
   print_results(sizes, compile, peer_timed);

@@ -479,7 +479,7 @@ std::vector<DeviceBrokenCase> make_device_broken_cases() {
     char const* family;
     char const* path;  // the first finding's
     Edits edits;
-    bool schema;
+    bool schema;  // the library's JSON Schema export refuses it too
   };
   std::string const radio0 = "interface/wlan0/wlan/radio/";
   std::string const radio1 = "interface/wlan1/wlan/radio/";
@@ -500,29 +500,29 @@ std::vector<DeviceBrokenCase> make_device_broken_cases() {
        {{at(radio0, "limit-channels"), q("1  6")}}, true},
       {"vlan-group", "vlan-groups/group-0/vlans", {{"vlan-groups/group-0/vlans", q("10,,20")}}, true},
       {"he-operations", "interface/wlan0/wlan/radio/he-mcs/1/mcs-limit",
-       {{at(radio0, "he-mcs/1/mcs-limit"), q("mcs8")}}, true},
+       {{at(radio0, "he-mcs/1/mcs-limit"), q("mcs8")}}, false},
       {"dhcp-server", "dhcp-servers/pool-0", {{"dhcp-servers/pool-0/end-ip", std::nullopt}}, true},
       {"condition", "interface/wlan0-vap2/vap/ap-security/passphrase",
-       {{at(vap2, "ap-security/passphrase"), q("short")}}, true},
+       {{at(vap2, "ap-security/passphrase"), q("short")}}, false},
       {"condition-description", "interface/wlan1-vap1/vap/ap-security/pmf",
        {{"interface/wlan1-vap1/vap/ap-security/pmf", q("optional")}}, true},
-      {"switch-type", "interface/wlan0/wlan/radio/bandwidth", {{at(radio0, "bandwidth"), "80"}}, true},
+      {"switch-type", "interface/wlan0/wlan/radio/bandwidth", {{at(radio0, "bandwidth"), "80"}}, false},
       {"switch-board", "interface/wlan0-vap2/vap/max-clients", {{at(vap2, "max-clients"), "600"}}, true},
-      // Forms beyond what the translation expresses.
-      {"inet:domain-name", "network/domain", {{"network/domain", q("-bad.example.net")}}, false},
+      // Forms a JSON Schema may or may not express.
+      {"inet:domain-name", "network/domain", {{"network/domain", q("-bad.example.net")}}, true},
       {"inet:host", "network/ipv4/dns-servers",
-       {{"network/ipv4/dns-servers", "[\"192.0.2.53\",\"bad host\"]"}}, false},
-      {"hostname", "system/hostname", {{"system/hostname", q("ap hall")}}, false},
+       {{"network/ipv4/dns-servers", "[\"192.0.2.53\",\"bad host\"]"}}, true},
+      {"hostname", "system/hostname", {{"system/hostname", q("ap hall")}}, true},
       {"netmask", "routes/route-0/netmask", {{"routes/route-0/netmask", q("255.0.255.0")}}, false},
       {"logfile_path", "management/syslog/log-file", {{"management/syslog/log-file", q("/dev/sda")}}, false},
       {"redirect-url", "interface/wlan0-vap0/vap/captive-portal/redirect/url",
        {{at(vap0, "captive-portal/redirect/url"), q("ftp://portal/")}}, false},
       {"inet:ipv6-address", "network/ipv6/gateway", {{"network/ipv6/gateway", q("fe80::1::2")}}, false},
       {"inet:ipv6-address-no-zone", "network/ipv6/address",
-       {{"network/ipv6/address", q("2001:db8::a%eth0")}}, false},
+       {{"network/ipv6/address", q("2001:db8::a%eth0")}}, true},
       {"inet:ipv6-prefix", "network/ipv6/delegated-prefix",
        {{"network/ipv6/delegated-prefix", q("2001:db8::/129")}}, false},
-      {"oneOf", "network/dns-server", {{"network/dns-server", q("dns server")}}, false},
+      {"oneOf", "network/dns-server", {{"network/dns-server", q("dns server")}}, true},
       {"dhcp-opt-82-custom-cid", "dhcp-servers/pool-0/option-82/circuit-id",
        {{"dhcp-servers/pool-0/option-82/circuit-id", q("$ssid$")}}, false},
       {"dhcp-opt-82-custom-rid", "dhcp-servers/pool-0/option-82/remote-id",
@@ -533,7 +533,7 @@ std::vector<DeviceBrokenCase> make_device_broken_cases() {
       {"wds-rate-list", "interface/wlan0/wlan/radio/wds-rate",
        {{at(radio0, "wds-rate"), q("NSS1-MCS7")}}, false},
       {"max-rate-list", "interface/wlan1/wlan/radio/max-rate", {{at(radio1, "max-rate"), q("DSSS2")}}, false},
-      {"tx-power", "interface/wlan1/wlan/radio/tx-power", {{at(radio1, "tx-power"), "25"}}, false},
+      {"tx-power", "interface/wlan1/wlan/radio/tx-power", {{at(radio1, "tx-power"), "25"}}, true},
       {"cable-loss", "interface/wlan1/wlan/radio/antenna/cable-loss",
        {{at(radio1, "antenna/cable-loss"), q("15.0")}}, false},
       {"owe-transition-interface", "interface/wlan0-vap1/vap/ap-security/owe-transition-interface",
@@ -542,8 +542,8 @@ std::vector<DeviceBrokenCase> make_device_broken_cases() {
        false},
       {"udp-port", "interface/wlan0-vap1/vap/radius/auth-port", {{at(vap1, "radius/auth-port"), "10000"}},
        false},
-      {"http-port", "management/web/http-port", {{"management/web/http-port", "22"}}, false},
-      {"https-port", "management/web/https-port", {{"management/web/https-port", "444"}}, false},
+      {"http-port", "management/web/http-port", {{"management/web/http-port", "22"}}, true},
+      {"https-port", "management/web/https-port", {{"management/web/https-port", "444"}}, true},
       {"ntp-key-id", "management/ntp/keys/key-1/key-id", {{"management/ntp/keys/key-1/key-id", "1"}}, false},
       {"wds-mac-addr", "interface/wlan1-wds0/wds/mac-addr",
        {{"interface/wlan1-wds1/wds/mac-addr", Document::quoted(wds_mac(1, 0))}}, false},

@@ -35,8 +35,9 @@ struct DeviceBrokenCase {
   std::string family;  // the type or rule that refuses it
   std::string path;    // the first finding's path
   std::string config;
-  // A JSON Schema translation of the specification refuses it too (false
-  // where the rule reads other parameters, files or secrets).
+  // The library's JSON Schema export of the specification refuses it too
+  // (false where the rule reads other parameters, files or secrets, or the
+  // export leaves a case or form out).
   bool schema = false;
 };
 

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
+#include "libvalidator/json_schema.h"
 #include "workload.h"
 
 namespace bench {
@@ -20,12 +22,37 @@ bool readable(std::string const& path) { return access(path.c_str(), R_OK) == 0;
 
 }  // namespace
 
-SchemaPeer::SchemaPeer(std::string const& spec_path, std::string const& board) {
+SchemaPeer::SchemaPeer(std::string const& spec_path, std::string const& board, std::string const& limits) {
   if (!readable(source_dir() + "/ajv/node_modules/ajv/package.json")) {
     fail("ajv is not installed in " + source_dir() + "/ajv (scripts/install-deps.sh --bench)");
     return;
   }
-  start(spec_path, board);
+  libvalidator::Tree const spec(cfg_load_config_file(spec_path.c_str()));
+  libvalidator::Tree const limits_tree(cfg_parse_buffer(limits.c_str()));
+  if (!spec) {
+    fail("cannot read " + spec_path);
+    return;
+  }
+  libvalidator::SchemaOptions options;
+  options.board_type = board;
+  options.limits = limits_tree.get();
+  auto const started = std::chrono::steady_clock::now();
+  std::string const schema = libvalidator::json_schema(spec.get(), options, nullptr);
+  export_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  char path[] = "/tmp/bench-schema-XXXXXX";
+  int const fd = mkstemp(path);
+  if (fd < 0) {
+    fail(std::strerror(errno));
+    return;
+  }
+  schema_path_ = path;
+  bool const written = write(fd, schema.data(), schema.size()) == static_cast<ssize_t>(schema.size());
+  close(fd);
+  if (!written) {
+    fail("cannot write the schema to " + schema_path_);
+    return;
+  }
+  start(schema_path_);
   std::string const ready = ask("");
   if (ready.rfind("ready ", 0) != 0) {
     fail("node did not start the peer: " + ready);
@@ -34,7 +61,7 @@ SchemaPeer::SchemaPeer(std::string const& spec_path, std::string const& board) {
   compile_seconds_ = std::atof(ready.c_str() + 6);
 }
 
-void SchemaPeer::start(std::string const& spec_path, std::string const& board) {
+void SchemaPeer::start(std::string const& schema_path) {
   std::string const script = source_dir() + "/ajv/peer.js";
   int down[2], up[2];
   if (pipe(down) != 0) return fail(std::strerror(errno));
@@ -48,8 +75,7 @@ void SchemaPeer::start(std::string const& spec_path, std::string const& board) {
     dup2(down[0], STDIN_FILENO);
     dup2(up[1], STDOUT_FILENO);
     for (int fd : {down[0], down[1], up[0], up[1]}) close(fd);
-    execlp("node", "node", script.c_str(), spec_path.c_str(), board.c_str(),
-           static_cast<char*>(nullptr));
+    execlp("node", "node", script.c_str(), schema_path.c_str(), static_cast<char*>(nullptr));
     std::fprintf(stderr, "cannot start node: %s\n", std::strerror(errno));
     _exit(127);
   }
@@ -70,6 +96,7 @@ SchemaPeer::~SchemaPeer() {
   }
   if (from_child_ >= 0) close(from_child_);
   if (child_ > 0) waitpid(child_, nullptr, 0);
+  if (!schema_path_.empty()) unlink(schema_path_.c_str());
 }
 
 void SchemaPeer::fail(std::string const& why) {

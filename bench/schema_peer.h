@@ -1,10 +1,10 @@
 #ifndef LIBVALIDATOR_BENCH_SCHEMA_PEER_H_
 #define LIBVALIDATOR_BENCH_SCHEMA_PEER_H_
 
-// The JSON Schema peer of bench_device: ajv 8 on Node validating a JSON
-// Schema translation of a specification (bench/ajv/peer.js), run as one
-// long-lived child that answers a command at a time, so that its rounds and
-// the library's follow each other in one run.
+// The JSON Schema peer of bench_device: ajv 8 on Node validating the
+// library's JSON Schema export of a specification (bench/ajv/peer.js), run
+// as one long-lived child that answers a command at a time, so that its
+// rounds and the library's follow each other in one run.
 
 #include <string>
 #include <sys/types.h>
@@ -13,17 +13,19 @@ namespace bench {
 
 class SchemaPeer {
  public:
-  // Starts `node` (from PATH) on bench/ajv/peer.js with the specification and
-  // the board whose fragments apply. ok() tells whether it answered; why()
-  // says what went wrong otherwise.
-  SchemaPeer(std::string const& spec_path, std::string const& board);
+  // Exports the specification's schema for the board whose fragments apply
+  // and the limits file's text, and starts `node` (from PATH) on
+  // bench/ajv/peer.js with it. ok() tells whether it answered; why() says
+  // what went wrong otherwise.
+  SchemaPeer(std::string const& spec_path, std::string const& board, std::string const& limits);
   ~SchemaPeer();
   SchemaPeer(SchemaPeer const&) = delete;
   SchemaPeer& operator=(SchemaPeer const&) = delete;
 
   bool ok() const { return ok_; }
   std::string const& why() const { return why_; }
-  // Seconds the peer took to translate and compile the schema.
+  // Seconds the export took, and ajv's compile of its schema.
+  double export_seconds() const { return export_seconds_; }
   double compile_seconds() const { return compile_seconds_; }
 
   // Keeps the text of a configuration file under `id`.
@@ -36,7 +38,7 @@ class SchemaPeer {
   bool time(std::string const& id, int count, double* parse, double* validate);
 
  private:
-  void start(std::string const& spec_path, std::string const& board);
+  void start(std::string const& schema_path);
   std::string ask(std::string const& command);
   void fail(std::string const& why);
 
@@ -46,7 +48,9 @@ class SchemaPeer {
   std::string pending_;  // read past the last answer
   bool ok_ = false;
   std::string why_;
+  double export_seconds_ = 0;
   double compile_seconds_ = 0;
+  std::string schema_path_;
 };
 
 }  // namespace bench

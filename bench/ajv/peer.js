@@ -1,9 +1,9 @@
-// Benchmark-only: the JSON Schema peer of bench_device. Translates the
-// specification (schema.js), compiles it with ajv 8 and answers commands,
-// one a line on standard input, one line each on standard output, so that
-// the benchmark can run its rounds and the peer's in turn:
+// Benchmark-only: the JSON Schema peer of bench_device. Compiles the
+// library's JSON Schema export of the specification with ajv 8 and answers
+// commands, one a line on standard input, one line each on standard output,
+// so that the benchmark can run its rounds and the peer's in turn:
 //
-//   node peer.js SPEC BOARD
+//   node peer.js SCHEMA
 //   -> ready COMPILE_SECONDS
 //   load ID FILE      -> loaded ID BYTES          the text of a configuration
 //   check FILE        -> valid | invalid PATH MESSAGE
@@ -18,16 +18,17 @@
 const fs = require("fs");
 const readline = require("readline");
 const Ajv2020 = require("ajv/dist/2020");
-const {translate} = require("./schema.js");
 
-const [specPath, board] = process.argv.slice(2);
-if (!specPath) {
-  process.stderr.write("usage: node peer.js SPEC BOARD\n");
+const [schemaPath] = process.argv.slice(2);
+if (!schemaPath) {
+  process.stderr.write("usage: node peer.js SCHEMA\n");
   process.exit(2);
 }
 
 const started = process.hrtime.bigint();
-const schema = translate(JSON.parse(fs.readFileSync(specPath, "utf8")), board || "");
+const schema = JSON.parse(fs.readFileSync(schemaPath, "utf8"));
+// The export's annotations ("x-libvalidator-...") are unknown keywords to
+// ajv; strict mode off lets them be.
 const validate = new Ajv2020({strict: false, inlineRefs: false}).compile(schema);
 const seconds = (from, to) => Number(to - from) / 1e9;
 const texts = new Map();

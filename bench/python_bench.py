@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Throughput of the Python binding and of the fleet job, for the README.
+"""Throughput of the Python binding and of the fleet job, for docs/performance.md.
 
     PYTHONPATH=build/python /usr/bin/python3 bench/python_bench.py [--count 10000]
 

@@ -40,7 +40,7 @@ emulated_tests() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-# The device build and its staging root as the README describes them
+# The device build and its staging root as docs/building.md describes them
 # (installed stripped: the device has no use for debug information), and a
 # program built against that root with the cross compiler, through pkg-config
 # and through the CMake package.

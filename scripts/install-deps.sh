@@ -17,7 +17,7 @@ for set in "$@"; do
     # the channel plan pictures; man reads the installed page. Debian's
     # interpreter and its packages for the Python module and its tests
     # (pybind11 to build it; Dask for the fleet job; psutil for the
-    # memory-growth test; fsspec for the README's bag example). iproute2 and
+    # memory-growth test; fsspec for the fleet document's bag example). iproute2 and
     # util-linux: the network and mount namespaces of the multi-host test.
     # Node and npm: ajv, the JSON Schema validator the schema export's tests
     # are judged by; neovim: a real client of `validator lsp`.

@@ -42,7 +42,7 @@ bench_smoke() {
   ctest --test-dir build/ci-bench/bench --output-on-failure
 }
 stage "benchmark smoke" bench_smoke
-# Every fuzz target for a short while (fuzz/run.sh; the README says how to run
+# Every fuzz target for a short while (fuzz/run.sh; docs/security.md says how to run
 # them longer): any crash, leak, sanitizer report, broken property or input
 # slower than 5 s fails the stage.
 fuzz_smoke() {

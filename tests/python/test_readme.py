@@ -1,4 +1,5 @@
-"""The README's Python examples, taken from the README itself and run as
+"""The Python examples of the README and of the Python and fleet documents,
+taken from the documents themselves and run as
 they are: the test suite through pytest in the source tree, the programs as
 scripts in a folder with the files they name (spec.json, limits.json,
 configs/, fleet.db)."""
@@ -14,8 +15,10 @@ import pytest
 from conftest import EXAMPLES, SOURCE
 from generated import example_variants
 
-BLOCKS = re.findall(r"^```python\n(.*?)^```", (SOURCE / "README.md").read_text(encoding="utf-8"),
-                    re.MULTILINE | re.DOTALL)
+DOCUMENTS = ("README.md", "docs/python.md", "docs/fleet.md")
+BLOCKS = [block for name in DOCUMENTS
+          for block in re.findall(r"^```python\n(.*?)^```", (SOURCE / name).read_text(encoding="utf-8"),
+                                  re.MULTILINE | re.DOTALL)]
 
 
 def test_the_readme_has_its_examples():

@@ -37,7 +37,7 @@ WORKER_TRIM_THRESHOLD = 16 << 20
 starts its workers with MALLOC_TRIM_THRESHOLD_=65536, so that they give
 memory back at once; a check makes and frees thousands of small nodes, and
 with that setting it takes about 1.8 times as long. Give the same to the
-workers of a real cluster (README)."""
+workers of a real cluster (docs/fleet.md)."""
 
 _POLL = 1.0  # seconds between looks at the cluster while a partition is awaited
 

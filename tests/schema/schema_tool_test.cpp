@@ -35,6 +35,23 @@ TEST(SchemaTool, WritesTheSchemaAndExplainsIt) {
   EXPECT_GT(cfg_get_array_length(cfg_get_subtree(notes.get(), "notes")), 0);
 }
 
+// A specification the lint finds errors in still gets its schema, and the
+// user is told once, as check tells.
+TEST(SchemaTool, SaysWhenTheSpecificationHasLintErrors) {
+  testing::DeviceRoot root;
+  std::string const spec = root.Write(
+      "/spec.json", R"({"vlan": {"mode": "value", "type": "integer", "range": [1, 4094]},
+                        "name": {"mode": "vaule", "type": "string"}})");
+  testing::ToolRun const run = testing::RunTool(root, {"schema", spec});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"vlan\""), std::string::npos);
+  EXPECT_NE(run.err.find("validator schema: the specification has 1 error (validator lint " + spec + "): first: "),
+            std::string::npos) << run.err;
+
+  testing::ToolRun const clean = testing::RunTool(root, {"schema", testing::SourcePath("examples/spec.json")});
+  EXPECT_EQ(clean.err, "");
+}
+
 TEST(SchemaTool, RefusesWhatItCannotUse) {
   testing::DeviceRoot root;
   std::string const spec = testing::SourcePath("examples/spec.json");

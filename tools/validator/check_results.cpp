@@ -1,5 +1,7 @@
 #include "check_results.h"
 
+#include <cstdio>
+
 #include "report_text.h"
 
 namespace validator_tool {
@@ -47,6 +49,19 @@ SpecificationCounts count_diagnostics(std::vector<libvalidator::Diagnostic> cons
   for (libvalidator::Diagnostic const& d : diagnostics)
     ++(d.severity == libvalidator::Severity::error ? counts.errors : counts.warnings);
   return counts;
+}
+
+void say_specification_errors(char const* command, std::vector<libvalidator::Diagnostic> const& diagnostics,
+                              std::string const& spec) {
+  size_t const errors = count_diagnostics(diagnostics).errors;
+  for (libvalidator::Diagnostic const& d : diagnostics) {
+    if (d.severity != libvalidator::Severity::error) continue;
+    std::string where = d.line > 0 ? std::to_string(d.line) + ":" + std::to_string(d.column) + ": " : "";
+    if (!d.spec_path.empty()) where += d.spec_path + ": ";
+    std::fprintf(stderr, "validator %s: the specification has %zu error%s (validator lint %s): first: %s%s\n",
+                 command, errors, errors == 1 ? "" : "s", spec.c_str(), where.c_str(), d.message.c_str());
+    return;
+  }
 }
 
 Verdict verdict(FileResult const& result) {

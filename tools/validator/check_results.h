@@ -24,6 +24,10 @@ struct SpecificationCounts {
   size_t warnings = 0;
 };
 SpecificationCounts count_diagnostics(std::vector<libvalidator::Diagnostic> const& diagnostics);
+// Says once on standard error that the specification has lint errors, with
+// the first of them, since its mistakes may show as the configuration's.
+void say_specification_errors(char const* command, std::vector<libvalidator::Diagnostic> const& diagnostics,
+                              std::string const& spec);
 
 struct FileResult {
   // As shown: the name given, "<stdin>" for standard input, "" when the check

@@ -162,22 +162,6 @@ Totals totals_of(RunSummary const& summary) {
   return totals;
 }
 
-// Said once, before any result: a specification with lint errors may blame
-// the configuration for its own mistakes.
-void say_specification_errors(libvalidator::Validator const& session, std::string const& spec,
-                              SpecificationCounts const& counts) {
-  if (counts.errors == 0) return;
-  for (libvalidator::Diagnostic const& d : session.diagnostics()) {
-    if (d.severity != libvalidator::Severity::error) continue;
-    std::string where = d.line > 0 ? std::to_string(d.line) + ":" + std::to_string(d.column) + ": " : "";
-    if (!d.spec_path.empty()) where += d.spec_path + ": ";
-    std::fprintf(stderr, "validator check: the specification has %zu error%s (validator lint %s): first: %s%s\n",
-                 counts.errors, counts.errors == 1 ? "" : "s", spec.c_str(), where.c_str(),
-                 d.message.c_str());
-    return;
-  }
-}
-
 }  // namespace
 
 int cmd_check(int argc, char** argv) {
@@ -256,7 +240,7 @@ int cmd_check(int argc, char** argv) {
   printer.several = several;
   printer.max_findings = max;
   printer.specification = count_diagnostics(session.diagnostics());
-  say_specification_errors(session, spec_file == "-" ? "<stdin>" : spec_file, printer.specification);
+  say_specification_errors("check", session.diagnostics(), spec_file == "-" ? "<stdin>" : spec_file);
 
   if (args.has("--trace")) {
     // The check takes the text read for the trace (standard input is read once).

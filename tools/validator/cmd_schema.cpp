@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "check_results.h"
 #include "command_line.h"
 #include "commands.h"
 #include "errors.h"
@@ -86,6 +87,12 @@ int cmd_schema(int argc, char** argv) {
 
   Tree const spec = load_json_object(args.positional[0], "specification", args.max_input_size);
   if (spec == nullptr) return kExitUsage;
+  // A schema of a faulty specification is as faulty: said, not refused.
+  init_library();
+  libvalidator::Options lint_options;
+  lint_options.max_input_size = args.max_input_size;
+  say_specification_errors("schema", libvalidator::Validator::compile(spec.get(), lint_options).diagnostics(),
+                           args.positional[0] == "-" ? "<stdin>" : args.positional[0]);
   Tree limits;
   if (args.has("--limits")) {
     ToolError error;

@@ -88,7 +88,7 @@ class Agreement {
   void AddWithMutations(lcw_data_t* config, std::string const& what, size_t stride = 1) {
     Add(config, what, "");
     seen_ = 0;
-    Mutate(config, config, spec_.get(), what, stride);
+    Mutate(config, config, spec_.get(), what, testing::kSlowBuild ? 5 * stride : stride);
   }
 
   void Add(lcw_data_t* config, std::string const& what, std::string const& expressed) {

@@ -43,7 +43,8 @@ TEST(SessionBounds, DerivationsByDistinctValuesKeepMemoryFlat) {
   Validator const validator = Validator::compile_text(WideCasesSpec());
   ASSERT_TRUE(validator.usable());
   constexpr int kThreads = 8;
-  constexpr int kChecks = 100000 / kThreads;
+  // A fifth of that is still hundreds of times what the budget holds.
+  constexpr int kChecks = (testing::kSlowBuild ? 20000 : 100000) / kThreads;
   std::atomic<int> wrong{0};
   auto run = [&](int thread, int from, int to) {
     for (int i = from; i < to; ++i) {

@@ -22,6 +22,16 @@ namespace testing {
 Tree Json(char const* text);
 inline Tree Json(std::string const& text) { return Json(text.c_str()); }
 
+// Under the sanitizers or an emulator code runs many times slower: loops over
+// many cases take a sample there and run whole natively, which CI also does.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSlowBuild = true;
+#elif defined(LIBVALIDATOR_CROSS_EMULATOR)
+inline constexpr bool kSlowBuild = sizeof(LIBVALIDATOR_CROSS_EMULATOR) > 1;
+#else
+inline constexpr bool kSlowBuild = false;
+#endif
+
 // The compact JSON text of a node, or "" for a null node (a text no node
 // serializes to).
 std::string Compact(lcw_data_t* node);

@@ -2,13 +2,17 @@
 // for the configuration target: only the repair changes the configuration,
 // the previous configuration stays, and a failure's path names an element.
 // The same text is compiled into a session, whose lint must end in
-// diagnostics that name a rule and a place inside the text.
+// diagnostics that name a rule and a place inside the text, and exported as
+// a JSON Schema, which must be a JSON object and leave the tree as it was.
 
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
 
+#include <json-c/json.h>
+
 #include "fuzz_support.h"
+#include "libvalidator/json_schema.h"
 #include "libvalidator/services.h"
 #include "libvalidator/validator.h"
 #include "libvalidator/walk.h"
@@ -37,6 +41,22 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
   }
   fuzz::Tree spec_template = fuzz::parse(data, size);
   if (!spec_template) return 0;
+  std::string const before = fuzz::text(spec_template.get());
+  std::string const schema = libvalidator::json_schema(spec_template.get(), {}, nullptr);
+  if (fuzz::text(spec_template.get()) != before) fuzz::fail("the schema export changed the specification");
+  if (cfg_get_type(spec_template.get()) == ELEMENT_OBJECT) {
+    // json-c's own reader, deep enough for a schema of the deepest
+    // specification the reader takes (a level of it is several of a schema).
+    json_tokener* reader = json_tokener_new_ex(16 * 1024);
+    json_object* exported = json_tokener_parse_ex(reader, schema.c_str(), static_cast<int>(schema.size()));
+    bool const whole = json_tokener_get_error(reader) == json_tokener_success &&
+                       json_object_is_type(exported, json_type_object);
+    json_object_put(exported);
+    json_tokener_free(reader);
+    if (!whole) fuzz::fail("the schema export is not a JSON object: %.200s", schema.c_str());
+  } else if (!schema.empty()) {
+    fuzz::fail("a schema of a specification that is not an object");
+  }
   for (fuzz::Tree const& config : fixture.configs) {
     fuzz::Tree spec(cfg_deep_copy(spec_template.get()));
     fuzz::Tree checked(cfg_deep_copy(config.get()));

@@ -107,19 +107,20 @@ void describe_oneof(TypeInfo& info) {
 
 }  // namespace
 
-// The registry's records of this file's types. The alternatives' checks may
-// read the path stack and any surroundings their types read.
 // What the JSON Schema export says of the type.
 namespace {
 
 void schema_oneof(SchemaInput const& input, lcw_data_t* schema) {
   lcw_data_t* alternatives = cfg_get_subtree(input.spec, "oneOf");
   Tree any_of(cfg_get_empty_array());
-  Lcw::cfg_iterate_array(*alternatives, [&](lcw_data_t& alternative) {
-    Tree const one(input.help.parameter(&alternative));
-    cfg_insert_child(any_of.get(), nullptr, one.get());
-    return Lcw::Continue;
-  });
+  // A missing "oneOf", or one that is no list, has no alternative: as the
+  // check, which then accepts every value.
+  if (cfg_get_type(alternatives) == ELEMENT_ARRAY)
+    Lcw::cfg_iterate_array(*alternatives, [&](lcw_data_t& alternative) {
+      Tree const one(input.help.parameter(&alternative));
+      cfg_insert_child(any_of.get(), nullptr, one.get());
+      return Lcw::Continue;
+    });
   // No alternative, or only null ones, accepts every value.
   if (cfg_get_array_length(any_of.get()) == 0)
     return input.help.add(schema, R"({"type": ["string", "number", "boolean"]})");
@@ -128,6 +129,8 @@ void schema_oneof(SchemaInput const& input, lcw_data_t* schema) {
 
 }  // namespace
 
+// The registry's records of this file's types. The alternatives' checks may
+// read the path stack and any surroundings their types read.
 extern TypeRecord const kOneOfType;
 TypeRecord const kOneOfType = {
     {"oneOf", validate_oneof, nullptr, "oneOf"},

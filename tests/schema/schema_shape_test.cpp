@@ -62,6 +62,17 @@ TEST(SchemaShape, StatesTheRulesOfEachParameterForEditors) {
   EXPECT_EQ(testing::Compact(cfg_get_child(schema.get(), "additionalProperties")), "false");
 }
 
+// A oneOf whose alternatives are missing or no list accepts what a check
+// accepts then: any simple value (this crashed the export once).
+TEST(SchemaShape, OneOfWithoutAlternativesAcceptsAnySimpleValue) {
+  for (char const* alternatives : {"", R"(, "oneOf": {"mode": "value"})", R"(, "oneOf": [])"}) {
+    SCOPED_TRACE(alternatives);
+    std::string const spec = std::string(R"({"dns": {"mode": "value", "type": "oneOf")") + alternatives + "}}";
+    EXPECT_NE(Member(Schema(spec.c_str()).get(), "dns").find(R"("type":["string","number","boolean")"),
+              std::string::npos);
+  }
+}
+
 TEST(SchemaShape, FollowsTheBoardsFragment) {
   char const* spec = R"({"led": {"mode": "value", "type": "enum", "range": ["on", "off"], "switch-board": {
     "ap-4x4": {"range": ["on", "off", "locate"]}, "$DEFAULT": {"range": ["on", "off", "blink"]}}}})";

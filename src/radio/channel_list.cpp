@@ -415,7 +415,6 @@ void describe_limit_channels(TypeInfo& info) {
 
 }  // namespace
 
-// The registry's records of this file's types.
 // What the JSON Schema export says of each type.
 namespace {
 
@@ -433,6 +432,7 @@ void schema_limit_channels(SchemaInput const& input, lcw_data_t* schema) {
 
 }  // namespace
 
+// The registry's records of this file's types.
 extern TypeRecord const kChannelListType;
 TypeRecord const kChannelListType = {
     {"channel-list", validate_channel_list, get_valid_values_for_spec_chanlist, nullptr},

@@ -327,8 +327,6 @@ void describe_enable_mcs_limit(TypeInfo& info) {
 
 }  // namespace
 
-// The registry's records of this file's types. Their checks read relative
-// paths, which follow the path stack.
 // What the JSON Schema export says of each type.
 namespace {
 
@@ -345,6 +343,8 @@ void schema_enable_mcs_limit(SchemaInput const& input, lcw_data_t* schema) {
 
 }  // namespace
 
+// The registry's records of this file's types. Their checks read relative
+// paths, which follow the path stack.
 extern TypeRecord const kVhtOperationsType;
 TypeRecord const kVhtOperationsType = {
     {"vht-operations", validate_vht_operations, get_valid_values_for_spec_vht_operations, "VHT MCS operations"},

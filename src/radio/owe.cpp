@@ -183,7 +183,6 @@ void describe_owe_transition_interface(TypeInfo& info) {
 
 }  // namespace
 
-// The registry's records of this file's types.
 // What the JSON Schema export says of the type.
 namespace {
 
@@ -194,6 +193,7 @@ void schema_owe(SchemaInput const& input, lcw_data_t* schema) {
 
 }  // namespace
 
+// The registry's records of this file's types.
 extern TypeRecord const kOweTransitionInterfaceType;
 TypeRecord const kOweTransitionInterfaceType = {
     {"owe-transition-interface", validate_owe_transition_interface, get_valid_values_for_owe_transition_interface, nullptr},

@@ -383,7 +383,6 @@ void describe_max_rate_list(TypeInfo& info) {
 
 }  // namespace
 
-// The registry's records of this file's types.
 // What the JSON Schema export says of each type.
 namespace {
 
@@ -400,6 +399,7 @@ void schema_rate(SchemaInput const& input, lcw_data_t* schema) {
 
 }  // namespace
 
+// The registry's records of this file's types.
 extern TypeRecord const kRateListType;
 TypeRecord const kRateListType = {
     {"rate-list", validate_rate_list, nullptr, "rate list"},

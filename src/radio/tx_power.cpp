@@ -271,7 +271,6 @@ void describe_cable_loss(TypeInfo& info) {
 
 }  // namespace
 
-// The registry's records of this file's types.
 // What the JSON Schema export says of each type.
 namespace {
 
@@ -312,6 +311,7 @@ void schema_cable_loss(SchemaInput const& input, lcw_data_t* schema) {
 
 }  // namespace
 
+// The registry's records of this file's types.
 extern TypeRecord const kTxPowerType;
 TypeRecord const kTxPowerType = {
     {"tx-power", validate_tx_power, nullptr, "tx-power"},

@@ -187,13 +187,11 @@ Tree Generator::element(lcw_data_t* spec, char const* /*name*/) const {
       return value_list(spec);
     case spec_mode_value: {
       // The walk refuses an object or array for a parameter before any rule
-      // of the parameter is read.
-      // Unless a board fragment brings "do_not_validate", which from the
-      // second value on lets anything through.
-      bool whole = false;
-      with_board(spec, &whole);
+      // of the parameter is read, unless a board fragment brings
+      // "do_not_validate", which from the second value on lets anything
+      // through.
       Tree schema = value(spec);
-      if (!whole && !only_simple(schema.get()) && !has(schema.get(), "type"))
+      if (!board_takes_whole(spec) && !only_simple(schema.get()) && !has(schema.get(), "type"))
         put_json(schema.get(), "type", R"(["string", "number", "boolean"])");
       return schema;
     }
@@ -276,16 +274,23 @@ Tree Generator::value_list(lcw_data_t* spec) const {
   return schema;
 }
 
-Tree Generator::with_board(lcw_data_t* spec, bool* whole) const {
-  Tree out = copy(spec);
-  lcw_data_t* fragments = cfg_get_subtree(out.get(), "switch-board");
-  if (fragments == nullptr) return out;
+lcw_data_t* Generator::board_fragment(lcw_data_t* spec) const {
+  lcw_data_t* fragments = cfg_get_subtree(spec, "switch-board");
+  if (fragments == nullptr) return nullptr;
   lcw_data_t* fragment =
       options_.board_type.empty() ? nullptr : cfg_get_child(fragments, options_.board_type.c_str());
   if (fragment == nullptr) fragment = cfg_get_child(fragments, "$DEFAULT");
-  if (is_object(fragment) && (has(fragment, "do_not_validate") || has(fragment, "mode")))
-    *whole = true;
-  if (is_object(fragment)) {
+  return is_object(fragment) ? fragment : nullptr;
+}
+
+bool Generator::board_takes_whole(lcw_data_t* spec) const {
+  lcw_data_t* fragment = board_fragment(spec);
+  return fragment && (has(fragment, "do_not_validate") || has(fragment, "mode"));
+}
+
+Tree Generator::with_board(lcw_data_t* spec) const {
+  Tree out = copy(spec);
+  if (lcw_data_t* fragment = board_fragment(spec)) {
     Tree const own = copy(fragment);
     int error = 0;
     cfg_merge(out.get(), own.get(), &error);
@@ -298,15 +303,14 @@ Tree Generator::value(lcw_data_t* spec) const {
   if (!is_object(spec)) return nothing();
   if (has(spec, "do_not_validate")) return schema::object();
   if (get_spec_mode(spec) != spec_mode_value) return nothing();
-  bool whole = false;
-  Tree board = with_board(spec, &whole);
-  if (whole) {
+  if (board_takes_whole(spec)) {
     Tree any = schema::object();
     leave_out(any.get(), "board",
               "the board fragment brings \"do_not_validate\" or \"mode\", which count from the "
               "parameter's second value on");
     return any;
   }
+  Tree const board = with_board(spec);
   lcw_data_t* own = board.get();
   if (cfg_get_param(own, "type") == nullptr) return nothing();
   Tree schema = effective(copy(own), 0);
@@ -350,13 +354,17 @@ Tree Generator::conditions(Tree spec, int depth) const {
     if (by_file) elsewhere.push_back("whether the device has the file " +
                                      file_name(condition));
     else if (!sibling(path)) elsewhere.push_back(std::string("the parameter ") + path);
+    // Merged no further than the bound, which a condition of many cases
+    // would pass long before its last merge.
     std::vector<Tree> next;
     for (Tree& result : results) {
       Lcw::cfg_iterate_objects(cases, [&](char const*, lcw_data_t* fragment) {
+        if (next.size() > kMostCases) return Lcw::Stop;
         if (!is_object(fragment)) return Lcw::Continue;
         if (Tree one = merged(result.get(), fragment)) next.push_back(std::move(one));
         return Lcw::Continue;
       });
+      if (next.size() > kMostCases) break;
       next.push_back(std::move(result));  // no case names the value
     }
     results = std::move(next);
@@ -415,9 +423,8 @@ Tree Generator::leaf(lcw_data_t* spec) const {
 void Generator::sibling_rules(lcw_data_t* spec, char const* name, lcw_data_t* rules) const {
   if (!is_object(spec) || has(spec, "do_not_validate") || get_spec_mode(spec) != spec_mode_value)
     return;
-  bool whole = false;
-  Tree own = with_board(spec, &whole);
-  if (whole) return;
+  if (board_takes_whole(spec)) return;
+  Tree own = with_board(spec);
   auto const rule = [&](char const* param, std::string const& guard, Tree then_spec) {
     Tree then_schema = effective(std::move(then_spec), 1);
     if (!options_.strict) then_schema = allow_null(std::move(then_schema));

@@ -45,10 +45,14 @@ class Generator final : public SchemaHelp {
   Tree conditions(Tree spec, int depth) const;
   Tree switch_type(Tree spec, int depth) const;
   Tree leaf(lcw_data_t* spec) const;
-  // The parameter specification with its board fragment, or null when the
-  // fragment changes what the walk reads before merging it (then `whole`
-  // accepts everything).
-  Tree with_board(lcw_data_t* spec, bool* whole) const;
+  // The "switch-board" fragment of the board (else "$DEFAULT") in `spec`;
+  // null when there is none.
+  lcw_data_t* board_fragment(lcw_data_t* spec) const;
+  // Whether that fragment changes what the walk reads before merging it
+  // ("do_not_validate", "mode"): then the parameter accepts everything.
+  bool board_takes_whole(lcw_data_t* spec) const;
+  // The parameter specification with its board fragment merged.
+  Tree with_board(lcw_data_t* spec) const;
   // The object's rules for the cases its members choose by a sibling.
   void sibling_rules(lcw_data_t* spec, char const* name, lcw_data_t* rules) const;
   void describe(lcw_data_t* schema, lcw_data_t* spec) const;

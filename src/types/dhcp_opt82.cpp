@@ -223,7 +223,6 @@ void describe_rid(TypeInfo& info) {
 
 }  // namespace
 
-// The registry's records of this file's types.
 // What the JSON Schema export says of each type.
 namespace {
 
@@ -240,6 +239,7 @@ void schema_rid(SchemaInput const& input, lcw_data_t* schema) { schema_opt82(inp
 
 }  // namespace
 
+// The registry's records of this file's types.
 extern TypeRecord const kDhcpOpt82CidType;
 TypeRecord const kDhcpOpt82CidType = {
     {"dhcp-opt-82-custom-cid", validate_dhcp_opt_82_custom_cid, nullptr, "dhcp-option-82-custom-CID"},

@@ -69,9 +69,6 @@ void describe_logfile_path(TypeInfo& info) {
 
 }  // namespace
 
-// The registry's records of this file's types. The validator reads no
-// specification and builds nothing: the one pass that normalises the file
-// path into a buffer on the stack is the check itself, so nothing compiles.
 // What the JSON Schema export says of the type.
 namespace {
 
@@ -82,6 +79,9 @@ void schema_logfile_path(SchemaInput const& input, lcw_data_t* schema) {
 
 }  // namespace
 
+// The registry's records of this file's types. The validator reads no
+// specification and builds nothing: the one pass that normalises the file
+// path into a buffer on the stack is the check itself, so nothing compiles.
 extern TypeRecord const kLogfilePathType;
 TypeRecord const kLogfilePathType = {
     {"logfile_path", validate_logfile_path, nullptr, "file path"},

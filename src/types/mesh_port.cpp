@@ -22,8 +22,6 @@ void describe_mesh_port(TypeInfo& info) {
 
 }  // namespace
 
-// The registry's records of this file's types. Every value passes: there is
-// nothing to compile.
 // What the JSON Schema export says of the type.
 namespace {
 
@@ -33,6 +31,8 @@ void schema_mesh_port(SchemaInput const& input, lcw_data_t* schema) {
 
 }  // namespace
 
+// The registry's records of this file's types. Every value passes: there is
+// nothing to compile.
 extern TypeRecord const kMeshPortType;
 TypeRecord const kMeshPortType = {
     {"mesh-port", validate_mesh_port, nullptr, "mesh port"},

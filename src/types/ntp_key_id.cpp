@@ -60,9 +60,6 @@ void describe_ntp_key_id(TypeInfo& info) {
 
 }  // namespace
 
-// The registry's records of this file's types. The validator reads the id
-// and its sibling without printing and takes it through the check's index:
-// nothing is left for a compile step to save.
 // What the JSON Schema export says of the type.
 namespace {
 
@@ -73,6 +70,9 @@ void schema_ntp_key_id(SchemaInput const& input, lcw_data_t* schema) {
 
 }  // namespace
 
+// The registry's records of this file's types. The validator reads the id
+// and its sibling without printing and takes it through the check's index:
+// nothing is left for a compile step to save.
 extern TypeRecord const kNtpKeyIdType;
 TypeRecord const kNtpKeyIdType = {
     {"ntp-key-id", validate_ntp_key_id, nullptr, "ntp-key-id"},

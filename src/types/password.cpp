@@ -189,7 +189,6 @@ void describe_password(TypeInfo& info) {
 
 }  // namespace
 
-// The registry's records of this file's types.
 // What the JSON Schema export says of the type.
 namespace {
 
@@ -209,6 +208,7 @@ void schema_password(SchemaInput const& input, lcw_data_t* schema) {
 
 }  // namespace
 
+// The registry's records of this file's types.
 extern TypeRecord const kStrongPasswordType;
 TypeRecord const kStrongPasswordType = {
     {"strong-password", validate_password, nullptr, "password"},

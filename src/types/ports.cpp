@@ -233,7 +233,6 @@ void describe_https_port(TypeInfo& info) {
 
 }  // namespace
 
-// The registry's records of this file's types.
 // What the JSON Schema export says of each type.
 namespace {
 
@@ -270,6 +269,7 @@ void schema_port(SchemaInput const& input, lcw_data_t* schema) {
 
 }  // namespace
 
+// The registry's records of this file's types.
 extern TypeRecord const kTcpPortType;
 TypeRecord const kTcpPortType = {
     {"tcp-port", validate_port_tcp, nullptr, "TCP port, [1025..65535]"},

@@ -125,7 +125,6 @@ void describe_priority_order(TypeInfo& info) {
 
 }  // namespace
 
-// The registry's records of this file's types.
 // What the JSON Schema export says of the type.
 namespace {
 
@@ -152,6 +151,7 @@ void schema_priority_order(SchemaInput const& input, lcw_data_t* schema) {
 
 }  // namespace
 
+// The registry's records of this file's types.
 extern TypeRecord const kPriorityOrderType;
 TypeRecord const kPriorityOrderType = {
     {"priority_order", validate_priority_order, nullptr, "priority order"},

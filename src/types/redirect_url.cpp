@@ -279,7 +279,6 @@ void describe_redirect_url(TypeInfo& info) {
 
 }  // namespace
 
-// The registry's records of this file's types.
 // What the JSON Schema export says of the type.
 namespace {
 
@@ -291,6 +290,7 @@ void schema_redirect_url(SchemaInput const& input, lcw_data_t* schema) {
 
 }  // namespace
 
+// The registry's records of this file's types.
 extern TypeRecord const kRedirectUrlType;
 TypeRecord const kRedirectUrlType = {
     {"redirect-url", validate_redirect_url, nullptr, "redirect-url"},

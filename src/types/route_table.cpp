@@ -97,7 +97,6 @@ void describe_route_table(TypeInfo& info) {
 
 }  // namespace
 
-// The registry's records of this file's types.
 // What the JSON Schema export says of the type.
 namespace {
 
@@ -108,6 +107,7 @@ void schema_route_table(SchemaInput const& input, lcw_data_t* schema) {
 
 }  // namespace
 
+// The registry's records of this file's types.
 extern TypeRecord const kRouteTableType;
 TypeRecord const kRouteTableType = {
     {"route-table", validate_route_table, nullptr, "route table"},

@@ -220,7 +220,6 @@ void describe_vlan_group(TypeInfo& info) {
 
 }  // namespace
 
-// The registry's records of this file's types.
 // What the JSON Schema export says of the type.
 namespace {
 
@@ -234,6 +233,7 @@ void schema_vlan_group(SchemaInput const& input, lcw_data_t* schema) {
 
 }  // namespace
 
+// The registry's records of this file's types.
 extern TypeRecord const kVlanGroupType;
 TypeRecord const kVlanGroupType = {
     {"vlan-group", validate_vlan_group, nullptr, "VID or range of VIDs [1..4094]"},

@@ -146,8 +146,6 @@ void describe_wds_mac_addr(TypeInfo& info) {
 
 }  // namespace
 
-// The registry's records of this file's types. The string rules open stored
-// secrets with the session's cipher.
 // What the JSON Schema export says of the type.
 namespace {
 
@@ -158,6 +156,8 @@ void schema_wds_mac_addr(SchemaInput const& input, lcw_data_t* schema) {
 
 }  // namespace
 
+// The registry's records of this file's types. The string rules open stored
+// secrets with the session's cipher.
 extern TypeRecord const kWdsMacAddrType;
 TypeRecord const kWdsMacAddrType = {
     {"wds-mac-addr", validate_wds_mac_addr, nullptr, "WDS MAC address (XX:XX:XX:XX:XX:XX)"},

@@ -222,11 +222,6 @@ std::string element(char const* name, std::string const& type, std::string const
          ">\n";
 }
 
-std::string place(std::string const& file, int line, int column) {
-  if (line <= 0) return file;
-  return file + ":" + std::to_string(line) + ":" + std::to_string(column);
-}
-
 std::string suite_head(std::string const& name, Totals const& totals, size_t tests) {
   std::string counts = " tests=\"" + std::to_string(tests) + "\" failures=\"" +
                        std::to_string(totals.failed) + "\" errors=\"" +

@@ -41,14 +41,8 @@ char const* severity_name(libvalidator::Severity severity) {
   return severity == libvalidator::Severity::error ? "error" : "warning";
 }
 
-std::string place(std::string const& file, libvalidator::Diagnostic const& d) {
-  std::string out = file;
-  if (d.line > 0) out += ":" + std::to_string(d.line) + ":" + std::to_string(d.column);
-  return out;
-}
-
 std::string diagnostic_text(std::string const& file, libvalidator::Diagnostic const& d) {
-  std::string line = place(file, d) + ": " + severity_name(d.severity) + ": " + d.message;
+  std::string line = place(file, d.line, d.column) + ": " + severity_name(d.severity) + ": " + d.message;
   if (!d.spec_path.empty()) line += " (" + d.spec_path + ")";
   return line + " [" + d.rule + "]\n";
 }

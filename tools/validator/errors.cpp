@@ -50,15 +50,17 @@ std::string error_json(ToolError const& error) {
   return object.str();
 }
 
+std::string place(std::string const& file, int line, int column) {
+  if (line <= 0) return file;
+  return file + ":" + std::to_string(line) + ":" + std::to_string(column);
+}
+
 void print_error_text(char const* command, ToolError const& error) {
   std::string text = "validator";
   if (command != nullptr && *command) text += std::string(" ") + command;
   text += ": ";
   if (!error.file.empty() && !error.file_in_message) {
-    text += error.file;
-    if (error.line > 0)
-      text += ":" + std::to_string(error.line) + ":" + std::to_string(error.column);
-    text += ": ";
+    text += place(error.file, error.line, error.column) + ": ";
   }
   text += error.message;
   std::fprintf(stderr, "%s\n", text.c_str());

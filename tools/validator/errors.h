@@ -53,6 +53,10 @@ std::string error_json(ToolError const& error);
 using FailureDocument = std::string (*)(char const* command, ToolError const& error);
 void set_failure_document(FailureDocument writer);
 
+// Where something stands, as editors read it: FILE:LINE:COLUMN, or FILE
+// alone without a line.
+std::string place(std::string const& file, int line, int column);
+
 // Prints "validator[ COMMAND]: [FILE[:LINE:COLUMN]: ]MESSAGE" on standard
 // error only.
 void print_error_text(char const* command, ToolError const& error);

@@ -64,11 +64,6 @@ std::vector<std::string> parameters(lcw_data_t* params) {
   }
 }
 
-std::string place(std::string const& file, int line, int column) {
-  if (line <= 0) return file;
-  return file + ":" + std::to_string(line) + ":" + std::to_string(column);
-}
-
 std::string continuation(std::string const& text) {
   return text.empty() ? "" : "  " + paint(Role::description, text) + "\n";
 }

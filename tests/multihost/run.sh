@@ -9,11 +9,19 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: run.sh BUILD_DIR}" && pwd)
 prefix="lvfleet$$"
-if [ "$(id -u)" != 0 ] || ! command -v ip >/dev/null || ! ip netns add "${prefix}probe" 2>/dev/null; then
-  echo "multi-host test skipped: network namespaces cannot be made here (needs root and iproute2)"
+# Made and entered: in a chroot a namespace can be made but not entered
+# ("ip -n" needs / to be a mount point).
+usable_namespaces() {
+  [ "$(id -u)" = 0 ] && command -v ip >/dev/null && ip netns add "${prefix}probe" 2>/dev/null || return 1
+  local entered=0
+  ip -n "${prefix}probe" link set lo up 2>/dev/null || entered=1
+  ip netns del "${prefix}probe"
+  return $entered
+}
+if ! usable_namespaces; then
+  echo "multi-host test skipped: network namespaces cannot be made and entered here (needs root, iproute2, and / a mount point)"
   exit 0
 fi
-ip netns del "${prefix}probe"
 teardown() {
   # Only the namespaces of this run, and only the processes inside them.
   for ns in $(ip netns list | awk '{print $1}' | grep "^${prefix}" || true); do
